@@ -1,0 +1,2 @@
+/** @file main.cpp The kestrova executable. */
+int main() { return 0; }
