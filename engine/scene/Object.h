@@ -20,7 +20,8 @@ public:
     }
     virtual ~Object();
 
-    const std::string& Name() const { return name_; }
+    // A component answers with its game object's name.
+    virtual const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
 
     // Slot index in the object table; 0 until the object is admitted (slot 0 is never used, so a handle

@@ -1,0 +1,99 @@
+/** @file Input.h Keys, pointer and touch presses as data: fed by a front-end or a test, read by the game. */
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Vector2.h"
+
+namespace engine {
+
+enum class Key : std::uint8_t {
+    Back, // the platform's back key (Escape on a desktop keyboard feeds it too)
+    Escape,
+    Enter,
+    Space,
+    Tab,
+    Backspace,
+    Up,
+    Down,
+    Left,
+    Right,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count
+};
+
+// One pointer: the mouse (id 0) or a finger. Positions are in screen pixels, origin at the bottom left.
+struct Pointer {
+    int id = 0;
+    Vector2 position{0.0f, 0.0f};
+    Vector2 pressPosition{0.0f, 0.0f};
+    bool held = false;
+    bool pressedThisFrame = false;
+    bool releasedThisFrame = false;
+};
+
+class InputState {
+public:
+    InputState();
+
+    // --- Feeding (a front-end between frames, or a test) -----------------------------------------------
+    void PressKey(Key key);
+    void ReleaseKey(Key key);
+    void PressPointer(int id, Vector2 position);
+    void MovePointer(int id, Vector2 position);
+    void ReleasePointer(int id, Vector2 position);
+    void ReleaseEverything();
+
+    // Called by the engine at the start of each frame: what was fed since the last frame becomes this frame's
+    // presses and releases. A press and release fed between two frames count as both in the same frame.
+    void BeginFrame();
+
+    // --- Reading ---------------------------------------------------------------------------------------
+    bool KeyHeld(Key key) const { return keys_[Index(key)].held; }
+    bool KeyPressed(Key key) const { return keys_[Index(key)].pressed; }
+    bool KeyReleased(Key key) const { return keys_[Index(key)].released; }
+    // Pointers held this frame or released this frame, in the order they went down.
+    const std::vector<Pointer>& Pointers() const { return pointers_; }
+    const Pointer* FindPointer(int id) const;
+    bool AnyPointerPressed() const;
+
+private:
+    static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
+    struct KeyState {
+        bool held = false;
+        bool pressed = false;
+        bool released = false;
+        bool pendingPress = false;
+        bool pendingRelease = false;
+        bool pendingHeld = false;
+    };
+    struct PointerEvent {
+        enum class Kind : std::uint8_t { Press, Move, Release } kind;
+        int id;
+        Vector2 position;
+    };
+    std::array<KeyState, static_cast<std::size_t>(Key::Count)> keys_{};
+    std::vector<PointerEvent> pending_;
+    std::vector<Pointer> pointers_;
+};
+
+// Static access to the running engine's input.
+class Input {
+public:
+    static bool KeyHeld(Key key);
+    static bool KeyPressed(Key key);
+    static bool KeyReleased(Key key);
+    static const std::vector<Pointer>& Pointers();
+    static bool AnyPointerPressed();
+    static InputState& State();
+};
+
+} // namespace engine

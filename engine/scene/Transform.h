@@ -1,0 +1,99 @@
+/** @file Transform.h Position, rotation and scale of a game object, and its place in the hierarchy. */
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+enum class Space { World, Self };
+
+// Every game object has exactly one, made with it. World values are cached and recomputed lazily; a change
+// marks the whole subtree stale.
+class Transform final : public Component {
+public:
+    Transform() = default;
+    // Copies the local pose only; the copy's place in a hierarchy is set by whoever copies the tree.
+    Transform(const Transform& other)
+        : Component(other), localPosition_(other.localPosition_), localRotation_(other.localRotation_),
+          localScale_(other.localScale_) {}
+
+    const Vector3& LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& position);
+    const Quaternion& LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& rotation);
+    const Vector3& LocalScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& scale);
+    Vector3 LocalEulerAngles() const;
+    void SetLocalEulerAngles(const Vector3& degrees);
+    void SetLocalPose(const Vector3& position, const Quaternion& rotation);
+
+    Vector3 Position() const;
+    void SetPosition(const Vector3& position);
+    Quaternion Rotation() const;
+    void SetRotation(const Quaternion& rotation);
+    void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+    Vector3 EulerAngles() const;
+    void SetEulerAngles(const Vector3& degrees);
+    // The world scale, exact only while no parent combines rotation with non-uniform scale.
+    Vector3 LossyScale() const;
+
+    Vector3 Forward() const;
+    Vector3 Right() const;
+    Vector3 Up() const;
+
+    const Matrix4x4& LocalToWorld() const;
+    Matrix4x4 WorldToLocal() const;
+    Vector3 TransformPoint(const Vector3& point) const;
+    Vector3 InverseTransformPoint(const Vector3& point) const;
+    // Directions are rotated only; vectors are rotated and scaled.
+    Vector3 TransformDirection(const Vector3& direction) const;
+    Vector3 InverseTransformDirection(const Vector3& direction) const;
+    Vector3 TransformVector(const Vector3& vector) const;
+
+    void Translate(const Vector3& offset, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+    void LookAt(const Vector3& target, const Vector3& worldUp = Vector3{0.0f, 1.0f, 0.0f});
+
+    // --- Hierarchy -------------------------------------------------------------------------------------
+    Transform* Parent() const { return parent_; }
+    // Moves the object (and its subtree) under `parent`, or to the root of the parent's scene when null.
+    // With `worldPositionStays` the world pose is kept, else the local one. A move into an active parent
+    // activates the subtree (running its hooks); refused when it would make a cycle.
+    bool SetParent(Transform* parent, bool worldPositionStays = true);
+    const std::vector<Transform*>& Children() const { return children_; }
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    Transform& Root();
+    bool IsChildOf(const Transform& ancestor) const;
+    // A direct child by name, or a path of names separated by '/' ("Body/Door").
+    Transform* Find(std::string_view path) const;
+    // A descendant at any depth by name, depth first.
+    Transform* FindDeep(std::string_view name) const;
+
+private:
+    friend class World;
+    void MarkDirty();
+    void Refresh() const;
+
+    Vector3 localPosition_{0.0f, 0.0f, 0.0f};
+    Quaternion localRotation_{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector3 localScale_{1.0f, 1.0f, 1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+
+    mutable bool dirty_ = true;
+    mutable Matrix4x4 localToWorld_;
+    mutable Quaternion worldRotation_{0.0f, 0.0f, 0.0f, 1.0f};
+    mutable Vector3 lossyScale_{1.0f, 1.0f, 1.0f};
+};
+
+} // namespace engine
