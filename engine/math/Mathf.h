@@ -20,7 +20,7 @@ public:
     static constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
 
     // The value's type decides the result, so Clamp(speed, 0, 1) stays float and Clamp(lane, 0, 3) stays
-    // int. With min > max the result is min.
+    // int. The bounds are not reordered: with min > max the result is whichever bound value fails first.
     template <typename T>
     static constexpr T Clamp(T value, std::type_identity_t<T> min, std::type_identity_t<T> max) {
         if (value < min) {
@@ -53,9 +53,11 @@ public:
         return current + Sign(target - current) * maxDelta;
     }
 
-    // Wraps into [0, length), also for negative t: Repeat(-1, 3) is 2.
+    // Wraps into [0, length), also for negative t: Repeat(-1, 3) is 2. A tiny negative t whose wrap rounds
+    // up to length gives 0 instead.
     static float Repeat(float t, float length) {
-        return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+        const float wrapped = t - std::floor(t / length) * length;
+        return wrapped < length ? Max(wrapped, 0.0f) : 0.0f;
     }
     // Bounces between 0 and length.
     static float PingPong(float t, float length) {
