@@ -27,6 +27,9 @@ Engine::Engine(const EngineSettings& settings) : random_(settings.seed) {
 
 Engine::~Engine() {
     world_->Shutdown();
+    for (auto it = shutdownCallbacks_.rbegin(); it != shutdownCallbacks_.rend(); ++it) {
+        (*it)();
+    }
     scenes_.reset();
     world_.reset();
     routines_.reset();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/runtime/Input.h"
 #include "engine/runtime/Random.h"
@@ -65,6 +66,10 @@ public:
     PhysicsStepper* Physics() const { return physics_; }
     void SetDrawer(FrameDrawer* drawer) { drawer_ = drawer; }
 
+    // Runs when this engine shuts down, after every object is destroyed, newest first. For state that
+    // outlives objects (static instances, process-wide registries), so that no engine sees the previous one's.
+    void AtShutdown(std::function<void()> callback) { shutdownCallbacks_.push_back(std::move(callback)); }
+
     // One frame, in this order: input; as many fixed steps as the accumulated time asks (starts, physics
     // step hooks, the physics world); starts; frame hooks; routines; late frame hooks; deferred destruction;
     // scene loads; drawing. `realSeconds` is the wall time since the previous frame.
@@ -82,6 +87,7 @@ private:
     PlatformServices* services_ = nullptr;
     PhysicsStepper* physics_ = nullptr;
     FrameDrawer* drawer_ = nullptr;
+    std::vector<std::function<void()>> shutdownCallbacks_;
     double accumulator_ = 0.0;
     bool inFrame_ = false;
     Engine* previous_ = nullptr;

@@ -28,9 +28,9 @@ RoutineId RoutineScheduler::Start(Behaviour& owner, Routine routine) {
     return IsRunning(id) ? id : kNoRoutine;
 }
 
-void RoutineScheduler::Stop(RoutineId id) {
+void RoutineScheduler::Stop(RoutineId id, const Behaviour& owner) {
     for (Entry& entry : entries_) {
-        if (entry.id == id && !entry.stopped) {
+        if (entry.id == id && entry.ownerAddress == &owner && !entry.stopped) {
             entry.stopped = true;
             if (!entry.running) {
                 Retire(entry);

@@ -21,7 +21,7 @@ public:
     // Runs the routine at once up to its first wait. Returns kNoRoutine when it finished right away.
     RoutineId Start(Behaviour& owner, Routine routine);
     // Stopping destroys the coroutine (its locals are destroyed); a routine may stop itself.
-    void Stop(RoutineId id);
+    void Stop(RoutineId id, const Behaviour& owner);
     void StopAll(const Behaviour& owner);
     bool IsRunning(RoutineId id) const;
     std::size_t Count() const;

@@ -16,7 +16,7 @@ RoutineId Behaviour::StartRoutine(Routine routine) {
     return World::Current().Routines().Start(*this, std::move(routine));
 }
 
-void Behaviour::StopRoutine(RoutineId id) { World::Current().Routines().Stop(id); }
+void Behaviour::StopRoutine(RoutineId id) { World::Current().Routines().Stop(id, *this); }
 
 void Behaviour::StopAllRoutines() { World::Current().Routines().StopAll(*this); }
 

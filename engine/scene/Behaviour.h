@@ -18,6 +18,7 @@ public:
     // it ends, is stopped, or the object is deactivated or destroyed. Starting one on an inactive object is
     // refused with a warning.
     RoutineId StartRoutine(Routine routine);
+    // Stops one of this behaviour's own routines; an id of another behaviour's routine is ignored.
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
     bool IsRoutineRunning(RoutineId id) const;
