@@ -12,6 +12,9 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 
+// g++ cannot see that the replaced new and delete below pair malloc with free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 // Every heap allocation of the process is counted, so a steady frame can be shown to make none.
 static std::atomic<long long> allocationCount{0};
 
