@@ -684,6 +684,7 @@ void World::DestroyObjectNow(GameObject& object) {
             DeactivateComponents(*member, true);
         }
     }
+    // Siblings stay visible to each other's destruction hooks; only then are they marked gone.
     for (auto& handle : subtree) {
         if (GameObject* member = handle.Get()) {
             for (std::size_t i = 0; i < member->components_.size(); ++i) {
@@ -691,12 +692,16 @@ void World::DestroyObjectNow(GameObject& object) {
                 if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
                     routines_.StopAll(*behaviour);
                 }
-                if (component.setUpDone_ && !component.destroyed_) {
-                    component.destroyed_ = true;
-                    if (&component != member->transform_) {
-                        component.OnDestroyed();
-                    }
+                if (component.setUpDone_ && !component.destroyed_ && &component != member->transform_) {
+                    component.OnDestroyed();
                 }
+            }
+        }
+    }
+    for (auto& handle : subtree) {
+        if (GameObject* member = handle.Get()) {
+            for (const auto& component : member->components_) {
+                component->destroyed_ = true;
             }
         }
     }
