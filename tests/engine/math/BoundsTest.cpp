@@ -32,8 +32,8 @@ TEST(BoundsTest, PointQueries) {
     };
     const Case cases[] = {
         {{1, 1, 5}, true, {1, 1, 5}, 0},
-        {{3, 2, 8}, true, {3, 2, 8}, 0},       // corner
-        {{-1, 1, 5}, true, {-1, 1, 5}, 0},     // face
+        {{3, 2, 8}, true, {3, 2, 8}, 0},   // corner
+        {{-1, 1, 5}, true, {-1, 1, 5}, 0}, // face
         {{-1.001f, 1, 5}, false, {-1, 1, 5}, 0.001f * 0.001f},
         {{5, 1, 5}, false, {3, 1, 5}, 4},
         {{1, -3, 5}, false, {1, 0, 5}, 9},

@@ -15,8 +15,12 @@
 namespace engine {
 
 // Found by GoogleTest through argument-dependent lookup.
-inline void PrintTo(const Vector2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
-inline void PrintTo(const Vector3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+inline void PrintTo(const Vector2& v, std::ostream* os) {
+    *os << "(" << v.x << ", " << v.y << ")";
+}
+inline void PrintTo(const Vector3& v, std::ostream* os) {
+    *os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+}
 inline void PrintTo(const Quaternion& q, std::ostream* os) {
     *os << "(" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ") euler ";
     PrintTo(q.EulerAngles(), os);
@@ -42,7 +46,8 @@ inline void PrintTo(const Matrix4x4& m, std::ostream* os) {
 
 namespace engine::test {
 
-inline ::testing::AssertionResult Near(const Vector3& actual, const Vector3& expected, float tolerance = 1e-5f) {
+inline ::testing::AssertionResult Near(const Vector3& actual, const Vector3& expected,
+                                       float tolerance = 1e-5f) {
     if (Vector3::Approximately(actual, expected, tolerance)) {
         return ::testing::AssertionSuccess();
     }
@@ -50,7 +55,8 @@ inline ::testing::AssertionResult Near(const Vector3& actual, const Vector3& exp
                                          << " of " << ::testing::PrintToString(expected);
 }
 
-inline ::testing::AssertionResult Near(const Vector2& actual, const Vector2& expected, float tolerance = 1e-5f) {
+inline ::testing::AssertionResult Near(const Vector2& actual, const Vector2& expected,
+                                       float tolerance = 1e-5f) {
     if (Vector2::Approximately(actual, expected, tolerance)) {
         return ::testing::AssertionSuccess();
     }
@@ -64,16 +70,18 @@ inline ::testing::AssertionResult SameRotation(const Quaternion& actual, const Q
     if (Quaternion::Approximately(actual, expected, maxDegrees)) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << ::testing::PrintToString(actual) << " is "
-                                         << Quaternion::Angle(actual, expected) << " degrees from "
-                                         << ::testing::PrintToString(expected);
+    return ::testing::AssertionFailure()
+           << ::testing::PrintToString(actual) << " is " << Quaternion::Angle(actual, expected)
+           << " degrees from " << ::testing::PrintToString(expected);
 }
 
-inline ::testing::AssertionResult Near(const Matrix4x4& actual, const Matrix4x4& expected, float tolerance = 1e-5f) {
+inline ::testing::AssertionResult Near(const Matrix4x4& actual, const Matrix4x4& expected,
+                                       float tolerance = 1e-5f) {
     for (std::size_t i = 0; i < actual.m.size(); ++i) {
         if (!(std::fabs(actual.m[i] - expected.m[i]) <= tolerance)) {
-            return ::testing::AssertionFailure() << ::testing::PrintToString(actual) << " differs from "
-                                                 << ::testing::PrintToString(expected) << " at m[" << i << "]";
+            return ::testing::AssertionFailure()
+                   << ::testing::PrintToString(actual) << " differs from "
+                   << ::testing::PrintToString(expected) << " at m[" << i << "]";
         }
     }
     return ::testing::AssertionSuccess();

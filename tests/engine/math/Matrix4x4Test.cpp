@@ -69,7 +69,8 @@ TEST(Matrix4x4Test, InverseOfTrsRoundTrips) {
         }
         // The inverse of a rigid transform is the opposite rotation and translation.
         if (c.scale == Vector3::One) {
-            const Matrix4x4 expected = Matrix4x4::Rotate(c.rotation.Inverse()) * Matrix4x4::Translate(-c.position);
+            const Matrix4x4 expected =
+                Matrix4x4::Rotate(c.rotation.Inverse()) * Matrix4x4::Translate(-c.position);
             EXPECT_TRUE(Near(inverse, expected, 1e-4f));
         }
     }

@@ -1,4 +1,4 @@
-/** @file QuaternionTest.cpp Rotations: axis conventions, Euler order and round trips, look and interpolation. */
+/** @file QuaternionTest.cpp Rotations: axis conventions, Euler order and round trips, look, interpolation. */
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,8 +43,10 @@ TEST(QuaternionTest, PositiveAnglesFollowTheGamesAxisConventions) {
         {"roll 90 turns up to left", Quaternion::Euler(0, 0, 90), Vector3::Up, Vector3::Left},
         {"yaw -90 turns forward to left", Quaternion::Euler(0, -90, 0), Vector3::Forward, Vector3::Left},
         {"axis-angle about up", Quaternion::AngleAxis(90, Vector3::Up), Vector3::Forward, Vector3::Right},
-        {"axis-angle about right", Quaternion::AngleAxis(90, Vector3::Right), Vector3::Forward, Vector3::Down},
-        {"axis-angle about forward", Quaternion::AngleAxis(90, Vector3::Forward), Vector3::Right, Vector3::Up},
+        {"axis-angle about right", Quaternion::AngleAxis(90, Vector3::Right), Vector3::Forward,
+         Vector3::Down},
+        {"axis-angle about forward", Quaternion::AngleAxis(90, Vector3::Forward), Vector3::Right,
+         Vector3::Up},
         // Roll first, then pitch, then yaw: any other order sends these elsewhere.
         {"pitch before yaw", Quaternion::Euler(90, 90, 0), Vector3::Forward, Vector3::Down},
         {"roll before yaw", Quaternion::Euler(0, 90, 90), Vector3::Right, Vector3::Up},
@@ -101,8 +103,8 @@ TEST(QuaternionTest, GimbalLockPutsTheWholeTurnIntoYaw) {
         float pitch, yaw, roll, reportedPitch, reportedYaw;
     };
     const Case cases[] = {
-        {90, 30, 0, 90, 30},   {90, 30, 20, 90, 10},    {90, 0, 45, 90, 315},  {90, 200, 300, 90, 260},
-        {-90, 30, 0, 270, 30}, {-90, 30, 20, 270, 50},  {270, 0, 45, 270, 45}, {-90, 350, 30, 270, 20},
+        {90, 30, 0, 90, 30},   {90, 30, 20, 90, 10},   {90, 0, 45, 90, 315},  {90, 200, 300, 90, 260},
+        {-90, 30, 0, 270, 30}, {-90, 30, 20, 270, 50}, {270, 0, 45, 270, 45}, {-90, 350, 30, 270, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " yaw " << c.yaw << " roll " << c.roll);
@@ -150,7 +152,7 @@ TEST(QuaternionTest, InverseUndoesTheRotation) {
 }
 
 TEST(QuaternionTest, LookRotationPointsForwardAndKeepsUpUpright) {
-    const Vector3 directions[] = {Vector3::Forward, Vector3::Back, Vector3::Right, Vector3::Left,
+    const Vector3 directions[] = {Vector3::Forward, Vector3::Back,  Vector3::Right, Vector3::Left,
                                   {1, 2, 3},        {-4, -1, 0.5f}, {0, -5, 0.01f}, {100, 0, -100}};
     for (const Vector3& direction : directions) {
         SCOPED_TRACE(testing::PrintToString(direction));
@@ -176,7 +178,7 @@ TEST(QuaternionTest, FromToRotationTakesTheShortestTurn) {
         Vector3 from, to;
     };
     const Case cases[] = {
-        {Vector3::Forward, Vector3::Right}, {{0, 0, 2}, {0, 5, 0}},    {{1, 2, 3}, {-3, 0.5f, 2}},
+        {Vector3::Forward, Vector3::Right}, {{0, 0, 2}, {0, 5, 0}},       {{1, 2, 3}, {-3, 0.5f, 2}},
         {Vector3::Forward, Vector3::Back},  {Vector3::Up, Vector3::Down}, {Vector3::Right, Vector3::Left},
         {{1, 1, 1}, {-1, -1, -1}},          {{2, 0, 0}, {7, 0, 0}},
     };
@@ -194,7 +196,11 @@ TEST(QuaternionTest, AngleAxisRoundTripsThroughToAngleAxis) {
         float degrees;
         Vector3 axis;
     };
-    const Case cases[] = {{90, Vector3::Up}, {30, {1, 1, 0}}, {270, Vector3::Right}, {179, {-1, 2, -3}}, {0.01f, Vector3::Forward}};
+    const Case cases[] = {{90, Vector3::Up},
+                          {30, {1, 1, 0}},
+                          {270, Vector3::Right},
+                          {179, {-1, 2, -3}},
+                          {0.01f, Vector3::Forward}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.degrees << " about " << testing::PrintToString(c.axis));
         float degrees = 0.0f;
@@ -231,9 +237,11 @@ TEST(QuaternionTest, InterpolationClampsHitsEndpointsAndTakesTheShortWay) {
         EXPECT_TRUE(SameRotation(interpolate(a, b, 1.5f), b));
         EXPECT_TRUE(SameRotation(interpolate(a, b, 0.5f), Quaternion::Euler(0, 80, 0)));
         // b's other sign is the same rotation and must not send the blend the long way round.
-        EXPECT_TRUE(SameRotation(interpolate(a, {-b.x, -b.y, -b.z, -b.w}, 0.5f), Quaternion::Euler(0, 80, 0)));
+        EXPECT_TRUE(
+            SameRotation(interpolate(a, {-b.x, -b.y, -b.z, -b.w}, 0.5f), Quaternion::Euler(0, 80, 0)));
         // 20 to 270 is shorter through 0 (a 110 degree turn) than through 140.
-        EXPECT_TRUE(SameRotation(interpolate(a, Quaternion::Euler(0, 270, 0), 0.5f), Quaternion::Euler(0, 325, 0)));
+        EXPECT_TRUE(
+            SameRotation(interpolate(a, Quaternion::Euler(0, 270, 0), 0.5f), Quaternion::Euler(0, 325, 0)));
         const Quaternion mid = interpolate(a, b, 0.3f);
         EXPECT_NEAR(Quaternion::Dot(mid, mid), 1.0f, 1e-5f);
     }

@@ -133,18 +133,22 @@ TEST(VectorTest, SmoothDampFollowsTheStraightLineWithoutOvershoot) {
     const Vector3 target{4, 2, 7};
     const Vector3 direction = (target - start).Normalized();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "smooth " << c.smoothTime << " dt " << c.deltaTime << " max " << c.maxSpeed);
+        SCOPED_TRACE(testing::Message()
+                     << "smooth " << c.smoothTime << " dt " << c.deltaTime << " max " << c.maxSpeed);
         Vector3 value = start;
         Vector3 velocity = direction * c.startSpeed;
         float travelled = 0.0f;
         const float seconds = 5.0f / c.maxSpeed + 10.0f * c.smoothTime + 1.0f;
         for (float t = 0.0f; t < seconds; t += c.deltaTime) {
-            const Vector3 next = Vector3::SmoothDamp(value, target, velocity, c.smoothTime, c.maxSpeed, c.deltaTime);
+            const Vector3 next =
+                Vector3::SmoothDamp(value, target, velocity, c.smoothTime, c.maxSpeed, c.deltaTime);
             const float along = Vector3::Dot(next - start, direction);
             ASSERT_GE(along, travelled - 1e-5f) << "moved backwards at " << t;
             ASSERT_LE(along, 5.0f + 1e-5f) << "overshot at " << t;
-            ASSERT_NEAR(Vector3::Cross(next - start, direction).Magnitude(), 0.0f, 1e-4f) << "left the line at " << t;
-            ASSERT_LE(Vector3::Distance(next, value) / c.deltaTime, Mathf::Max(c.maxSpeed * 1.001f, c.startSpeed))
+            ASSERT_NEAR(Vector3::Cross(next - start, direction).Magnitude(), 0.0f, 1e-4f)
+                << "left the line at " << t;
+            ASSERT_LE(Vector3::Distance(next, value) / c.deltaTime,
+                      Mathf::Max(c.maxSpeed * 1.001f, c.startSpeed))
                 << "too fast at " << t;
             travelled = along;
             value = next;
