@@ -36,11 +36,14 @@ struct Bounds {
         const Vector3 hi = Max();
         const Vector3 oLo = o.Min();
         const Vector3 oHi = o.Max();
-        return lo.x <= oHi.x && hi.x >= oLo.x && lo.y <= oHi.y && hi.y >= oLo.y && lo.z <= oHi.z && hi.z >= oLo.z;
+        return lo.x <= oHi.x && hi.x >= oLo.x && lo.y <= oHi.y && hi.y >= oLo.y && lo.z <= oHi.z &&
+               hi.z >= oLo.z;
     }
 
     // Grows the box just enough to hold p (or the other box).
-    constexpr void Encapsulate(const Vector3& p) { SetMinMax(Vector3::Min(Min(), p), Vector3::Max(Max(), p)); }
+    constexpr void Encapsulate(const Vector3& p) {
+        SetMinMax(Vector3::Min(Min(), p), Vector3::Max(Max(), p));
+    }
     constexpr void Encapsulate(const Bounds& o) {
         SetMinMax(Vector3::Min(Min(), o.Min()), Vector3::Max(Max(), o.Max()));
     }

@@ -48,7 +48,9 @@ float DeterminantOf(const Minors& n) {
 
 } // namespace
 
-float Matrix4x4::Determinant() const { return DeterminantOf(ComputeMinors(*this)); }
+float Matrix4x4::Determinant() const {
+    return DeterminantOf(ComputeMinors(*this));
+}
 
 std::optional<Matrix4x4> Matrix4x4::TryInverse() const {
     const Minors n = ComputeMinors(*this);
@@ -80,7 +82,9 @@ std::optional<Matrix4x4> Matrix4x4::TryInverse() const {
     return r;
 }
 
-Matrix4x4 Matrix4x4::Inverse() const { return TryInverse().value_or(Zero); }
+Matrix4x4 Matrix4x4::Inverse() const {
+    return TryInverse().value_or(Zero);
+}
 
 Matrix4x4 Matrix4x4::Translate(const Vector3& offset) {
     Matrix4x4 result;

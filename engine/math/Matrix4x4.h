@@ -22,7 +22,9 @@ struct Matrix4x4 {
     static const Matrix4x4 Identity;
     static const Matrix4x4 Zero;
 
-    constexpr float operator()(int row, int column) const { return m[static_cast<std::size_t>(column * 4 + row)]; }
+    constexpr float operator()(int row, int column) const {
+        return m[static_cast<std::size_t>(column * 4 + row)];
+    }
     constexpr float& operator()(int row, int column) { return m[static_cast<std::size_t>(column * 4 + row)]; }
     // Sixteen floats, column after column, ready for glUniformMatrix4fv with transpose off.
     const float* Data() const { return m.data(); }

@@ -41,7 +41,9 @@ Quaternion FromRotationMatrix(float m00, float m01, float m02, float m10, float 
     return {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
 }
 
-Quaternion Negated(const Quaternion& q) { return {-q.x, -q.y, -q.z, -q.w}; }
+Quaternion Negated(const Quaternion& q) {
+    return {-q.x, -q.y, -q.z, -q.w};
+}
 
 Quaternion Blend(const Quaternion& a, float wa, const Quaternion& b, float wb) {
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
@@ -188,7 +190,7 @@ Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b, 
         end = Negated(b);
         d = -d;
     }
-    // Nearly the same rotation: sin(theta) is too small to divide by and the normalised blend is exact enough.
+    // Nearly equal: sin(theta) is too small to divide by, and the normalised blend is as good.
     if (d > 0.9995f) {
         return Blend(a, 1.0f - t, end, t).Normalized();
     }

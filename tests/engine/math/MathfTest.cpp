@@ -39,7 +39,7 @@ TEST(MathfTest, RepeatAndPingPongWrapNegatives) {
         float t, length, repeat, pingPong;
     };
     const Case cases[] = {
-        {-1.0f, 3.0f, 2.0f, 1.0f}, {7.0f, 3.0f, 1.0f, 1.0f},   {-3.0f, 3.0f, 0.0f, 3.0f},
+        {-1.0f, 3.0f, 2.0f, 1.0f}, {7.0f, 3.0f, 1.0f, 1.0f},  {-3.0f, 3.0f, 0.0f, 3.0f},
         {3.0f, 3.0f, 0.0f, 3.0f},  {-0.5f, 1.0f, 0.5f, 0.5f}, {5.5f, 2.0f, 1.5f, 1.5f},
         {4.0f, 2.0f, 0.0f, 0.0f},  {0.0f, 5.0f, 0.0f, 0.0f},
     };
@@ -58,7 +58,7 @@ TEST(MathfTest, DeltaAngleTakesTheShortWayRound) {
         float current, target, delta;
     };
     const Case cases[] = {
-        {0, 90, 90},   {0, 270, -90}, {350, 10, 20}, {10, 350, -20},  {0, 180, 180},
+        {0, 90, 90},   {0, 270, -90}, {350, 10, 20},  {10, 350, -20},  {0, 180, 180},
         {180, 0, 180}, {0, 540, 180}, {-720, 30, 30}, {720, -30, -30}, {45, 45, 0},
     };
     for (const Case& c : cases) {
@@ -92,10 +92,10 @@ TEST(MathfTest, ApproximatelyIsRelativeWithATinyFloor) {
         bool equal;
     };
     const Case cases[] = {
-        {1.0f, 1.0f + 1e-7f, true},    {1.0f, 1.00001f, false},         {0.0f, 0.0f, true},
-        {0.0f, -0.0f, true},           {0.0f, 1e-30f, false},           {1e6f, 1e6f + 0.5f, true},
-        {1e6f, 1e6f + 2.0f, false},    {1e-20f, 1.0000001e-20f, true},  {-1.0f, 1.0f, false},
-        {-5.0f, -5.000001f, true},     {Mathf::Epsilon, 0.0f, true},
+        {1.0f, 1.0f + 1e-7f, true}, {1.0f, 1.00001f, false},        {0.0f, 0.0f, true},
+        {0.0f, -0.0f, true},        {0.0f, 1e-30f, false},          {1e6f, 1e6f + 0.5f, true},
+        {1e6f, 1e6f + 2.0f, false}, {1e-20f, 1.0000001e-20f, true}, {-1.0f, 1.0f, false},
+        {-5.0f, -5.000001f, true},  {Mathf::Epsilon, 0.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b);
@@ -112,10 +112,14 @@ struct DampCase {
 
 // Starting fast and close to the target is what makes the bare spring overshoot.
 const DampCase kDampCases[] = {
-    {0.3f, 1.0f / 60.0f, Mathf::Infinity},    {0.3f, 1.0f / 15.0f, Mathf::Infinity},
-    {1.0f, 0.1f, Mathf::Infinity},            {0.1f, 0.5f, Mathf::Infinity},
-    {0.5f, 1.0f / 60.0f, 2.0f},               {0.2f, 1.0f / 30.0f, 4.0f},
-    {0.0f, 1.0f / 60.0f, Mathf::Infinity},    {0.3f, 1.0f / 60.0f, Mathf::Infinity, 9.0f, 40.0f},
+    {0.3f, 1.0f / 60.0f, Mathf::Infinity},
+    {0.3f, 1.0f / 15.0f, Mathf::Infinity},
+    {1.0f, 0.1f, Mathf::Infinity},
+    {0.1f, 0.5f, Mathf::Infinity},
+    {0.5f, 1.0f / 60.0f, 2.0f},
+    {0.2f, 1.0f / 30.0f, 4.0f},
+    {0.0f, 1.0f / 60.0f, Mathf::Infinity},
+    {0.3f, 1.0f / 60.0f, Mathf::Infinity, 9.0f, 40.0f},
     {1.0f, 1.0f / 30.0f, Mathf::Infinity, 5.0f, 30.0f},
 };
 
@@ -129,10 +133,12 @@ TEST(MathfTest, SmoothDampConvergesWithoutOvershootWithinMaxSpeed) {
             float velocity = c.startVelocity * direction;
             const float seconds = 12.0f / c.maxSpeed + 10.0f * c.smoothTime + 1.0f;
             for (float t = 0.0f; t < seconds; t += c.deltaTime) {
-                const float next = Mathf::SmoothDamp(value, target, velocity, c.smoothTime, c.maxSpeed, c.deltaTime);
+                const float next =
+                    Mathf::SmoothDamp(value, target, velocity, c.smoothTime, c.maxSpeed, c.deltaTime);
                 ASSERT_GE((next - value) * direction, 0.0f) << "moved backwards at " << t;
                 ASSERT_LE((next - target) * direction, 0.0f) << "overshot at " << t;
-                ASSERT_LE(std::fabs(next - value) / c.deltaTime, Mathf::Max(c.maxSpeed * 1.001f, c.startVelocity))
+                ASSERT_LE(std::fabs(next - value) / c.deltaTime,
+                          Mathf::Max(c.maxSpeed * 1.001f, c.startVelocity))
                     << "too fast at " << t;
                 value = next;
             }
