@@ -19,9 +19,10 @@ public:
 
     // The installed output, or the null output that drops everything.
     static AudioOutput& Current();
-    // Borrowed: the caller keeps it alive while it is installed. Null puts the null output back. Installed
-    // while an engine runs, it is taken out again when that engine shuts down, so an output of one test
-    // never hears the next.
+    // Borrowed: the caller keeps it alive while it is installed, which includes the engine's shutdown (its
+    // sources stop then) unless it is taken out first. Null puts the null output back. Installed while an
+    // engine runs, it is taken out again when that engine shuts down, so an output of one test never hears
+    // the next.
     static void Install(AudioOutput* output);
 };
 
