@@ -21,12 +21,14 @@ void Rewind(Animation::ClipState& state) {
     state.startStamp = -1;
 }
 
-// Brings the time back within what the wrap mode keeps; false when a Once clip has run past an end.
-bool Wrap(Animation::ClipState& state) {
+// Brings the time back within what the wrap mode keeps; false when a Once clip has reached the end it runs
+// towards (the start, when it plays backwards).
+bool Wrap(Animation::ClipState& state, float speed) {
     const float length = state.Length();
     switch (state.clip->Wrap()) {
     case WrapMode::Once:
-        return state.time >= 0.0f && state.time < length;
+        return speed < 0.0f ? state.time > 0.0f && state.time <= length
+                            : state.time >= 0.0f && state.time < length;
     case WrapMode::Loop:
         state.time = length > 0.0f ? Mathf::Repeat(state.time, length) : 0.0f;
         return true;
@@ -187,7 +189,7 @@ bool Animation::SetTime(std::string_view name, float seconds) {
         return false;
     }
     state->time = seconds;
-    if (!Wrap(*state)) {
+    if (!Wrap(*state, speed_)) {
         state->time = Mathf::Clamp(seconds, 0.0f, state->Length());
     }
     return true;
@@ -216,7 +218,7 @@ void Animation::OnFrame() {
             }
         }
         state.time += delta * speed_;
-        if (!Wrap(state)) {
+        if (!Wrap(state, speed_)) {
             Rewind(state);
         }
     }
