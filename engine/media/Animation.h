@@ -1,0 +1,100 @@
+/** @file Animation.h Plays an object's named clips: play, cross-fade, stop, is playing, by the frame. */
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/media/AnimationClip.h"
+#include "engine/scene/Behaviour.h"
+
+namespace engine {
+
+// Each listed clip has a state: whether it plays, its time and its weight. Time advances by the scaled frame
+// time times Speed() in the frame hook, starting with the frame after the one a clip was started in (see
+// PlaybackStamp.h), and the clip's wrap mode decides its end: a Once clip stops and rewinds, a Loop or
+// PingPong clip never ends, a ClampForever clip holds its last frame and keeps playing. While the
+// component is inactive nothing advances; the states are kept.
+class Animation : public Behaviour {
+public:
+    struct ClipState {
+        std::string name;
+        std::shared_ptr<AnimationClip> clip;
+        // Seconds played; kept within the length for Loop and within twice the length for PingPong.
+        float time = 0.0f;
+        // 1 for the clip in full; between 0 and 1 while cross-fading.
+        float weight = 0.0f;
+        float targetWeight = 0.0f;
+        // Weight per second while fading, 0 otherwise.
+        float fadeRate = 0.0f;
+        bool playing = false;
+        std::int64_t startStamp = -1;
+
+        float Length() const { return clip != nullptr ? clip->Length() : 0.0f; }
+        // The moment of the clip that shows now, within 0 and the length.
+        float LocalTime() const;
+    };
+
+    Animation() = default;
+    // Takes the clips and the settings; nothing plays in the copy until it is played or starts.
+    Animation(const Animation& other);
+
+    // Listed under the clip's own name, or under `name`; a clip already listed under that name is replaced
+    // (and stops). A null clip is refused with a warning.
+    void AddClip(std::shared_ptr<AnimationClip> clip);
+    void AddClip(std::shared_ptr<AnimationClip> clip, std::string name);
+    bool RemoveClip(std::string_view name);
+    bool HasClip(std::string_view name) const { return Find(name) != nullptr; }
+    std::shared_ptr<AnimationClip> GetClip(std::string_view name) const;
+    int ClipCount() const { return static_cast<int>(states_.size()); }
+    // 0 for a clip that is not listed.
+    float ClipLength(std::string_view name) const;
+
+    // The default clip: what Play() plays and what plays at start. Setting one lists it when it is not.
+    const std::shared_ptr<AnimationClip>& Clip() const { return clip_; }
+    void SetClip(std::shared_ptr<AnimationClip> clip);
+    // Plays the default clip when the component starts (on by default).
+    bool PlayAutomatically() const { return playAutomatically_; }
+    void SetPlayAutomatically(bool play) { playAutomatically_ = play; }
+    // Multiplies the time of every clip; negative plays backwards (a Once clip then ends at its start).
+    float Speed() const { return speed_; }
+    void SetSpeed(float speed) { speed_ = speed; }
+
+    // Plays the clip in full at once and stops every other one. A clip that already plays goes on from where
+    // it is; one that does not starts from the beginning. False, with a warning, for a clip not listed (or
+    // no default clip).
+    [[nodiscard]] bool Play();
+    [[nodiscard]] bool Play(std::string_view name);
+    // Fades the clip in to full weight and every other playing clip out over `fadeSeconds`; a clip that has
+    // faded out stops. No fade time is the same as Play. False, with a warning, for a clip not listed.
+    [[nodiscard]] bool CrossFade(std::string_view name, float fadeSeconds = 0.3f);
+    // Stops and rewinds every clip, or one.
+    void Stop();
+    void Stop(std::string_view name);
+    bool IsPlaying() const;
+    bool IsPlaying(std::string_view name) const;
+
+    // Null for a clip that is not listed.
+    const ClipState* State(std::string_view name) const { return Find(name); }
+    const std::vector<ClipState>& States() const { return states_; }
+    // Moves a listed clip to `seconds` (wrapped as its mode says); false for a clip not listed.
+    [[nodiscard]] bool SetTime(std::string_view name, float seconds);
+
+    void OnStart() override;
+    void OnFrame() override;
+
+private:
+    ClipState* Find(std::string_view name);
+    const ClipState* Find(std::string_view name) const;
+    ClipState* FindOrWarn(std::string_view name, const char* action);
+    void Start(ClipState& state, float weight);
+
+    std::vector<ClipState> states_;
+    std::shared_ptr<AnimationClip> clip_;
+    bool playAutomatically_ = true;
+    float speed_ = 1.0f;
+};
+
+} // namespace engine

@@ -1,0 +1,2 @@
+/** @file TextMesh.cpp */
+#include "engine/media/TextMesh.h"

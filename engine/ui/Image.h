@@ -1,0 +1,51 @@
+/** @file Image.h An interface picture from a sprite, tinted, whole or filled in part (gauges, timers). */
+#pragma once
+
+#include <memory>
+
+#include "engine/media/Sprite.h"
+#include "engine/ui/UiGraphic.h"
+
+namespace engine {
+
+// Without a sprite it is a plain rectangle of its colour. Filled, it shows FillAmount() of its sprite, cut
+// by the fill method from the fill origin; hits still cover the whole rectangle.
+class Image : public UiGraphic {
+public:
+    enum class Mode {
+        Simple,
+        Filled,
+    };
+    enum class Fill {
+        Horizontal, // origin 0 left, 1 right
+        Vertical,   // origin 0 bottom, 1 top
+        Radial90,   // origins 0 to 3: the bottom-left, top-left, top-right and bottom-right corner
+        Radial180,  // origins 0 to 3: the bottom, left, top and right edge
+        Radial360,  // origins 0 to 3: starting at the bottom, left, top and right
+    };
+
+    const std::shared_ptr<Sprite>& GetSprite() const { return sprite_; }
+    void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    Mode DrawMode() const { return mode_; }
+    void SetDrawMode(Mode mode) { mode_ = mode; }
+    Fill FillMethod() const { return fill_; }
+    void SetFillMethod(Fill fill) { fill_ = fill; }
+    // 0 to 1, clamped; what is not a number is taken as 0.
+    float FillAmount() const { return fillAmount_; }
+    void SetFillAmount(float amount);
+    int FillOrigin() const { return fillOrigin_; }
+    void SetFillOrigin(int origin) { fillOrigin_ = origin; }
+    // Radial fills only.
+    bool FillClockwise() const { return fillClockwise_; }
+    void SetFillClockwise(bool clockwise) { fillClockwise_ = clockwise; }
+
+private:
+    std::shared_ptr<Sprite> sprite_;
+    Mode mode_ = Mode::Simple;
+    Fill fill_ = Fill::Radial360;
+    float fillAmount_ = 1.0f;
+    int fillOrigin_ = 0;
+    bool fillClockwise_ = true;
+};
+
+} // namespace engine

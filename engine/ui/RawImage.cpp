@@ -1,0 +1,2 @@
+/** @file RawImage.cpp */
+#include "engine/ui/RawImage.h"

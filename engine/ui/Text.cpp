@@ -1,0 +1,2 @@
+/** @file Text.cpp */
+#include "engine/ui/Text.h"

@@ -1,0 +1,29 @@
+/** @file UiGraphic.h What every visible interface element has: a colour and whether it catches taps. */
+#pragma once
+
+#include "engine/math/Color.h"
+#include "engine/scene/Behaviour.h"
+
+namespace engine {
+
+class RectTransform;
+
+// The base of Text, Image and RawImage. An element is drawn and hit where its object's RectTransform puts
+// it; switched off (SetEnabled), it is neither. Elements that catch taps hide the ones behind them, even
+// when fully transparent, so an invisible panel can block the screen.
+class UiGraphic : public Behaviour {
+public:
+    const Color& GetColor() const { return color_; }
+    void SetColor(const Color& color) { color_ = color; }
+    // Catches taps; on by default.
+    bool RaycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool target) { raycastTarget_ = target; }
+    // The rectangle beside it on the same object, or null.
+    RectTransform* GetRectTransform() const;
+
+private:
+    Color color_ = Color::White;
+    bool raycastTarget_ = true;
+};
+
+} // namespace engine
