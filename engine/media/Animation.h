@@ -65,11 +65,11 @@ public:
     // Plays the clip in full at once and stops every other one. A clip that already plays goes on from where
     // it is; one that does not starts from the beginning. False, with a warning, for a clip not listed (or
     // no default clip).
-    [[nodiscard]] bool Play();
-    [[nodiscard]] bool Play(std::string_view name);
+    bool Play();
+    bool Play(std::string_view name);
     // Fades the clip in to full weight and every other playing clip out over `fadeSeconds`; a clip that has
     // faded out stops. No fade time is the same as Play. False, with a warning, for a clip not listed.
-    [[nodiscard]] bool CrossFade(std::string_view name, float fadeSeconds = 0.3f);
+    bool CrossFade(std::string_view name, float fadeSeconds = 0.3f);
     // Stops and rewinds every clip, or one.
     void Stop();
     void Stop(std::string_view name);
