@@ -1,0 +1,65 @@
+/** @file WalCheckpointer.h Copies a SQLite write-ahead log back into its database on a thread of its own. */
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/store/SqliteDeleter.h"
+
+namespace engine {
+
+// The writing connection turns automatic checkpoints off, so a commit never stalls on copying the log
+// (measured: 12-15 ms outliers when the commit that crosses the threshold does it). This thread uses its
+// own connection and checkpoints PASSIVE, which never takes the write lock: the writer and the copy run
+// side by side. A checkpoint runs after `batchWrites` writes, or once writes have paused for `idleDelay`.
+class WalCheckpointer {
+public:
+    struct Settings {
+        int batchWrites = 128;
+        std::chrono::milliseconds idleDelay{100};
+    };
+
+    // Opens the second connection to `path` (already in WAL mode). Null, after a warning, when it cannot:
+    // the store still works, the log is then folded back when the file is next opened.
+    [[nodiscard]] static std::unique_ptr<WalCheckpointer> Start(const std::string& path, Settings settings);
+
+    // Stops the thread after a last TRUNCATE checkpoint, so a clean exit leaves the whole store in the
+    // database file. Close the writing connection first: TRUNCATE waits for it to be idle.
+    ~WalCheckpointer();
+    WalCheckpointer(const WalCheckpointer&) = delete;
+    WalCheckpointer& operator=(const WalCheckpointer&) = delete;
+
+    // Called by the writer after each commit; cheap (no wake-up unless the thread has work to start).
+    void NoteWrite();
+    // Checkpoints completed so far, the last one on close excluded.
+    std::uint64_t Checkpoints() const { return checkpoints_.load(std::memory_order_relaxed); }
+
+    struct Token {
+        explicit Token() = default;
+    };
+    WalCheckpointer(Token, SqliteConnection connection, std::string path, Settings settings);
+
+private:
+    void Run();
+    void Checkpoint(int mode);
+
+    SqliteConnection connection_;
+    std::string path_;
+    Settings settings_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    int pending_ = 0;         // writes since the last checkpoint started
+    std::uint64_t writes_ = 0; // all writes, to tell an idle pause from a busy one
+    bool stopping_ = false;
+    std::atomic<std::uint64_t> checkpoints_{0};
+    std::thread thread_;
+};
+
+} // namespace engine
