@@ -225,24 +225,21 @@ SqlitePreferencesStore::~SqlitePreferencesStore() {
 }
 
 std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::Connect(WalCheckpointer::Settings checkpoints) {
-    const bool existed = Exists(path_);
+    int version = 0;
+    if (Exists(path_)) {
+        if (std::optional<Failure> failure = CheckFile(path_, version)) {
+            return failure;
+        }
+    }
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     connection_.reset(raw);
     if (rc != SQLITE_OK) {
-        return Failure{raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), existed && FileAtFault(rc)};
+        return Failure{raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), false};
     }
     sqlite3* db = connection_.get();
-    // Until the file has passed its checks, closing must not fold a log into it: a rejected file is kept
-    // exactly as it was found.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-
-    int version = 0;
-    if (std::optional<Failure> failure = CheckFile(version)) {
-        return failure;
-    }
 
     // Every commit is durable when it returns; checkpoints are the background thread's job alone.
     sqlite3_stmt* rawMode = nullptr;
@@ -269,15 +266,30 @@ std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::Connect(W
     if (std::optional<Failure> failure = LoadValues()) {
         return failure;
     }
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
     checkpointer_ = WalCheckpointer::Start(path_, checkpoints);
     return std::nullopt;
 }
 
-std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::CheckFile(int& schemaVersion) {
-    sqlite3* db = connection_.get();
+std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::CheckFile(const std::string& path,
+                                                                                int& schemaVersion) {
+    sqlite3* rawConnection = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &rawConnection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    SqliteConnection connection(rawConnection);
+    if (rc != SQLITE_OK) {
+        return Failure{rawConnection != nullptr ? sqlite3_errmsg(rawConnection) : sqlite3_errstr(rc), FileAtFault(rc)};
+    }
+    sqlite3* db = connection.get();
+    // A rejected file must be kept exactly as found, so this connection writes nothing: no checkpoint when
+    // it closes, and exclusive locking from the first access on, which keeps SQLite's index of the log in
+    // heap memory instead of rebuilding the -shm file.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        return Failure{sqlite3_errmsg(db), FileAtFault(rc)};
+    }
+
     sqlite3_stmt* raw = nullptr;
-    int rc = SQLITE_OK;
     auto query = [&](const char* sql) {
         rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
         SqliteStatement statement(raw);

@@ -70,8 +70,8 @@ private:
     };
 
     std::optional<Failure> Connect(WalCheckpointer::Settings checkpoints);
-    // Read-only checks, made before anything is written, so a rejected file keeps every byte.
-    std::optional<Failure> CheckFile(int& schemaVersion);
+    // Read-only checks of an existing file on a connection of their own, made before anything is written.
+    static std::optional<Failure> CheckFile(const std::string& path, int& schemaVersion);
     std::optional<Failure> Migrate(int fromVersion);
     std::optional<Failure> Prepare();
     std::optional<Failure> LoadValues();
