@@ -77,14 +77,20 @@ std::string_view ColumnText(sqlite3_stmt* statement, int column) {
 // Keys go into log lines; a 100 kB key would make an unreadable one.
 std::string Quoted(std::string_view key) {
     constexpr std::size_t kMax = 200;
-    if (key.size() <= kMax) {
-        return "\"" + std::string(key) + "\"";
+    std::size_t cut = key.size();
+    if (cut > kMax) {
+        cut = kMax;
+        while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80) {
+            --cut; // never split a UTF-8 sequence
+        }
     }
-    std::size_t cut = kMax;
-    while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80) {
-        --cut; // never split a UTF-8 sequence
-    }
-    return "\"" + std::string(key.substr(0, cut)) + "...\"";
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) about "literal" + std::string at -O3.
+    std::string quoted;
+    quoted.reserve(cut + 5);
+    quoted += '"';
+    quoted += key.substr(0, cut);
+    quoted += cut < key.size() ? "...\"" : "\"";
+    return quoted;
 }
 
 bool Exists(const std::string& path) {

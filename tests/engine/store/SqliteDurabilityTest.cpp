@@ -19,6 +19,13 @@
 namespace engine {
 namespace {
 
+// Appended rather than "k" + std::to_string(i): g++ 12 warns falsely (-Wrestrict) about that at -O3.
+std::string Key(int index, const char* prefix = "k") {
+    std::string key = prefix;
+    key += std::to_string(index);
+    return key;
+}
+
 using namespace std::chrono_literals;
 
 // Child process: writes a stream of values and reports each index on the pipe once its Set has returned.
@@ -26,7 +33,7 @@ using namespace std::chrono_literals;
     // Frequent checkpoints, so that kills also land while the background thread copies the log.
     auto store = SqlitePreferencesStore::Open(path, WalCheckpointer::Settings{8, std::chrono::milliseconds(1)});
     for (int i = 0; i < 1000000; ++i) {
-        store->SetInt("k" + std::to_string(i), i);
+        store->SetInt(Key(i), i);
         store->SetString("last", std::to_string(i));
         if (write(reportFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) {
             break;
@@ -110,11 +117,11 @@ TEST(SqliteDurabilityTest, EveryWriteReportedBeforeASigkillIsInTheFileAfterIt) {
         Log::RemoveSink(&log);
         EXPECT_EQ(log.Entries().size(), 0u) << "reopening after the kill needed a repair";
         for (int i = 0; i <= reported; ++i) {
-            ASSERT_EQ(store->GetInt("k" + std::to_string(i), -1), i) << "lost write k" << i << " of " << reported;
+            ASSERT_EQ(store->GetInt(Key(i), -1), i) << "lost write k" << i << " of " << reported;
         }
         // Writes are one at a time, each durable before the next starts: at most the one in flight when the
         // kill came is beyond the last report, and nothing after it.
-        EXPECT_FALSE(store->HasKey("k" + std::to_string(reported + 2)));
+        EXPECT_FALSE(store->HasKey(Key(reported + 2)));
         int last = std::stoi(store->GetString("last", "-1"));
         EXPECT_TRUE(last == reported || last == reported + 1) << "last " << last << ", reported " << reported;
     }

@@ -21,6 +21,13 @@
 namespace engine {
 namespace {
 
+// Appended rather than "k" + std::to_string(i): g++ 12 warns falsely (-Wrestrict) about that at -O3.
+std::string Key(int index, const char* prefix = "k") {
+    std::string key = prefix;
+    key += std::to_string(index);
+    return key;
+}
+
 namespace fs = std::filesystem;
 using test::TempFolder;
 
@@ -82,7 +89,7 @@ TEST_F(SqlitePreferencesStoreTest, ClosingLeavesOneSelfContainedFile) {
         auto store = SqlitePreferencesStore::Open(path_);
         ASSERT_TRUE(store->IsPersistent());
         for (int i = 0; i < 300; ++i) {
-            store->SetInt("k" + std::to_string(i), i);
+            store->SetInt(Key(i), i);
         }
         store->SetString("name", "Ana");
     }
@@ -106,7 +113,7 @@ struct DamagedFile {
 void WriteValidStore(const std::string& path, int values) {
     auto store = SqlitePreferencesStore::Open(path);
     for (int i = 0; i < values; ++i) {
-        store->SetString("key" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
+        store->SetString(Key(i, "key"), std::string(200, static_cast<char>('a' + i % 26)));
     }
 }
 
@@ -285,7 +292,7 @@ TEST_F(SqlitePreferencesStoreTest, BackgroundCheckpointsCopyCommitsIntoTheFileWh
         const std::string path = folder.File("preferences.db");
         auto store = SqlitePreferencesStore::Open(path, c.settings);
         for (int i = 0; i < c.writes; ++i) {
-            store->SetInt("k" + std::to_string(i), i);
+            store->SetInt(Key(i), i);
         }
         auto deadline = std::chrono::steady_clock::now() + 10s;
         while (store->CheckpointCount() == 0 && std::chrono::steady_clock::now() < deadline) {
