@@ -272,7 +272,7 @@ std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::Connect(W
     if (std::optional<Failure> failure = LoadValues()) {
         return failure;
     }
-    checkpointer_ = WalCheckpointer::Start(path_, checkpoints);
+    checkpointer_ = std::make_unique<WalCheckpointer>(path_, checkpoints);
     return std::nullopt;
 }
 

@@ -15,31 +15,28 @@ constexpr int kBusyTimeoutMs = 5000;
 
 } // namespace
 
-std::unique_ptr<WalCheckpointer> WalCheckpointer::Start(const std::string& path, Settings settings) {
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    SqliteConnection connection(raw);
-    if (rc != SQLITE_OK) {
-        Log::Warning("Could not open the checkpoint connection to \"" + path +
-                     "\": " + (raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
-        return nullptr;
-    }
-    sqlite3_busy_timeout(connection.get(), kBusyTimeoutMs);
-    // The checkpoint must fsync the database before the log may be reused, or a power cut could lose
-    // commits that were already reported as stored.
-    rc = sqlite3_exec(connection.get(), "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=0", nullptr,
-                      nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        Log::Warning("Could not set up the checkpoint connection to \"" + path +
-                     "\": " + sqlite3_errmsg(connection.get()));
-        return nullptr;
-    }
-    return std::make_unique<WalCheckpointer>(Token{}, std::move(connection), path, settings);
+WalCheckpointer::WalCheckpointer(std::string path, Settings settings)
+    : path_(std::move(path)), settings_(settings) {
+    thread_ = std::thread([this] { Run(); });
 }
 
-WalCheckpointer::WalCheckpointer(Token, SqliteConnection connection, std::string path, Settings settings)
-    : connection_(std::move(connection)), path_(std::move(path)), settings_(settings) {
-    thread_ = std::thread([this] { Run(); });
+bool WalCheckpointer::Connect() {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    connection_.reset(raw);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+        // The checkpoint must fsync the database before the log may be reused, or a power cut could lose
+        // commits that were already reported as stored.
+        rc = sqlite3_exec(raw, "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        Log::Warning("Could not open the checkpoint connection to \"" + path_ +
+                     "\": " + (raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+        connection_.reset();
+        return false;
+    }
+    return true;
 }
 
 WalCheckpointer::~WalCheckpointer() {
@@ -67,6 +64,7 @@ void WalCheckpointer::NoteWrite() {
 }
 
 void WalCheckpointer::Run() {
+    const bool connected = Connect();
     std::unique_lock lock(mutex_);
     while (true) {
         wake_.wait(lock, [this] { return stopping_ || pending_ > 0; });
@@ -83,13 +81,18 @@ void WalCheckpointer::Run() {
             continue; // still writing, but slowly: wait for a pause or a full batch
         }
         pending_ = 0;
+        if (!connected) {
+            continue;
+        }
         lock.unlock();
         Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
         checkpoints_.fetch_add(1, std::memory_order_relaxed);
         lock.lock();
     }
     lock.unlock();
-    Checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
+    if (connected) {
+        Checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
+    }
 }
 
 void WalCheckpointer::Checkpoint(int mode) {

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,9 +24,10 @@ public:
         std::chrono::milliseconds idleDelay{100};
     };
 
-    // Opens the second connection to `path` (already in WAL mode). Null, after a warning, when it cannot:
-    // the store still works, the log is then folded back when the file is next opened.
-    [[nodiscard]] static std::unique_ptr<WalCheckpointer> Start(const std::string& path, Settings settings);
+    // Starts the thread, which opens its own connection to `path` (already in WAL mode), so the opening
+    // (about 0.2 ms) is not on the caller's thread. When it cannot open it, it says so once and the store
+    // works on; the log is then folded back when the file is next closed or opened.
+    WalCheckpointer(std::string path, Settings settings);
 
     // Stops the thread after a last TRUNCATE checkpoint, so a clean exit leaves the whole store in the
     // database file. Close the writing connection first: TRUNCATE waits for it to be idle.
@@ -40,16 +40,12 @@ public:
     // Checkpoints completed so far, the last one on close excluded.
     std::uint64_t Checkpoints() const { return checkpoints_.load(std::memory_order_relaxed); }
 
-    struct Token {
-        explicit Token() = default;
-    };
-    WalCheckpointer(Token, SqliteConnection connection, std::string path, Settings settings);
-
 private:
     void Run();
+    [[nodiscard]] bool Connect();
     void Checkpoint(int mode);
 
-    SqliteConnection connection_;
+    SqliteConnection connection_; // used on the thread only
     std::string path_;
     Settings settings_;
 
