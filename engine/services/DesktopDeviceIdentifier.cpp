@@ -51,7 +51,8 @@ std::string NewIdentifier() {
 // What the file holds, at most a little more than an identifier's length; nothing when it cannot be read.
 std::optional<std::string> ReadSmallFile(const std::string& path, bool& exists) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    exists = fd >= 0 || errno != ENOENT;
+    // ENOTDIR: some folder on the way is a file, so there is no identifier file either.
+    exists = fd >= 0 || (errno != ENOENT && errno != ENOTDIR);
     if (fd < 0) {
         return std::nullopt;
     }
