@@ -1,6 +1,5 @@
 /** @file SqlitePreferencesStoreTest.cpp The disk store: files it leaves, damaged files, failed writes, checkpoints. */
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -16,6 +15,7 @@
 #include "engine/runtime/CaptureLogSink.h"
 #include "engine/runtime/Log.h"
 #include "engine/store/SqlitePreferencesStore.h"
+#include "tests/engine/services/ScopedEnv.h"
 #include "tests/engine/store/TempFolder.h"
 
 namespace engine {
@@ -29,6 +29,7 @@ std::string Key(int index, const char* prefix = "k") {
 }
 
 namespace fs = std::filesystem;
+using test::ScopedEnv;
 using test::TempFolder;
 
 // A plain connection for looking at (or tampering with) a file behind the store's back.
@@ -307,34 +308,6 @@ TEST_F(SqlitePreferencesStoreTest, BackgroundCheckpointsCopyCommitsIntoTheFileWh
         EXPECT_EQ(raw.Text("SELECT count(*) FROM preferences"), std::to_string(c.writes));
     }
 }
-
-// Sets an environment variable for one scope, restoring the old value (or its absence) after.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST_F(SqlitePreferencesStoreTest, DefaultPathFollowsXdgDataHomeThenHomeAndMakesTheFolder) {
     const std::string home = folder_.File("home");
