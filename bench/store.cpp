@@ -46,6 +46,12 @@ std::vector<std::string> Keys() {
     return keys;
 }
 
+double MiB(const std::string& path) {
+    std::error_code error;
+    std::uintmax_t size = fs::file_size(path, error);
+    return error ? 0.0 : static_cast<double>(size) / (1024.0 * 1024.0);
+}
+
 double Micros(Clock::duration duration) { return std::chrono::duration<double, std::micro>(duration).count(); }
 
 // Median, p99 and max of per-call latencies, in microseconds, plus how many calls took over 2 ms.
@@ -80,7 +86,7 @@ void BM_StoreSetInt(benchmark::State& state) {
         ++i;
     }
     state.counters["checkpoints"] = static_cast<double>(store->CheckpointCount());
-    state.counters["wal_MiB"] = static_cast<double>(fs::file_size(path + "-wal")) / (1024.0 * 1024.0);
+    state.counters["wal_MiB"] = MiB(path + "-wal");
     ReportLatencies(state, std::move(latencies));
 }
 
@@ -101,7 +107,7 @@ void BM_StoreSetIntPaced(benchmark::State& state) {
         std::this_thread::sleep_until(start + std::chrono::milliseconds(1));
     }
     state.counters["checkpoints"] = static_cast<double>(store->CheckpointCount());
-    state.counters["wal_MiB"] = static_cast<double>(fs::file_size(path + "-wal")) / (1024.0 * 1024.0);
+    state.counters["wal_MiB"] = MiB(path + "-wal");
     ReportLatencies(state, std::move(latencies));
 }
 
@@ -140,7 +146,7 @@ void BareCommit(benchmark::State& state, bool autoCheckpoint) {
         latencies.push_back(Micros(Clock::now() - start));
         ++i;
     }
-    state.counters["wal_MiB"] = static_cast<double>(fs::file_size(path + "-wal")) / (1024.0 * 1024.0);
+    state.counters["wal_MiB"] = MiB(path + "-wal");
     sqlite3_finalize(upsert);
     sqlite3_close(db);
     ReportLatencies(state, std::move(latencies));

@@ -25,7 +25,8 @@ namespace engine {
 // Safe to call from several threads (one mutex); the game thread is the expected caller.
 class SqlitePreferencesStore final : public PreferencesStore {
 public:
-    // $XDG_DATA_HOME/kestrova, else $HOME/.local/share/kestrova; made when missing.
+    // $XDG_DATA_HOME/kestrova, else $HOME/.local/share/kestrova (./kestrova with no home folder at all);
+    // made when missing.
     static std::string DefaultFolder();
     // DefaultFolder() + "/preferences.db".
     static std::string DefaultPath();

@@ -14,7 +14,7 @@
 namespace engine {
 
 // The writing connection turns automatic checkpoints off, so a commit never stalls on copying the log
-// (measured: 12-15 ms outliers when the commit that crosses the threshold does it). This thread uses its
+// (bench_store measures 4-30 ms outliers when the commit that crosses SQLite's threshold does the copy). This thread uses its
 // own connection and checkpoints PASSIVE, which never takes the write lock: the writer and the copy run
 // side by side. A checkpoint runs after `batchWrites` writes, or once writes have paused for `idleDelay`.
 class WalCheckpointer {

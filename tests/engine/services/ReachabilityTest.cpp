@@ -17,23 +17,23 @@ namespace {
 
 constexpr unsigned kUpRunning = IFF_UP | IFF_RUNNING;
 
-struct InterfaceSpec {
+struct Interface {
     const char* name;
     unsigned flags;
-    const char* address; // null: an entry without an address, as getifaddrs gives for AF_PACKET-less links
+    const char* address; // null: an entry without an address
 };
 
-// A getifaddrs()-style list built from specs; the vectors are sized once, so the links stay valid.
+// A getifaddrs()-style list built from a table; the vectors are sized once, so the links stay valid.
 class InterfaceList {
 public:
-    explicit InterfaceList(const std::vector<InterfaceSpec>& specs)
-        : entries_(specs.size()), addresses_(specs.size()) {
-        for (std::size_t i = 0; i < specs.size(); ++i) {
+    explicit InterfaceList(const std::vector<Interface>& rows)
+        : entries_(rows.size()), addresses_(rows.size()) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
             ifaddrs& entry = entries_[i];
-            entry.ifa_name = const_cast<char*>(specs[i].name);
-            entry.ifa_flags = specs[i].flags;
-            entry.ifa_next = i + 1 < specs.size() ? &entries_[i + 1] : nullptr;
-            entry.ifa_addr = specs[i].address != nullptr ? Fill(addresses_[i], specs[i].address) : nullptr;
+            entry.ifa_name = const_cast<char*>(rows[i].name);
+            entry.ifa_flags = rows[i].flags;
+            entry.ifa_next = i + 1 < rows.size() ? &entries_[i + 1] : nullptr;
+            entry.ifa_addr = rows[i].address != nullptr ? Fill(addresses_[i], rows[i].address) : nullptr;
         }
     }
     const ifaddrs* Head() const { return entries_.empty() ? nullptr : entries_.data(); }
@@ -62,7 +62,7 @@ private:
 TEST(DesktopReachabilityTest, OnlyAnInterfaceThatIsUpRunningAndRoutableCounts) {
     struct Case {
         const char* name;
-        std::vector<InterfaceSpec> interfaces;
+        std::vector<Interface> interfaces;
         bool reachable;
     };
     const Case cases[] = {
