@@ -1,0 +1,8 @@
+/** @file Clock.cpp */
+#include "engine/services/Clock.h"
+
+namespace engine {
+
+Clock::~Clock() = default;
+
+} // namespace engine

@@ -1,0 +1,8 @@
+/** @file DeviceIdentifier.cpp */
+#include "engine/services/DeviceIdentifier.h"
+
+namespace engine {
+
+DeviceIdentifier::~DeviceIdentifier() = default;
+
+} // namespace engine

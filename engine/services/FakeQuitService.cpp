@@ -1,0 +1,2 @@
+/** @file FakeQuitService.cpp The double is all inline; this keeps the header/source pairing. */
+#include "engine/services/FakeQuitService.h"

@@ -1,0 +1,590 @@
+/** @file SqlitePreferencesStore.cpp */
+#include "engine/store/SqlitePreferencesStore.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iterator>
+#include <sqlite3.h>
+#include <vector>
+
+#include "engine/runtime/Log.h"
+#include "engine/services/XdgFolders.h"
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBusyTimeoutMs = 5000;
+constexpr int kKindInt = 0;
+constexpr int kKindText = 1;
+
+struct SchemaStep {
+    int version;
+    const char* sql;
+};
+
+// Append only. Files written by every earlier release are on players' disks, and Migrate() brings them up
+// to date by running the steps they lack, in order: a step that has shipped is never edited or removed,
+// a change of layout is a new step at the end.
+constexpr SchemaStep kSchemaSteps[] = {
+    {1, "CREATE TABLE preferences ("
+        " key TEXT PRIMARY KEY NOT NULL,"
+        " kind INTEGER NOT NULL," // 0 integer, 1 text
+        " value NOT NULL,"        // no type: SQLite keeps each value's own storage class
+        " CHECK ((kind = 0 AND typeof(value) = 'integer') OR (kind = 1 AND typeof(value) = 'text'))"
+        ") WITHOUT ROWID"},
+};
+constexpr int kLatestVersion = std::end(kSchemaSteps)[-1].version;
+
+// Companion files SQLite keeps beside a database; they belong to it and move with it.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// Whether an error says the file is unusable, as opposed to the moment (locks, memory, a full disk).
+bool FileAtFault(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    // A null pointer would bind SQL NULL, and an empty string_view may well have one.
+    const char* data = text.data() != nullptr ? text.data() : "";
+    sqlite3_bind_text64(statement, index, data, text.size(), static_cast<sqlite3_destructor_type>(nullptr),
+                        SQLITE_UTF8);
+}
+
+std::string_view ColumnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    int size = sqlite3_column_bytes(statement, column);
+    return text != nullptr ? std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size))
+                           : std::string_view();
+}
+
+// Keys go into log lines; a 100 kB key would make an unreadable one.
+std::string Quoted(std::string_view key) {
+    constexpr std::size_t kMax = 200;
+    std::size_t cut = key.size();
+    if (cut > kMax) {
+        cut = kMax;
+        while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80) {
+            --cut; // never split a UTF-8 sequence
+        }
+    }
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) about "literal" + std::string at -O3.
+    std::string quoted;
+    quoted.reserve(cut + 5);
+    quoted += '"';
+    quoted += key.substr(0, cut);
+    quoted += cut < key.size() ? "...\"" : "\"";
+    return quoted;
+}
+
+bool Exists(const std::string& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+struct MoveResult {
+    bool moved = false;
+    std::string backup; // where the file went, or the reason it could not
+};
+
+// rename() keeps the inode, so the backup has every byte the damaged file had.
+MoveResult MoveAside(const std::string& path) {
+    const std::string base = path + ".corrupt-" + UtcStamp();
+    std::string backup = base;
+    auto taken = [](const std::string& name) {
+        if (Exists(name)) {
+            return true;
+        }
+        for (const char* suffix : kCompanionSuffixes) {
+            if (Exists(name + suffix)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int n = 2; taken(backup); ++n) {
+        backup = base + "-" + std::to_string(n);
+    }
+    if (std::rename(path.c_str(), backup.c_str()) != 0) {
+        return {false, std::strerror(errno)};
+    }
+    for (const char* suffix : kCompanionSuffixes) {
+        std::string companion = path + suffix;
+        // A log left behind would be replayed into the fresh database, so a failure here is a failure.
+        if (Exists(companion) && std::rename(companion.c_str(), (backup + suffix).c_str()) != 0) {
+            return {false, companion + ": " + std::strerror(errno)};
+        }
+    }
+    return {true, backup};
+}
+
+// Which companion files are there, so that those made by a failed open (an empty log, a rebuilt index)
+// can be removed again and the backup is exactly what was found.
+std::vector<bool> CompanionsPresent(const std::string& path) {
+    std::vector<bool> present;
+    for (const char* suffix : kCompanionSuffixes) {
+        present.push_back(Exists(path + suffix));
+    }
+    return present;
+}
+
+void RemoveCompanionsAddedSince(const std::string& path, const std::vector<bool>& before) {
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (!before[i]) {
+            std::error_code ignored;
+            fs::remove(path + kCompanionSuffixes[i], ignored);
+        }
+    }
+}
+
+} // namespace
+
+std::string SqlitePreferencesStore::DefaultFolder() {
+    std::string dataHome = XdgFolders::DataHome();
+    std::string folder = (dataHome.empty() ? std::string(".") : dataHome) + "/kestrova";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+        Log::Warning("Could not create the data folder \"" + folder + "\": " + error.message());
+    }
+    return folder;
+}
+
+std::string SqlitePreferencesStore::DefaultPath() { return DefaultFolder() + "/preferences.db"; }
+
+std::unique_ptr<SqlitePreferencesStore> SqlitePreferencesStore::Open(const std::string& path) {
+    return Open(path, WalCheckpointer::Settings{});
+}
+
+std::unique_ptr<SqlitePreferencesStore> SqlitePreferencesStore::Open(const std::string& path,
+                                                                     WalCheckpointer::Settings checkpoints) {
+    std::error_code ignored; // a folder that cannot be made shows up as the open failing
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) {
+        fs::create_directories(parent, ignored);
+    }
+
+    auto store = std::make_unique<SqlitePreferencesStore>(Token{}, path);
+    const std::vector<bool> companionsBefore = CompanionsPresent(path);
+    std::optional<Failure> failure = store->Connect(checkpoints);
+    if (!failure) {
+        return store;
+    }
+    store->Disconnect();
+    if (failure->fileAtFault) {
+        RemoveCompanionsAddedSince(path, companionsBefore);
+        MoveResult move = MoveAside(path);
+        if (!move.moved) {
+            Log::Error("Could not move the unusable preferences file \"" + path + "\" (" + failure->reason +
+                       ") aside: " + move.backup + "; preferences are kept in memory only for this run");
+            return store;
+        }
+        Log::Warning("Preferences file \"" + path + "\" could not be used (" + failure->reason +
+                     "); moved it to \"" + move.backup + "\" and started a fresh store");
+        failure = store->Connect(checkpoints);
+        if (!failure) {
+            return store;
+        }
+        store->Disconnect();
+    }
+    Log::Error("Could not open the preferences store \"" + path + "\": " + failure->reason +
+               "; preferences are kept in memory only for this run");
+    return store;
+}
+
+SqlitePreferencesStore::SqlitePreferencesStore(Token, std::string path) : path_(std::move(path)) {}
+
+SqlitePreferencesStore::~SqlitePreferencesStore() {
+    upsert_.reset();
+    selectOne_.reset();
+    deleteOne_.reset();
+    deleteAll_.reset();
+    // The writer closes first, so the checkpointer's connection is the last one: its final TRUNCATE and
+    // close fold the whole log into the file and remove it.
+    connection_.reset();
+    checkpointer_.reset();
+}
+
+std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::Connect(WalCheckpointer::Settings checkpoints) {
+    int version = 0;
+    if (Exists(path_)) {
+        if (std::optional<Failure> failure = CheckFile(path_, version)) {
+            return failure;
+        }
+    }
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    connection_.reset(raw);
+    if (rc != SQLITE_OK) {
+        return Failure{raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), false};
+    }
+    sqlite3* db = connection_.get();
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    // Every commit is durable when it returns; checkpoints are the background thread's job alone.
+    sqlite3_stmt* rawMode = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &rawMode, nullptr);
+    SqliteStatement journalMode(rawMode);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(rawMode)) == SQLITE_ROW) {
+        // SQLite answers with the mode it ended up in; a file system without shared memory stays "delete".
+        if (ColumnText(rawMode, 0) != "wal") {
+            return Failure{"the file system does not support write-ahead logging", false};
+        }
+        rc = sqlite3_exec(db, "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        return Failure{sqlite3_errmsg(db), FileAtFault(rc)};
+    }
+    journalMode.reset();
+
+    if (std::optional<Failure> failure = Migrate(version)) {
+        return failure;
+    }
+    if (std::optional<Failure> failure = Prepare()) {
+        return failure;
+    }
+    if (std::optional<Failure> failure = LoadValues()) {
+        return failure;
+    }
+    checkpointer_ = std::make_unique<WalCheckpointer>(path_, checkpoints);
+    return std::nullopt;
+}
+
+std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::CheckFile(const std::string& path,
+                                                                                int& schemaVersion) {
+    sqlite3* rawConnection = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &rawConnection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    SqliteConnection connection(rawConnection);
+    if (rc != SQLITE_OK) {
+        return Failure{rawConnection != nullptr ? sqlite3_errmsg(rawConnection) : sqlite3_errstr(rc), FileAtFault(rc)};
+    }
+    sqlite3* db = connection.get();
+    // A rejected file must be kept exactly as found, so this connection writes nothing: no checkpoint when
+    // it closes, and exclusive locking from the first access on, which keeps SQLite's index of the log in
+    // heap memory instead of rebuilding the -shm file.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        return Failure{sqlite3_errmsg(db), FileAtFault(rc)};
+    }
+
+    sqlite3_stmt* raw = nullptr;
+    auto query = [&](const char* sql) {
+        rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+        SqliteStatement statement(raw);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(raw);
+        }
+        return statement;
+    };
+    auto error = [&] { return Failure{sqlite3_errmsg(db), FileAtFault(rc)}; };
+
+    {
+        // integrity_check rather than quick_check: it also proves the key index matches the rows, and
+        // a preferences file is small enough for it to take well under a millisecond.
+        SqliteStatement check = query("PRAGMA integrity_check(1)");
+        if (rc != SQLITE_ROW) {
+            return error();
+        }
+        std::string_view verdict = ColumnText(check.get(), 0);
+        if (verdict != "ok") {
+            return Failure{"integrity check: " + std::string(verdict), true};
+        }
+    }
+    {
+        SqliteStatement tables = query("SELECT (SELECT count(*) FROM sqlite_master WHERE name = 'schema_version'),"
+                                       " (SELECT count(*) FROM sqlite_master)");
+        if (rc != SQLITE_ROW) {
+            return error();
+        }
+        if (sqlite3_column_int(tables.get(), 0) == 0) {
+            if (sqlite3_column_int(tables.get(), 1) != 0) {
+                return Failure{"a database of something else: it has no schema version", true};
+            }
+            schemaVersion = 0;
+            return std::nullopt;
+        }
+    }
+    SqliteStatement latest = query("SELECT max(version) FROM schema_version");
+    if (rc != SQLITE_ROW) {
+        return error();
+    }
+    sqlite3_int64 version = sqlite3_column_int64(latest.get(), 0);
+    if (version > kLatestVersion) {
+        return Failure{"schema version " + std::to_string(version) + " is newer than this release's " +
+                           std::to_string(kLatestVersion),
+                       true};
+    }
+    schemaVersion = static_cast<int>(version);
+    return std::nullopt;
+}
+
+std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::Migrate(int fromVersion) {
+    if (fromVersion == kLatestVersion) {
+        return std::nullopt;
+    }
+    sqlite3* db = connection_.get();
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && fromVersion == 0) {
+        rc = sqlite3_exec(db,
+                          "CREATE TABLE schema_version (version INTEGER PRIMARY KEY NOT NULL,"
+                          " applied_utc TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')))",
+                          nullptr, nullptr, nullptr);
+    }
+    sqlite3_stmt* raw = nullptr;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_prepare_v2(db, "INSERT INTO schema_version (version) VALUES (?1)", -1, &raw, nullptr);
+    }
+    SqliteStatement record(raw);
+    for (const SchemaStep& step : kSchemaSteps) {
+        if (rc != SQLITE_OK) {
+            break;
+        }
+        if (step.version <= fromVersion) {
+            continue;
+        }
+        rc = sqlite3_exec(db, step.sql, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_int(raw, 1, step.version);
+            rc = sqlite3_step(raw) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+            sqlite3_reset(raw);
+        }
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        Failure failure{std::string("schema upgrade: ") + sqlite3_errmsg(db), FileAtFault(rc)};
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return failure;
+    }
+    return std::nullopt;
+}
+
+std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::Prepare() {
+    sqlite3* db = connection_.get();
+    struct Entry {
+        SqliteStatement& statement;
+        const char* sql;
+    };
+    // INSERT OR REPLACE: the row is rewritten whole, so the kind and the value can never disagree.
+    Entry entries[] = {
+        {upsert_, "INSERT OR REPLACE INTO preferences (key, kind, value) VALUES (?1, ?2, ?3)"},
+        {selectOne_, "SELECT kind, value FROM preferences WHERE key = ?1"},
+        {deleteOne_, "DELETE FROM preferences WHERE key = ?1"},
+        {deleteAll_, "DELETE FROM preferences"},
+    };
+    for (Entry& entry : entries) {
+        sqlite3_stmt* raw = nullptr;
+        // PERSISTENT: these live as long as the store, SQLite keeps them out of its short-lived lookaside.
+        int rc = sqlite3_prepare_v3(db, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+        entry.statement.reset(raw);
+        if (rc != SQLITE_OK) {
+            return Failure{sqlite3_errmsg(db), FileAtFault(rc)};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::LoadValues() {
+    sqlite3* db = connection_.get();
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM preferences", -1, &raw, nullptr);
+    SqliteStatement all(raw);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        rc = SQLITE_OK;
+        std::string_view key = ColumnText(raw, 0);
+        int kind = sqlite3_column_int(raw, 1);
+        int type = sqlite3_column_type(raw, 2);
+        if (kind == kKindInt && type == SQLITE_INTEGER) {
+            sqlite3_int64 value = sqlite3_column_int64(raw, 2);
+            if (value >= INT_MIN && value <= INT_MAX) {
+                cache_.SetInt(key, static_cast<int>(value));
+                continue;
+            }
+        } else if (kind == kKindText && type == SQLITE_TEXT) {
+            cache_.SetString(key, ColumnText(raw, 2));
+            continue;
+        }
+        Log::Warning("Ignored preference " + Quoted(key) + " of \"" + path_ + "\": its stored value is not valid");
+    }
+    if (rc != SQLITE_DONE) {
+        return Failure{sqlite3_errmsg(db), FileAtFault(rc)};
+    }
+    return std::nullopt;
+}
+
+void SqlitePreferencesStore::Disconnect() {
+    checkpointer_.reset();
+    upsert_.reset();
+    selectOne_.reset();
+    deleteOne_.reset();
+    deleteAll_.reset();
+    connection_.reset();
+    cache_.DeleteAll();
+}
+
+std::optional<std::string> SqlitePreferencesStore::Step(sqlite3_stmt* statement) {
+    int rc = sqlite3_step(statement);
+    std::optional<std::string> error;
+    if (rc != SQLITE_DONE) {
+        error = sqlite3_errmsg(connection_.get());
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement); // the bound texts are the caller's, about to go away
+    if (error && sqlite3_get_autocommit(connection_.get()) == 0) {
+        // Some errors (a full disk, I/O) can leave the implicit transaction open; end it so the next write
+        // is not silently folded into a transaction that never commits.
+        sqlite3_exec(connection_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return error;
+}
+
+void SqlitePreferencesStore::ReloadKey(std::string_view key) {
+    sqlite3_stmt* select = selectOne_.get();
+    BindText(select, 1, key);
+    int rc = sqlite3_step(select);
+    if (rc == SQLITE_ROW) {
+        int kind = sqlite3_column_int(select, 0);
+        if (kind == kKindInt) {
+            cache_.SetInt(key, sqlite3_column_int(select, 1));
+        } else {
+            cache_.SetString(key, ColumnText(select, 1));
+        }
+    } else if (rc == SQLITE_DONE) {
+        cache_.DeleteKey(key);
+    }
+    // On a read error too the cache keeps its value: the failed statement was rolled back, so it is
+    // still the one the file held.
+    sqlite3_reset(select);
+    sqlite3_clear_bindings(select);
+}
+
+bool SqlitePreferencesStore::HasKey(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    return cache_.HasKey(key);
+}
+
+int SqlitePreferencesStore::GetInt(std::string_view key, int defaultValue) const {
+    std::lock_guard lock(mutex_);
+    return cache_.GetInt(key, defaultValue);
+}
+
+std::string SqlitePreferencesStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    std::lock_guard lock(mutex_);
+    return cache_.GetString(key, defaultValue);
+}
+
+void SqlitePreferencesStore::SetInt(std::string_view key, int value) {
+    std::lock_guard lock(mutex_);
+    if (connection_ == nullptr) {
+        cache_.SetInt(key, value);
+        return;
+    }
+    BindText(upsert_.get(), 1, key);
+    sqlite3_bind_int(upsert_.get(), 2, kKindInt);
+    sqlite3_bind_int(upsert_.get(), 3, value);
+    if (std::optional<std::string> error = Step(upsert_.get())) {
+        Log::Error("Could not store preference " + Quoted(key) + ": " + *error);
+        ReloadKey(key);
+        return;
+    }
+    cache_.SetInt(key, value);
+    if (checkpointer_ != nullptr) {
+        checkpointer_->NoteWrite();
+    }
+}
+
+void SqlitePreferencesStore::SetString(std::string_view key, std::string_view value) {
+    std::lock_guard lock(mutex_);
+    if (connection_ == nullptr) {
+        cache_.SetString(key, value);
+        return;
+    }
+    BindText(upsert_.get(), 1, key);
+    sqlite3_bind_int(upsert_.get(), 2, kKindText);
+    BindText(upsert_.get(), 3, value);
+    if (std::optional<std::string> error = Step(upsert_.get())) {
+        Log::Error("Could not store preference " + Quoted(key) + ": " + *error);
+        ReloadKey(key);
+        return;
+    }
+    cache_.SetString(key, value);
+    if (checkpointer_ != nullptr) {
+        checkpointer_->NoteWrite();
+    }
+}
+
+void SqlitePreferencesStore::DeleteKey(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    if (connection_ == nullptr) {
+        cache_.DeleteKey(key);
+        return;
+    }
+    BindText(deleteOne_.get(), 1, key);
+    if (std::optional<std::string> error = Step(deleteOne_.get())) {
+        Log::Error("Could not delete preference " + Quoted(key) + ": " + *error);
+        ReloadKey(key);
+        return;
+    }
+    cache_.DeleteKey(key);
+    if (checkpointer_ != nullptr) {
+        checkpointer_->NoteWrite();
+    }
+}
+
+void SqlitePreferencesStore::DeleteAll() {
+    std::lock_guard lock(mutex_);
+    if (connection_ == nullptr) {
+        cache_.DeleteAll();
+        return;
+    }
+    if (std::optional<std::string> error = Step(deleteAll_.get())) {
+        Log::Error("Could not delete all preferences: " + *error);
+        // The rolled-back statement left the file as it was; re-read it all the same, in case it did not.
+        MemoryPreferencesStore before = std::move(cache_);
+        cache_ = MemoryPreferencesStore();
+        if (LoadValues()) {
+            cache_ = std::move(before);
+        }
+        return;
+    }
+    cache_.DeleteAll();
+    if (checkpointer_ != nullptr) {
+        checkpointer_->NoteWrite();
+    }
+}
+
+std::uint64_t SqlitePreferencesStore::CheckpointCount() const {
+    std::lock_guard lock(mutex_);
+    return checkpointer_ != nullptr ? checkpointer_->Checkpoints() : 0;
+}
+
+} // namespace engine
