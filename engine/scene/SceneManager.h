@@ -46,6 +46,8 @@ public:
     // `loadFrames`: how many frames a background load of this scene takes before it can activate.
     void Register(int number, std::string name, SceneBuilder builder, int loadFrames = 3);
     bool IsRegistered(int number) const;
+    // How many scenes are registered; scenes are numbered from 0 without gaps.
+    int RegisteredCount() const { return static_cast<int>(entries_.size()); }
 
     // Loads take effect at the end of the current frame (at once when no frame is running). A single load
     // replaces every loaded scene, keeping only the persistent objects; an additive load adds one on top.

@@ -12,6 +12,8 @@ EngineTest::EngineTest() {
     engine::EngineSettings settings;
     settings.seed = kSeed;
     engine_ = std::make_unique<engine::Engine>(settings);
+    engine_->SetPreferences(&preferences_);
+    engine_->SetServices(&services_);
 }
 
 EngineTest::~EngineTest() {
