@@ -1,4 +1,4 @@
-/** @file TypeOfScene.h The kinds of scene a scene request names; the game manager maps them to scene numbers. */
+/** @file TypeOfScene.h The kinds of scene a scene request names; the game manager maps them to numbers. */
 #pragma once
 
 // Stored in scenes and carried by events as these integers: never renumber.
