@@ -1,0 +1,35 @@
+/** @file MainManager.cpp */
+#include "services/MainManager.h"
+
+#include "core/Constants.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/Log.h"
+#include "flow/GameManager.h"
+#include "flow/SaveScore.h"
+
+void MainManager::OnStart() {
+    // Only the start-up scene boots the game; a manager made on demand elsewhere (by the loading screen's ad
+    // moment, say) must not restart it.
+    if (engine::Engine::Current().Scenes().ActiveSceneNumber() != Constants::INITIALIZATION_SCENE_NUMBER) {
+        return;
+    }
+    InitializeManagers();
+    engine::Engine::Current().Scenes().Load(Constants::MENU_SCREEN_SCENE_NUMBER);
+}
+
+void MainManager::InitializeManagers() {
+    SaveScore& saveScore = SaveScore::Instance();
+    // Who owns each saved record. Subsystems add their record here when they join the start-up.
+    saveScore.SetRecordOwner(SaveScore::Record::LevelPacks,
+                             {[] { return GameManager::Instance().GetLevelPackSaveData(); },
+                              [](std::string_view text) { GameManager::Instance().SetLevelPackSaveData(text); }});
+
+    // The start-up order. Managers join this list, in this order, as their subsystems are built:
+    // save store, game manager, customization manager, audio manager, mission manager.
+    saveScore.Initialize();
+    GameManager::Instance().Initialize();
+}
+
+void MainManager::ShowAd() { ++adMoments; }
+
+void MainManager::ShowDisplayNetAd() { engine::Log::Info("Display network ad shown"); }
