@@ -16,7 +16,7 @@
 #include "engine/services/DesktopAddressOpener.h"
 #include "engine/services/FakeAddressOpener.h"
 #include "tests/engine/services/ScopedEnv.h"
-#include "tests/engine/store/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine {
 namespace {

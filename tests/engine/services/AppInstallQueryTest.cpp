@@ -9,7 +9,7 @@
 #include "engine/services/DesktopAppInstallQuery.h"
 #include "engine/services/FakeAppInstallQuery.h"
 #include "tests/engine/services/ScopedEnv.h"
-#include "tests/engine/store/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/runtime/CaptureLogSink.h"
 #include "engine/runtime/Log.h"
 #include "engine/services/DesktopDeviceIdentifier.h"
-#include "tests/engine/store/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine {
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/services/FakeQuitService.h"
 #include "engine/services/FakeReachability.h"
 #include "engine/services/PlatformServices.h"
-#include "tests/engine/store/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine {
 namespace {

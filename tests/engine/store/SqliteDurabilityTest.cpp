@@ -14,7 +14,7 @@
 #include "engine/runtime/CaptureLogSink.h"
 #include "engine/runtime/Log.h"
 #include "engine/store/SqlitePreferencesStore.h"
-#include "tests/engine/store/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine {
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/store/SqlitePreferencesStore.h"
 #include "tests/engine/services/ScopedEnv.h"
-#include "tests/engine/store/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine {
 namespace {

@@ -1,5 +1,5 @@
 /** @file TempFolder.cpp */
-#include "tests/engine/store/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,0 +1,49 @@
+/** @file progress_records.cpp Fuzzes the readers of the level-progress record and its pack and level strings. */
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/runtime/CaptureLogSink.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/Log.h"
+#include "engine/scene/GameObject.h"
+#include "flow/GameManager.h"
+#include "level/Level.h"
+#include "level/LevelPack.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static engine::CaptureLogSink quiet;
+    static const bool attached = [] {
+        engine::Log::AddSink(&quiet);
+        return true;
+    }();
+    (void)attached;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    {
+        engine::Engine engine;
+        GameManager& manager = GameManager::Instance();
+        for (int p = 0; p < 2; ++p) {
+            auto pack = std::make_shared<LevelPack>();
+            for (int l = 0; l < 3; ++l) {
+                pack->levelsOfThisPack.emplace_back(
+                    engine.GetWorld().CreateTemplate("Level")->AddComponent<Level>());
+            }
+            manager.allLevelPacks.push_back(pack);
+        }
+        manager.SetLevelPackSaveData(text);
+        manager.Initialize();
+        // Whatever was read is written in the canonical form, which reads back to the same record.
+        std::string written = manager.GetLevelPackSaveData();
+        manager.SetLevelPackSaveData(written);
+        manager.Initialize();
+        if (manager.GetLevelPackSaveData() != written) {
+            __builtin_trap();
+        }
+        manager.AllLevelPacks()[0]->SetSaveData(text);
+        manager.AllLevelPacks()[0]->LevelsOfThisPack()[0]->SetData(text);
+    }
+    quiet.Clear();
+    return 0;
+}
