@@ -1,5 +1,5 @@
 /** @file BulletWorld.cpp
- * Sections: [set-up] [colliders] [bodies] [stepping] [contacts] [callbacks]
+ * Sections: [set-up] [colliders] [bodies] [stepping] [contacts] [callbacks] [ray casts]
  */
 #include "engine/physics/BulletWorld.h"
 
@@ -29,6 +29,8 @@ namespace {
 // casts decide with their own needsCollision.
 constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kMask = btBroadphaseProxy::AllFilter;
+// Rays longer than this are cut, so that an infinite reach never reaches Bullet.
+constexpr float kLongestRay = 100000.0f;
 
 // Bullet finds one contact point per triangle and step between a box and a mesh, which lets a box that
 // lands flat on a road tip over and slide; perturbed extra points settle it at once. Round shapes keep the
@@ -68,6 +70,39 @@ public:
 
 private:
     const BulletWorld& world_;
+};
+
+// The closest hit that passes our layer and trigger rules, remembering which part of a body it was.
+class ClosestRay final : public btCollisionWorld::ClosestRayResultCallback {
+public:
+    ClosestRay(const btVector3& from, const btVector3& to, LayerMask mask, bool hitTriggers,
+               const btCollisionObject* skip)
+        : ClosestRayResultCallback(from, to), mask_(mask), hitTriggers_(hitTriggers), skip_(skip) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == skip_) {
+            return false;
+        }
+        const auto* info = static_cast<const ProxyInfo*>(object->getUserPointer());
+        if (info == nullptr || (mask_ & LayerBit(info->layer)) == 0) {
+            return false;
+        }
+        return hitTriggers_ || info->kind != ProxyInfo::Kind::Trigger;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        // For a compound the "triangle" index is the child's index.
+        part = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+    int part = -1;
+
+private:
+    LayerMask mask_;
+    bool hitTriggers_;
+    const btCollisionObject* skip_;
 };
 
 // Bullet calls this for contacts with a mesh: a contact on the shared edge of two flat triangles gets the
@@ -927,6 +962,35 @@ void BulletWorld::Deliver(const Event& event) {
         break;
     }
     }
+}
+
+// [ray casts] ---------------------------------------------------------------------------------------------
+
+std::optional<RayHit> BulletWorld::CastRay(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                           LayerMask mask, TriggerHits triggers) const {
+    const float length = direction.Magnitude();
+    if (!(length > 0.0f) || !(maxDistance > 0.0f) || mask == 0) {
+        return std::nullopt;
+    }
+    const float reach = std::fmin(maxDistance, kLongestRay);
+    const btVector3 from = ToBullet(origin);
+    const btVector3 to = ToBullet(origin + direction * (reach / length));
+    ClosestRay ray(from, to, mask, triggers == TriggerHits::Include, nullptr);
+    dynamics_->rayTest(from, to, ray);
+    if (!ray.hasHit()) {
+        return std::nullopt;
+    }
+    const ProxyInfo* info = Info(ray.m_collisionObject);
+    Collider* collider = info != nullptr ? PartAt(*info, ray.part) : nullptr;
+    if (collider == nullptr) {
+        return std::nullopt;
+    }
+    RayHit hit;
+    hit.point = FromBullet(ray.m_hitPointWorld);
+    hit.normal = FromBullet(ray.m_hitNormalWorld).Normalized();
+    hit.distance = ray.m_closestHitFraction * reach;
+    hit.collider = collider;
+    return hit;
 }
 
 } // namespace engine

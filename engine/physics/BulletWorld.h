@@ -9,12 +9,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayHit.h"
 #include "engine/scene/Handle.h"
 
 namespace engine {
@@ -117,6 +119,9 @@ public:
     void SetGravity(const Vector3& gravity);
     void SetLayersCollide(int layerA, int layerB, bool collide);
     LayerMask CollisionMask(int layer) const { return layerMasks_[static_cast<std::size_t>(layer)]; }
+
+    std::optional<RayHit> CastRay(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                  LayerMask mask, TriggerHits triggers) const;
 
     int ObjectCount() const { return dynamics_->getNumCollisionObjects(); }
     btDiscreteDynamicsWorld& Dynamics() { return *dynamics_; }

@@ -65,6 +65,11 @@ LayerMask PhysicsWorld::CollisionMask(int layer) const {
     return layer >= 0 && layer <= 31 ? bullet_->CollisionMask(layer) : 0;
 }
 
+std::optional<RayHit> PhysicsWorld::CastRay(const Vector3& origin, const Vector3& direction,
+                                            float maxDistance, LayerMask mask, TriggerHits triggers) const {
+    return bullet_->CastRay(origin, direction, maxDistance, mask, triggers);
+}
+
 int PhysicsWorld::ObjectCount() const {
     return bullet_->ObjectCount();
 }

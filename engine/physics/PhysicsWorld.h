@@ -1,10 +1,12 @@
-/** @file PhysicsWorld.h The engine's physics: fixed step, gravity, layer matrix. */
+/** @file PhysicsWorld.h The engine's physics: fixed step, gravity, layer matrix and ray casts. */
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/math/Vector3.h"
+#include "engine/physics/RayHit.h"
 #include "engine/runtime/Engine.h"
 
 namespace engine {
@@ -17,6 +19,8 @@ inline constexpr LayerMask kAllLayers = 0xffffffffu;
 constexpr LayerMask LayerBit(int layer) {
     return LayerMask{1} << layer;
 }
+
+enum class TriggerHits { Ignore, Include };
 
 // One per engine, for every loaded scene: made and plugged into the engine's fixed step by the first
 // collider or body that becomes active (or by Current), gone when the engine shuts down. Each step runs,
@@ -47,6 +51,12 @@ public:
     bool LayersCollide(int layerA, int layerB) const;
     // The layers that a collider on `layer` touches.
     LayerMask CollisionMask(int layer) const;
+
+    // The closest collider on a layer of `mask` along the ray, within `maxDistance` metres. `direction`
+    // need not be unit length; a zero direction hits nothing. Triggers are skipped unless asked for.
+    std::optional<RayHit> CastRay(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                  LayerMask mask = kAllLayers,
+                                  TriggerHits triggers = TriggerHits::Ignore) const;
 
     // Bullet objects in the simulation: bodies, static colliders and triggers.
     int ObjectCount() const;
