@@ -1,0 +1,996 @@
+/** @file BulletWorld.cpp
+ * Sections: [set-up] [colliders] [bodies] [stepping] [contacts] [callbacks] [ray casts]
+ */
+#include "engine/physics/BulletWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/runtime/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+namespace {
+
+// Bullet's own group bits stay as they are: our pair rules live in the filter callback below, and ray
+// casts decide with their own needsCollision.
+constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kMask = btBroadphaseProxy::AllFilter;
+// Rays longer than this are cut, so that an infinite reach never reaches Bullet.
+constexpr float kLongestRay = 100000.0f;
+
+// Bullet finds one contact point per triangle and step between a box and a mesh, which lets a box that
+// lands flat on a road tip over and slide; perturbed extra points settle it at once. Round shapes keep the
+// plain algorithm: perturbing them invents contacts that roll them away.
+class CollisionConfiguration final : public btDefaultCollisionConfiguration {
+public:
+    CollisionConfiguration() : flatOnMesh_(m_pdSolver) {
+        flatOnMesh_.m_numPerturbationIterations = 3;
+        flatOnMesh_.m_minimumPointsPerturbationThreshold = 3;
+    }
+
+    btCollisionAlgorithmCreateFunc* getCollisionAlgorithmCreateFunc(int type0, int type1) override {
+        auto flat = [](int type) {
+            return type == BOX_SHAPE_PROXYTYPE || type == CONVEX_HULL_SHAPE_PROXYTYPE;
+        };
+        if ((flat(type0) && type1 == TRIANGLE_SHAPE_PROXYTYPE) ||
+            (type0 == TRIANGLE_SHAPE_PROXYTYPE && flat(type1))) {
+            return &flatOnMesh_;
+        }
+        return btDefaultCollisionConfiguration::getCollisionAlgorithmCreateFunc(type0, type1);
+    }
+
+private:
+    btConvexConvexAlgorithm::CreateFunc flatOnMesh_;
+};
+
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    explicit PairFilter(const BulletWorld& world) : world_(world) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+        const auto* a = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+        const auto* infoA = static_cast<const ProxyInfo*>(a->getUserPointer());
+        const auto* infoB = static_cast<const ProxyInfo*>(b->getUserPointer());
+        return infoA != nullptr && infoB != nullptr && world_.ShouldPair(*infoA, *infoB);
+    }
+
+private:
+    const BulletWorld& world_;
+};
+
+// The closest hit that passes our layer and trigger rules, remembering which part of a body it was.
+class ClosestRay final : public btCollisionWorld::ClosestRayResultCallback {
+public:
+    ClosestRay(const btVector3& from, const btVector3& to, LayerMask mask, bool hitTriggers,
+               const btCollisionObject* skip)
+        : ClosestRayResultCallback(from, to), mask_(mask), hitTriggers_(hitTriggers), skip_(skip) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == skip_) {
+            return false;
+        }
+        const auto* info = static_cast<const ProxyInfo*>(object->getUserPointer());
+        if (info == nullptr || (mask_ & LayerBit(info->layer)) == 0) {
+            return false;
+        }
+        return hitTriggers_ || info->kind != ProxyInfo::Kind::Trigger;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        // For a compound the "triangle" index is the child's index.
+        part = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+    int part = -1;
+
+private:
+    LayerMask mask_;
+    bool hitTriggers_;
+    const btCollisionObject* skip_;
+};
+
+// Bullet calls this for contacts with a mesh: a contact on the shared edge of two flat triangles gets the
+// surface's normal instead of the edge's, so that nothing is knocked sideways crossing a road's seams.
+bool SmoothMeshEdges(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0, int index0,
+                     const btCollisionObjectWrapper* wrap1, int part1, int index1) {
+    btAdjustInternalEdgeContacts(point, wrap1, wrap0, part1, index1);
+    btAdjustInternalEdgeContacts(point, wrap0, wrap1, part0, index0);
+    return true;
+}
+
+std::uint64_t TouchKey(const Collider& a, const Collider& b) {
+    const std::uint64_t x = a.Slot();
+    const std::uint64_t y = b.Slot();
+    return x < y ? (x << 32) | y : (y << 32) | x;
+}
+
+float LargestAxis(const Vector3& v) {
+    return std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z)));
+}
+
+} // namespace
+
+// [set-up] ------------------------------------------------------------------------------------------------
+
+BulletWorld::BulletWorld() {
+    configuration_ = std::make_unique<CollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                          configuration_.get());
+    dynamics_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    gContactAddedCallback = &SmoothMeshEdges;
+    pairFilter_ = std::make_unique<PairFilter>(*this);
+    dynamics_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
+    layerMasks_.fill(kAllLayers);
+    // Room for a level's worth of objects and contacts, so that steady steps never grow these.
+    bodies_.reserve(512);
+    ownObjects_.reserve(2048);
+    touches_.reserve(256);
+    nextTouches_.reserve(256);
+    pendingExits_.reserve(64);
+    events_.reserve(256);
+    scratchColliders_.reserve(64);
+}
+
+BulletWorld::~BulletWorld() {
+    // Components leave before the world goes (the engine destroys every object first); anything still
+    // here is only let go of, never touched.
+    for (int i = dynamics_->getNumCollisionObjects() - 1; i >= 0; --i) {
+        dynamics_->removeCollisionObject(dynamics_->getCollisionObjectArray()[i]);
+    }
+}
+
+void BulletWorld::SetGravity(const Vector3& gravity) {
+    dynamics_->setGravity(ToBullet(gravity));
+    for (BodyState* state : bodies_) {
+        if (state->info.body->UsesGravity()) {
+            state->body->setGravity(ToBullet(gravity));
+        }
+    }
+}
+
+void BulletWorld::SetLayersCollide(int layerA, int layerB, bool collide) {
+    auto set = [&](int row, int column) {
+        LayerMask& mask = layerMasks_[static_cast<std::size_t>(row)];
+        mask = collide ? (mask | LayerBit(column)) : (mask & ~LayerBit(column));
+    };
+    set(layerA, layerB);
+    set(layerB, layerA);
+    refilter_ = true;
+}
+
+bool BulletWorld::ShouldPair(const ProxyInfo& a, const ProxyInfo& b) const {
+    if ((layerMasks_[static_cast<std::size_t>(a.layer)] & LayerBit(b.layer)) == 0) {
+        return false;
+    }
+    if (a.body != nullptr && a.body == b.body) {
+        return false; // parts and riders of one body
+    }
+    if (a.kind == ProxyInfo::Kind::Trigger || b.kind == ProxyInfo::Kind::Trigger) {
+        return a.body != nullptr || b.body != nullptr; // a trigger notices bodies only
+    }
+    return a.dynamic || b.dynamic; // static and kinematic things never push each other
+}
+
+bool BulletWorld::StaysActive(const Component& component) {
+    if (!component.IsActive() || component.GetGameObject().IsDestroying()) {
+        return false;
+    }
+    // During a deactivation children still carry their old flag while their parent no longer does.
+    for (const Transform* at = &component.GetTransform(); at != nullptr; at = at->Parent()) {
+        if (!at->GetGameObject().ActiveInHierarchy()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+btTransform BulletWorld::ColliderFrame(const Collider& collider) {
+    const Transform& transform = collider.GetTransform();
+    return btTransform(ToBullet(transform.Rotation()), ToBullet(transform.TransformPoint(collider.Center())));
+}
+
+btTransform BulletWorld::BodyFrame(const BodyState& state, const Vector3& position,
+                                   const Quaternion& rotation) const {
+    const Vector3 centerOfMass = state.info.body->CenterOfMass();
+    return btTransform(ToBullet(rotation), ToBullet(position + rotation * centerOfMass));
+}
+
+// [colliders] ---------------------------------------------------------------------------------------------
+
+void BulletWorld::AddCollider(Collider& collider) {
+    if (collider.state_ == nullptr) {
+        collider.state_ = std::make_unique<ColliderState>();
+    }
+    ColliderState& state = *collider.state_;
+    if (state.world == this) {
+        return;
+    }
+    state.world = this;
+    BuildShape(collider, state);
+    Place(collider);
+}
+
+void BulletWorld::RemoveCollider(Collider& collider) {
+    if (collider.state_ == nullptr || collider.state_->world != this) {
+        return;
+    }
+    ColliderState& state = *collider.state_;
+    Unplace(collider);
+    ForgetTouches(collider);
+    state.world = nullptr;
+    state.shape.reset();
+    state.edgeInfo.reset();
+    state.meshInterface.reset();
+    state.mesh.reset();
+}
+
+void BulletWorld::RefreshCollider(Collider& collider) {
+    if (collider.state_ == nullptr || collider.state_->world != this) {
+        return;
+    }
+    Unplace(collider);
+    BuildShape(collider, *collider.state_);
+    Place(collider);
+}
+
+void BulletWorld::BuildShape(Collider& collider, ColliderState& state) {
+    state.shape.reset();
+    state.edgeInfo.reset();
+    state.meshInterface.reset();
+    state.mesh.reset();
+    const Vector3 scale = collider.GetTransform().LossyScale();
+    const Vector3 absScale{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
+    switch (collider.Shape()) {
+    case ColliderShape::Box: {
+        const Vector3 size = static_cast<BoxCollider&>(collider).Size();
+        const Vector3 half =
+            Vector3::Scale(Vector3{std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)}, absScale) * 0.5f;
+        state.shape = std::make_unique<btBoxShape>(ToBullet(half));
+        break;
+    }
+    case ColliderShape::Sphere: {
+        const float radius =
+            std::fabs(static_cast<SphereCollider&>(collider).Radius()) * LargestAxis(absScale);
+        state.shape = std::make_unique<btSphereShape>(radius);
+        break;
+    }
+    case ColliderShape::Capsule: {
+        const auto& capsule = static_cast<CapsuleCollider&>(collider);
+        const int axis = static_cast<int>(capsule.Axis());
+        const float along = axis == 0 ? absScale.x : (axis == 1 ? absScale.y : absScale.z);
+        const float across =
+            axis == 0 ? std::fmax(absScale.y, absScale.z)
+                      : (axis == 1 ? std::fmax(absScale.x, absScale.z) : std::fmax(absScale.x, absScale.y));
+        const float radius = std::fabs(capsule.Radius()) * across;
+        // Bullet's capsule height is the straight part between the caps.
+        const float straight = std::fmax(std::fabs(capsule.Height()) * along - 2.0f * radius, 0.0f);
+        if (axis == 0) {
+            state.shape = std::make_unique<btCapsuleShapeX>(radius, straight);
+        } else if (axis == 1) {
+            state.shape = std::make_unique<btCapsuleShape>(radius, straight);
+        } else {
+            state.shape = std::make_unique<btCapsuleShapeZ>(radius, straight);
+        }
+        break;
+    }
+    case ColliderShape::Mesh: {
+        const auto& mesh = static_cast<MeshCollider&>(collider).Mesh();
+        if (mesh == nullptr || mesh->TriangleCount() == 0) {
+            Log::Warning(
+                "The mesh collider of \"" + collider.Name() +
+                    "\" has no triangles and stays out of the physics world; give it a mesh with SetMesh",
+                &collider);
+            return;
+        }
+        const auto vertexCount = static_cast<std::uint32_t>(mesh->vertices.size());
+        for (std::uint32_t index : mesh->indices) {
+            if (index >= vertexCount) {
+                Log::Error("The mesh collider of \"" + collider.Name() + "\" names vertex " +
+                               std::to_string(index) + " of " + std::to_string(vertexCount) +
+                               " and stays out of the physics world",
+                           &collider);
+                return;
+            }
+        }
+        state.mesh = mesh;
+        btIndexedMesh part;
+        part.m_numTriangles = mesh->TriangleCount();
+        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->indices.data());
+        part.m_triangleIndexStride = 3 * static_cast<int>(sizeof(std::uint32_t));
+        part.m_numVertices = static_cast<int>(vertexCount);
+        part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh->vertices.data());
+        part.m_vertexStride = static_cast<int>(sizeof(Vector3));
+        part.m_indexType = PHY_INTEGER;
+        part.m_vertexType = PHY_FLOAT;
+        state.meshInterface = std::make_unique<btTriangleIndexVertexArray>();
+        state.meshInterface->addIndexedMesh(part, PHY_INTEGER);
+        auto shape = std::make_unique<btBvhTriangleMeshShape>(state.meshInterface.get(), true);
+        shape->setLocalScaling(ToBullet(scale));
+        state.edgeInfo = std::make_unique<btTriangleInfoMap>();
+        btGenerateInternalEdgeInfo(shape.get(), state.edgeInfo.get());
+        state.shape = std::move(shape);
+        break;
+    }
+    }
+}
+
+void BulletWorld::Place(Collider& collider) {
+    ColliderState& state = *collider.state_;
+    if (state.shape == nullptr) {
+        return; // a shape that could not be built stays out
+    }
+    RigidBody* body = collider.GetGameObject().GetComponentInParent<RigidBody>();
+    // A body that has not joined yet (later in this activation pass) gathers its colliders when it does.
+    BodyState* bodyState = body != nullptr && body->state_ != nullptr && body->state_->world == this
+                               ? body->state_.get()
+                               : nullptr;
+    if (collider.IsTrigger()) {
+        MakeOwnObject(collider, bodyState != nullptr ? body : nullptr);
+        return;
+    }
+    if (bodyState == nullptr) {
+        MakeOwnObject(collider, nullptr);
+        return;
+    }
+    if (collider.Shape() == ColliderShape::Mesh) {
+        Log::Error(
+            "The mesh collider of \"" + collider.Name() +
+                "\" is under a rigid body and stays out of the physics world; a mesh can only be static",
+            &collider);
+        return;
+    }
+    state.partOf = body;
+    bodyState->parts.push_back(&collider);
+    RebuildBody(*body);
+}
+
+void BulletWorld::Unplace(Collider& collider) {
+    ColliderState& state = *collider.state_;
+    if (RigidBody* body = state.partOf) {
+        state.partOf = nullptr;
+        auto& parts = body->state_->parts;
+        parts.erase(std::find(parts.begin(), parts.end(), &collider));
+        RebuildBody(*body);
+    } else if (state.object != nullptr) {
+        RemoveOwnObject(state);
+    }
+}
+
+void BulletWorld::MakeOwnObject(Collider& collider, RigidBody* ridesOn) {
+    ColliderState& state = *collider.state_;
+    const bool trigger = collider.IsTrigger();
+    state.info = ProxyInfo{};
+    state.info.kind = trigger ? ProxyInfo::Kind::Trigger : ProxyInfo::Kind::Static;
+    state.info.layer = collider.GetGameObject().Layer();
+    state.info.collider = &collider;
+    state.info.body = ridesOn;
+    state.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& object = *state.object;
+    object.setCollisionShape(state.shape.get());
+    object.setUserPointer(&state.info);
+    int flags =
+        ridesOn != nullptr ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (trigger) {
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    }
+    if (state.edgeInfo != nullptr) {
+        flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    }
+    object.setCollisionFlags(flags);
+    object.setWorldTransform(ColliderFrame(collider));
+    state.lastPose = collider.GetTransform().LocalToWorld();
+    dynamics_->addCollisionObject(&object, kGroup, kMask);
+    if (trigger) {
+        // A trigger must keep testing a body that lies still inside it.
+        object.forceActivationState(DISABLE_DEACTIVATION);
+    }
+    state.listIndex = static_cast<int>(ownObjects_.size());
+    ownObjects_.push_back(&state);
+}
+
+void BulletWorld::RemoveOwnObject(ColliderState& state) {
+    dynamics_->removeCollisionObject(state.object.get());
+    const auto index = static_cast<std::size_t>(state.listIndex);
+    ownObjects_[index] = ownObjects_.back();
+    ownObjects_[index]->listIndex = state.listIndex;
+    ownObjects_.pop_back();
+    state.listIndex = -1;
+    state.object.reset();
+    state.info.body = nullptr;
+}
+
+// [bodies] ------------------------------------------------------------------------------------------------
+
+void BulletWorld::AddBody(RigidBody& body) {
+    BodyState& state = body.EnsureState();
+    if (state.world == this) {
+        return;
+    }
+    state.world = this;
+    GatherParts(body);
+    RebuildBody(body);
+}
+
+void BulletWorld::RemoveBody(RigidBody& body) {
+    if (body.state_ == nullptr || body.state_->world != this) {
+        return;
+    }
+    BodyState& state = *body.state_;
+    if (state.inWorld) {
+        ExtractBody(state);
+    }
+    state.world = nullptr;
+    Rehome(body);
+}
+
+void BulletWorld::RefreshBody(RigidBody& body) {
+    if (body.state_ != nullptr && body.state_->world == this) {
+        RebuildBody(body);
+    }
+}
+
+void BulletWorld::AttachAction(RigidBody& body, btActionInterface& action) {
+    BodyState& state = body.EnsureState();
+    state.actions.push_back(&action);
+    state.keepAwake = true;
+    if (state.inWorld) {
+        dynamics_->addAction(&action);
+        if (!body.IsKinematic()) {
+            state.body->forceActivationState(DISABLE_DEACTIVATION);
+        }
+    }
+}
+
+void BulletWorld::DetachAction(RigidBody& body, btActionInterface& action) {
+    if (body.state_ == nullptr) {
+        return;
+    }
+    BodyState& state = *body.state_;
+    auto found = std::find(state.actions.begin(), state.actions.end(), &action);
+    if (found == state.actions.end()) {
+        return;
+    }
+    state.actions.erase(found);
+    if (state.inWorld) {
+        dynamics_->removeAction(&action);
+    }
+    state.keepAwake = !state.actions.empty();
+}
+
+void BulletWorld::GatherParts(RigidBody& body) {
+    BodyState& state = *body.state_;
+    scratchColliders_.clear();
+    body.GetGameObject().GetComponentsInChildren<Collider>(scratchColliders_);
+    // Bodies that lose colliders to this one (it was added between them and their colliders).
+    RigidBody* losers[4] = {nullptr, nullptr, nullptr, nullptr};
+    int loserCount = 0;
+    for (Collider* collider : scratchColliders_) {
+        ColliderState* colliderState = collider->state_.get();
+        if (colliderState == nullptr || colliderState->world != this || colliderState->shape == nullptr ||
+            collider->GetGameObject().GetComponentInParent<RigidBody>() != &body) {
+            continue;
+        }
+        if (collider->IsTrigger()) {
+            if (colliderState->info.body != &body) {
+                if (colliderState->object != nullptr) {
+                    RemoveOwnObject(*colliderState);
+                }
+                MakeOwnObject(*collider, &body);
+            }
+            continue;
+        }
+        if (colliderState->partOf == &body) {
+            continue;
+        }
+        if (collider->Shape() == ColliderShape::Mesh) {
+            if (colliderState->object != nullptr) {
+                RemoveOwnObject(*colliderState);
+            }
+            Log::Error("The mesh collider of \"" + collider->Name() +
+                           "\" is under a rigid body and leaves the physics world; a mesh can only be static",
+                       collider);
+            continue;
+        }
+        if (RigidBody* previous = colliderState->partOf) {
+            auto& parts = previous->state_->parts;
+            parts.erase(std::find(parts.begin(), parts.end(), collider));
+            if (std::find(losers, losers + loserCount, previous) == losers + loserCount && loserCount < 4) {
+                losers[loserCount++] = previous;
+            }
+        } else if (colliderState->object != nullptr) {
+            RemoveOwnObject(*colliderState);
+        }
+        colliderState->partOf = &body;
+        state.parts.push_back(collider);
+    }
+    for (int i = 0; i < loserCount; ++i) {
+        RebuildBody(*losers[i]);
+    }
+}
+
+void BulletWorld::Rehome(RigidBody& leaving) {
+    BodyState& state = *leaving.state_;
+    // Nothing may point at the parts' shapes once they are handed on.
+    state.compound.reset();
+    state.body->setCollisionShape(state.emptyShape.get());
+    std::vector<Collider*> moving;
+    moving.swap(state.parts);
+    for (ColliderState* own : ownObjects_) {
+        if (own->info.body == &leaving) {
+            moving.push_back(own->info.collider);
+        }
+    }
+    for (Collider* collider : moving) {
+        ColliderState& colliderState = *collider->state_;
+        colliderState.partOf = nullptr;
+        if (colliderState.object != nullptr) {
+            RemoveOwnObject(colliderState);
+        }
+        // Those going inactive with the body are forgotten by their own deactivation right after.
+        if (StaysActive(*collider)) {
+            Place(*collider);
+        }
+    }
+    moving.clear();
+    state.parts.swap(moving); // keep the capacity for the body's next life
+}
+
+void BulletWorld::RebuildBody(RigidBody& body) {
+    BodyState& state = *body.state_;
+    if (state.inWorld) {
+        ExtractBody(state);
+    }
+    btRigidBody& rigid = *state.body;
+    const Transform& transform = body.GetTransform();
+    const Vector3 position = transform.Position();
+    const Quaternion rotation = transform.Rotation();
+    const btTransform frame = BodyFrame(state, position, rotation);
+
+    state.compound.reset();
+    btCollisionShape* shape = state.emptyShape.get();
+    const bool lone = state.parts.size() == 1 && &state.parts[0]->GetGameObject() == &body.GetGameObject() &&
+                      state.parts[0]->Center() == Vector3::Zero && body.CenterOfMass() == Vector3::Zero;
+    if (lone) {
+        shape = state.parts[0]->state_->shape.get();
+    } else if (!state.parts.empty()) {
+        state.compound =
+            std::make_unique<btCompoundShape>(state.parts.size() > 8, static_cast<int>(state.parts.size()));
+        const btTransform toBody = frame.inverse();
+        for (Collider* part : state.parts) {
+            state.compound->addChildShape(toBody * ColliderFrame(*part), part->state_->shape.get());
+        }
+        shape = state.compound.get();
+    }
+    rigid.setCollisionShape(shape);
+
+    state.info.kind = ProxyInfo::Kind::Body;
+    state.info.body = &body;
+    state.info.dynamic = !body.IsKinematic();
+    state.info.layer = body.GetGameObject().Layer();
+    int flags = rigid.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (body.IsKinematic()) {
+        rigid.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+        // Bullet takes a massless body for a static one unless it is marked kinematic as well.
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT;
+    } else {
+        btVector3 inertia(0.0f, 0.0f, 0.0f);
+        if (state.parts.empty()) {
+            // No shape to weigh: a ball of half a metre, so that the body still turns sensibly.
+            inertia.setValue(0.1f * body.Mass(), 0.1f * body.Mass(), 0.1f * body.Mass());
+        } else {
+            shape->calculateLocalInertia(body.Mass(), inertia);
+        }
+        rigid.setMassProps(body.Mass(), inertia);
+    }
+    rigid.setCollisionFlags(flags);
+    rigid.setDamping(body.LinearDamping(), body.AngularDamping());
+    const BodyConstraints constraints = body.Constraints();
+    auto free = [&](BodyConstraints flag) { return HasConstraint(constraints, flag) ? 0.0f : 1.0f; };
+    rigid.setLinearFactor(btVector3(free(BodyConstraints::FreezePositionX),
+                                    free(BodyConstraints::FreezePositionY),
+                                    free(BodyConstraints::FreezePositionZ)));
+    rigid.setAngularFactor(btVector3(free(BodyConstraints::FreezeRotationX),
+                                     free(BodyConstraints::FreezeRotationY),
+                                     free(BodyConstraints::FreezeRotationZ)));
+    // A frozen axis holds from now on, whatever velocity the body had along it.
+    rigid.setLinearVelocity(rigid.getLinearVelocity() * rigid.getLinearFactor());
+    rigid.setAngularVelocity(rigid.getAngularVelocity() * rigid.getAngularFactor());
+    rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+
+    rigid.setWorldTransform(frame);
+    rigid.setInterpolationWorldTransform(frame);
+    rigid.updateInertiaTensor();
+    state.lastPose = transform.LocalToWorld();
+    state.hasTarget = false;
+    state.writeTarget = false;
+    if (body.IsKinematic()) {
+        rigid.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        rigid.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    }
+    InsertBody(state);
+}
+
+void BulletWorld::InsertBody(BodyState& state) {
+    btRigidBody& rigid = *state.body;
+    RigidBody& body = *state.info.body;
+    dynamics_->addRigidBody(&rigid, kGroup, kMask);
+    rigid.setGravity(body.UsesGravity() ? dynamics_->getGravity() : btVector3(0.0f, 0.0f, 0.0f));
+    // Kinematic bodies must never sleep, or Bullet stops deriving their velocity; a vehicle's chassis must
+    // not either, or its wheels stop working.
+    if (body.IsKinematic() || state.keepAwake) {
+        rigid.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        rigid.forceActivationState(ACTIVE_TAG);
+        rigid.activate(true);
+    }
+    for (btActionInterface* action : state.actions) {
+        dynamics_->addAction(action);
+    }
+    state.inWorld = true;
+    state.listIndex = static_cast<int>(bodies_.size());
+    bodies_.push_back(&state);
+}
+
+void BulletWorld::ExtractBody(BodyState& state) {
+    for (btActionInterface* action : state.actions) {
+        dynamics_->removeAction(action);
+    }
+    dynamics_->removeRigidBody(state.body.get());
+    const auto index = static_cast<std::size_t>(state.listIndex);
+    bodies_[index] = bodies_.back();
+    bodies_[index]->listIndex = state.listIndex;
+    bodies_.pop_back();
+    state.listIndex = -1;
+    state.inWorld = false;
+}
+
+void BulletWorld::ReaddAll() {
+    refilter_ = false;
+    for (BodyState* state : bodies_) {
+        RigidBody& body = *state->info.body;
+        state->info.layer = body.GetGameObject().Layer();
+        dynamics_->removeRigidBody(state->body.get());
+        dynamics_->addRigidBody(state->body.get(), kGroup, kMask);
+        state->body->forceActivationState(body.IsKinematic() || state->keepAwake ? DISABLE_DEACTIVATION
+                                                                                 : ACTIVE_TAG);
+    }
+    for (ColliderState* state : ownObjects_) {
+        state->info.layer = state->info.collider->GetGameObject().Layer();
+        dynamics_->removeCollisionObject(state->object.get());
+        dynamics_->addCollisionObject(state->object.get(), kGroup, kMask);
+        if (state->info.kind == ProxyInfo::Kind::Trigger) {
+            state->object->forceActivationState(DISABLE_DEACTIVATION);
+        }
+    }
+}
+
+// [stepping] ----------------------------------------------------------------------------------------------
+
+void BulletWorld::Step(float seconds) {
+    SyncIn();
+    if (refilter_) {
+        ReaddAll();
+    }
+    dynamics_->stepSimulation(seconds, 0, seconds);
+    SyncOut();
+
+    // Exits of colliders switched off since the last step go first, then what this step changed.
+    events_.clear();
+    events_.swap(pendingExits_);
+    CollectTouches();
+    for (const Event& event : events_) {
+        Deliver(event);
+    }
+}
+
+void BulletWorld::SyncIn() {
+    for (BodyState* state : bodies_) {
+        RigidBody& body = *state->info.body;
+        const Transform& transform = body.GetTransform();
+        if (body.GetGameObject().Layer() != state->info.layer) {
+            refilter_ = true;
+        }
+        btRigidBody& rigid = *state->body;
+        state->linearBefore = rigid.getLinearVelocity();
+        state->angularBefore = rigid.getAngularVelocity();
+        if (state->hasTarget) {
+            // A kinematic move: Bullet derives the velocity from the previous pose to this one.
+            state->hasTarget = false;
+            state->writeTarget = true;
+            rigid.setWorldTransform(BodyFrame(*state, state->targetPosition, state->targetRotation));
+            continue;
+        }
+        const Matrix4x4& pose = transform.LocalToWorld();
+        if (pose == state->lastPose) {
+            continue;
+        }
+        // The game placed the object: the body jumps there without a sweep.
+        state->lastPose = pose;
+        const btTransform frame = BodyFrame(*state, transform.Position(), transform.Rotation());
+        rigid.setWorldTransform(frame);
+        rigid.setInterpolationWorldTransform(frame);
+        if (!body.IsKinematic()) {
+            rigid.activate(true);
+        }
+    }
+    for (ColliderState* state : ownObjects_) {
+        const Collider& collider = *state->info.collider;
+        if (collider.GetGameObject().Layer() != state->info.layer) {
+            refilter_ = true;
+        }
+        const Matrix4x4& pose = collider.GetTransform().LocalToWorld();
+        if (pose == state->lastPose) {
+            continue;
+        }
+        state->lastPose = pose;
+        state->object->setWorldTransform(ColliderFrame(collider));
+    }
+}
+
+void BulletWorld::SyncOut() {
+    for (BodyState* state : bodies_) {
+        RigidBody& body = *state->info.body;
+        Transform& transform = body.GetTransform();
+        if (state->writeTarget) {
+            state->writeTarget = false;
+            transform.SetPositionAndRotation(state->targetPosition, state->targetRotation);
+            state->lastPose = transform.LocalToWorld();
+            continue;
+        }
+        const btRigidBody& rigid = *state->body;
+        if (body.IsKinematic() || !rigid.isActive()) {
+            continue;
+        }
+        const btTransform& frame = rigid.getWorldTransform();
+        const Quaternion rotation = FromBullet(frame.getRotation());
+        transform.SetPositionAndRotation(FromBullet(frame.getOrigin()) - rotation * body.CenterOfMass(),
+                                         rotation);
+        // What the transform reads back, so that only the game's own changes count as teleports.
+        state->lastPose = transform.LocalToWorld();
+    }
+}
+
+// [contacts] ----------------------------------------------------------------------------------------------
+
+Collider* BulletWorld::PartAt(const ProxyInfo& info, int index) const {
+    if (info.kind != ProxyInfo::Kind::Body) {
+        return info.collider;
+    }
+    const BodyState& state = *info.body->state_;
+    if (state.compound == nullptr) {
+        return state.parts.empty() ? nullptr : state.parts.front();
+    }
+    return index >= 0 && static_cast<std::size_t>(index) < state.parts.size()
+               ? state.parts[static_cast<std::size_t>(index)]
+               : nullptr;
+}
+
+void BulletWorld::CollectTouches() {
+    nextTouches_.clear();
+    auto wasTouching = [this](std::uint64_t key) {
+        auto found = std::lower_bound(touches_.begin(), touches_.end(), key,
+                                      [](const Touch& touch, std::uint64_t k) { return touch.key < k; });
+        return found != touches_.end() && found->key == key;
+    };
+    const int manifolds = dispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold& manifold = *dispatcher_->getManifoldByIndexInternal(i);
+        const int contacts = manifold.getNumContacts();
+        if (contacts == 0) {
+            continue;
+        }
+        const ProxyInfo* infoA = Info(manifold.getBody0());
+        const ProxyInfo* infoB = Info(manifold.getBody1());
+        if (infoA == nullptr || infoB == nullptr) {
+            continue;
+        }
+        const bool trigger =
+            infoA->kind == ProxyInfo::Kind::Trigger || infoB->kind == ProxyInfo::Kind::Trigger;
+        for (int p = 0; p < contacts; ++p) {
+            const btManifoldPoint& point = manifold.getContactPoint(p);
+            Collider* a = PartAt(*infoA, point.m_index0);
+            Collider* b = PartAt(*infoB, point.m_index1);
+            if (a == nullptr || b == nullptr || a == b) {
+                continue;
+            }
+            const std::uint64_t key = TouchKey(*a, *b);
+            // Bullet keeps points a little apart from each other; only an overlap starts a touch, and any
+            // kept point holds it, so a resting contact does not flicker.
+            if (point.getDistance() > 0.0f && !wasTouching(key)) {
+                continue;
+            }
+            // Bullet's normal points from body 1 toward body 0.
+            Vector3 normal = FromBullet(point.m_normalWorldOnB);
+            if (a->Slot() > b->Slot()) {
+                std::swap(a, b);
+                normal = -normal;
+            }
+            nextTouches_.push_back(
+                Touch{key, a, b, trigger, FromBullet(point.getPositionWorldOnB()), normal});
+        }
+    }
+    std::sort(nextTouches_.begin(), nextTouches_.end(),
+              [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    nextTouches_.erase(std::unique(nextTouches_.begin(), nextTouches_.end(),
+                                   [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+                       nextTouches_.end());
+
+    // Both lists are sorted by key: one walk finds what began and what ended.
+    auto before = touches_.begin();
+    auto now = nextTouches_.begin();
+    while (before != touches_.end() || now != nextTouches_.end()) {
+        if (now == nextTouches_.end() || (before != touches_.end() && before->key < now->key)) {
+            if (before->trigger) {
+                events_.push_back(
+                    Event{Event::Kind::TriggerExit, before->a, before->b, before->point, before->normal});
+            }
+            ++before;
+        } else if (before == touches_.end() || now->key < before->key) {
+            const auto kind = now->trigger ? Event::Kind::TriggerEnter : Event::Kind::CollisionEnter;
+            events_.push_back(Event{kind, now->a, now->b, now->point, now->normal});
+            ++now;
+        } else {
+            ++before;
+            ++now;
+        }
+    }
+    touches_.swap(nextTouches_);
+}
+
+void BulletWorld::ForgetTouches(Collider& collider) {
+    auto kept = touches_.begin();
+    for (Touch& touch : touches_) {
+        if (touch.a == &collider || touch.b == &collider) {
+            if (touch.trigger) {
+                pendingExits_.push_back(
+                    Event{Event::Kind::TriggerExit, touch.a, touch.b, touch.point, touch.normal});
+            }
+        } else {
+            *kept++ = touch;
+        }
+    }
+    touches_.erase(kept, touches_.end());
+}
+
+// [callbacks] ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Every active component on the collider's object and, when the collider moves with a body on another
+// object, on the body's object. Stops as soon as either collider is gone.
+template <class Call>
+void Notify(Collider& self, const Handle<Collider>& selfHandle, const Handle<Collider>& other, Call&& call) {
+    Handle<GameObject> objects[2] = {&self.GetGameObject(), nullptr};
+    if (RigidBody* body = self.AttachedBody();
+        body != nullptr && &body->GetGameObject() != &self.GetGameObject()) {
+        objects[1] = &body->GetGameObject();
+    }
+    for (const Handle<GameObject>& handle : objects) {
+        GameObject* object = handle.Get();
+        if (object == nullptr) {
+            continue;
+        }
+        // By index: a callback may add components; the handle check catches a destroyed object.
+        for (std::size_t i = 0; i < object->Components().size(); ++i) {
+            Collider* otherCollider = other.Get();
+            if (otherCollider == nullptr || !selfHandle.IsValid() || !handle.IsValid()) {
+                return;
+            }
+            Component& component = *object->Components()[i];
+            if (component.IsActive()) {
+                call(component, *otherCollider);
+            }
+        }
+    }
+}
+
+} // namespace
+
+Vector3 BulletWorld::ImpactVelocity(const Collider& collider, const Vector3& point) const {
+    const RigidBody* body = collider.AttachedBody();
+    if (body == nullptr) {
+        return Vector3::Zero;
+    }
+    // A kinematic body's velocity is that of the move it has just made.
+    if (body->IsKinematic()) {
+        return body->PointVelocity(point);
+    }
+    const BodyState& state = *body->state_;
+    const btVector3 arm = ToBullet(point) - state.body->getCenterOfMassPosition();
+    return FromBullet(state.linearBefore + state.angularBefore.cross(arm));
+}
+
+void BulletWorld::Deliver(const Event& event) {
+    Collider* a = event.a.Get();
+    Collider* b = event.b.Get();
+    if (a == nullptr || b == nullptr) {
+        return;
+    }
+    switch (event.kind) {
+    case Event::Kind::TriggerEnter:
+        Notify(*a, event.a, event.b, [](Component& c, Collider& other) { c.OnTriggerEnter(other); });
+        if ((b = event.b.Get()) != nullptr) {
+            Notify(*b, event.b, event.a, [](Component& c, Collider& other) { c.OnTriggerEnter(other); });
+        }
+        break;
+    case Event::Kind::TriggerExit:
+        Notify(*a, event.a, event.b, [](Component& c, Collider& other) { c.OnTriggerExit(other); });
+        if ((b = event.b.Get()) != nullptr) {
+            Notify(*b, event.b, event.a, [](Component& c, Collider& other) { c.OnTriggerExit(other); });
+        }
+        break;
+    case Event::Kind::CollisionEnter: {
+        const Vector3 relative = ImpactVelocity(*a, event.point) - ImpactVelocity(*b, event.point);
+        Collision collision;
+        collision.point = event.point;
+        collision.normal = event.normal;
+        collision.relativeVelocity = relative;
+        Notify(*a, event.a, event.b, [&](Component& c, Collider& other) {
+            collision.collider = &other;
+            collision.thisCollider = event.a.Get();
+            c.OnCollisionEnter(collision);
+        });
+        if ((b = event.b.Get()) != nullptr) {
+            collision.normal = -event.normal;
+            collision.relativeVelocity = -relative;
+            Notify(*b, event.b, event.a, [&](Component& c, Collider& other) {
+                collision.collider = &other;
+                collision.thisCollider = event.b.Get();
+                c.OnCollisionEnter(collision);
+            });
+        }
+        break;
+    }
+    }
+}
+
+// [ray casts] ---------------------------------------------------------------------------------------------
+
+std::optional<RayHit> BulletWorld::CastRay(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                           LayerMask mask, TriggerHits triggers) const {
+    const float length = direction.Magnitude();
+    if (!(length > 0.0f) || !(maxDistance > 0.0f) || mask == 0) {
+        return std::nullopt;
+    }
+    const float reach = std::fmin(maxDistance, kLongestRay);
+    const btVector3 from = ToBullet(origin);
+    const btVector3 to = ToBullet(origin + direction * (reach / length));
+    ClosestRay ray(from, to, mask, triggers == TriggerHits::Include, nullptr);
+    dynamics_->rayTest(from, to, ray);
+    if (!ray.hasHit()) {
+        return std::nullopt;
+    }
+    const ProxyInfo* info = Info(ray.m_collisionObject);
+    Collider* collider = info != nullptr ? PartAt(*info, ray.part) : nullptr;
+    if (collider == nullptr) {
+        return std::nullopt;
+    }
+    RayHit hit;
+    hit.point = FromBullet(ray.m_hitPointWorld);
+    hit.normal = FromBullet(ray.m_hitNormalWorld).Normalized();
+    hit.distance = ray.m_closestHitFraction * reach;
+    hit.collider = collider;
+    return hit;
+}
+
+} // namespace engine

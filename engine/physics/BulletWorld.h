@@ -1,0 +1,198 @@
+/** @file BulletWorld.h The Bullet side of the physics world: objects, shapes, pairs, contacts, callbacks. */
+#pragma once
+
+// Internal to engine/physics: the one header that includes Bullet, for the physics sources only.
+
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayHit.h"
+#include "engine/scene/Handle.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class RigidBody;
+struct TriangleMesh;
+
+// Bullet takes our coordinates as they are: the same numbers, the same rotation formulas.
+inline btVector3 ToBullet(const Vector3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vector3 FromBullet(const btVector3& v) {
+    return Vector3{v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBullet(const Quaternion& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quaternion FromBullet(const btQuaternion& q) {
+    return Quaternion{q.x(), q.y(), q.z(), q.w()};
+}
+
+// The user pointer of every collision object made here.
+struct ProxyInfo {
+    enum class Kind : std::uint8_t { Static, Trigger, Body };
+    Kind kind = Kind::Static;
+    // Body: moved by the simulation (not kinematic).
+    bool dynamic = false;
+    int layer = 0;
+    // Static and Trigger: the collider the object stands for.
+    Collider* collider = nullptr;
+    // Body: its owner. Trigger: the body it rides on, or null.
+    RigidBody* body = nullptr;
+};
+
+struct ColliderState {
+    BulletWorld* world = nullptr; // set while the collider is registered
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+    std::shared_ptr<const TriangleMesh> mesh; // keeps the vertices the interface points at alive
+    std::unique_ptr<btTriangleInfoMap> edgeInfo;
+    // Its own collision object while it is static or a trigger.
+    std::unique_ptr<btCollisionObject> object;
+    ProxyInfo info;
+    // The body whose shape holds this solid collider; null otherwise.
+    RigidBody* partOf = nullptr;
+    // Waiting for the body above it, which joins later in the same activation pass.
+    bool waiting = false;
+    int listIndex = -1; // in the world's list of own objects
+    Matrix4x4 lastPose; // the transform's matrix when the object was last placed
+};
+
+struct BodyState {
+    BulletWorld* world = nullptr; // set while the body is registered
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionShape> emptyShape;
+    // The colliders that make the shape, by compound child index (one entry and no compound for a lone
+    // collider that sits exactly at the body's frame).
+    std::vector<Collider*> parts;
+    std::vector<btActionInterface*> actions;
+    ProxyInfo info;
+    bool inWorld = false;
+    int listIndex = -1;
+    Matrix4x4 lastPose;
+    bool hasTarget = false;   // MoveTo since the last step
+    bool writeTarget = false; // the target reached in this step goes back to the transform
+    Vector3 targetPosition;
+    Quaternion targetRotation;
+    bool keepAwake = false; // a vehicle rides on it
+    // Velocities at the start of the step, so that a collision reports how the bodies met.
+    btVector3 linearBefore{0.0f, 0.0f, 0.0f};
+    btVector3 angularBefore{0.0f, 0.0f, 0.0f};
+};
+
+class BulletWorld {
+public:
+    BulletWorld();
+    ~BulletWorld();
+    BulletWorld(const BulletWorld&) = delete;
+    BulletWorld& operator=(const BulletWorld&) = delete;
+
+    // --- Registration, from the components' activation hooks ------------------------------------------
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    // The shape or the centre changed: rebuilt in place, keeping its touches.
+    void RefreshCollider(Collider& collider);
+    void AddBody(RigidBody& body);
+    void RemoveBody(RigidBody& body);
+    // Mass, kinematic flag, constraints, gravity, damping or centre of mass changed.
+    void RefreshBody(RigidBody& body);
+    // Actions (the vehicle) step with the body while it is in the world.
+    void AttachAction(RigidBody& body, btActionInterface& action);
+    void DetachAction(RigidBody& body, btActionInterface& action);
+
+    void Step(float seconds);
+
+    Vector3 Gravity() const { return FromBullet(dynamics_->getGravity()); }
+    void SetGravity(const Vector3& gravity);
+    void SetLayersCollide(int layerA, int layerB, bool collide);
+    LayerMask CollisionMask(int layer) const { return layerMasks_[static_cast<std::size_t>(layer)]; }
+
+    std::optional<RayHit> CastRay(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                  LayerMask mask, TriggerHits triggers) const;
+
+    int ObjectCount() const { return dynamics_->getNumCollisionObjects(); }
+    btDiscreteDynamicsWorld& Dynamics() { return *dynamics_; }
+    // Whether Bullet may make a pair of the two objects at all.
+    bool ShouldPair(const ProxyInfo& a, const ProxyInfo& b) const;
+
+private:
+    struct Touch {
+        std::uint64_t key; // the two colliders' slots, lower first
+        Collider* a;       // the lower slot
+        Collider* b;
+        bool trigger;
+        Vector3 point;
+        Vector3 normal; // toward a
+    };
+    struct Event {
+        enum class Kind : std::uint8_t { TriggerEnter, TriggerExit, CollisionEnter } kind;
+        Handle<Collider> a;
+        Handle<Collider> b;
+        Vector3 point;
+        Vector3 normal; // toward a
+    };
+
+    // Where a collider goes: a part of its body, its own static or trigger object, or waiting for its body.
+    void Place(Collider& collider);
+    void Unplace(Collider& collider);
+    void MakeOwnObject(Collider& collider, RigidBody* ridesOn);
+    void RemoveOwnObject(ColliderState& state);
+    void BuildShape(Collider& collider, ColliderState& state);
+    // Rebuilds the body's shape from its parts and (re)enters it into the world.
+    void RebuildBody(RigidBody& body);
+    void InsertBody(BodyState& state);
+    void ExtractBody(BodyState& state);
+    // Colliders and triggers below the body that now belong to it, and those that no longer do.
+    void GatherParts(RigidBody& body);
+    void Rehome(RigidBody& leaving);
+    void ReaddAll();
+    // Forgets every touch of the collider; triggers it was in get their exit at the next step.
+    void ForgetTouches(Collider& collider);
+
+    void SyncIn();
+    void SyncOut();
+    void CollectTouches();
+    void Deliver(const Event& event);
+    Vector3 ImpactVelocity(const Collider& collider, const Vector3& point) const;
+
+    Collider* PartAt(const ProxyInfo& info, int index) const;
+    static const ProxyInfo* Info(const btCollisionObject* object) {
+        return static_cast<const ProxyInfo*>(object->getUserPointer());
+    }
+    btTransform BodyFrame(const BodyState& state, const Vector3& position, const Quaternion& rotation) const;
+    static btTransform ColliderFrame(const Collider& collider);
+    static bool StaysActive(const Component& component);
+
+    std::unique_ptr<btCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<btOverlapFilterCallback> pairFilter_;
+
+    std::vector<BodyState*> bodies_;
+    std::vector<ColliderState*> ownObjects_;
+    std::array<LayerMask, 32> layerMasks_;
+    bool refilter_ = false;
+
+    std::vector<Touch> touches_;
+    std::vector<Touch> nextTouches_;
+    std::vector<Event> pendingExits_;
+    std::vector<Event> events_;
+    std::vector<Collider*> scratchColliders_;
+};
+
+} // namespace engine
