@@ -70,6 +70,7 @@ BulletWorld::BulletWorld() {
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           configuration_.get());
     dynamics_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    dynamics_->setInternalTickCallback(&BulletWorld::BeforeStep, this, true);
     pairFilter_ = std::make_unique<PairFilter>(*this);
     dynamics_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
     layerMasks_.fill(kAllLayers);
@@ -386,7 +387,6 @@ void BulletWorld::AttachAction(RigidBody& body, btActionInterface& action) {
     state.actions.push_back(&action);
     state.keepAwake = true;
     if (state.inWorld) {
-        dynamics_->addAction(&action);
         if (!body.IsKinematic()) {
             state.body->forceActivationState(DISABLE_DEACTIVATION);
         }
@@ -403,9 +403,6 @@ void BulletWorld::DetachAction(RigidBody& body, btActionInterface& action) {
         return;
     }
     state.actions.erase(found);
-    if (state.inWorld) {
-        dynamics_->removeAction(&action);
-    }
     state.keepAwake = !state.actions.empty();
 }
 
@@ -576,18 +573,12 @@ void BulletWorld::InsertBody(BodyState& state) {
         rigid.forceActivationState(ACTIVE_TAG);
         rigid.activate(true);
     }
-    for (btActionInterface* action : state.actions) {
-        dynamics_->addAction(action);
-    }
     state.inWorld = true;
     state.listIndex = static_cast<int>(bodies_.size());
     bodies_.push_back(&state);
 }
 
 void BulletWorld::ExtractBody(BodyState& state) {
-    for (btActionInterface* action : state.actions) {
-        dynamics_->removeAction(action);
-    }
     dynamics_->removeRigidBody(state.body.get());
     const auto index = static_cast<std::size_t>(state.listIndex);
     bodies_[index] = bodies_.back();
@@ -633,6 +624,17 @@ void BulletWorld::Step(float seconds) {
     CollectTouches();
     for (const Event& event : events_) {
         Deliver(event);
+    }
+}
+
+void BulletWorld::BeforeStep(btDynamicsWorld* dynamics, btScalar seconds) {
+    // Before gravity and the solver, unlike Bullet's own actions: then the velocity a step reports is the
+    // one it moved the body with, and a bus at rest reads 0 and not the suspension's last push.
+    auto& world = *static_cast<BulletWorld*>(dynamics->getWorldUserInfo());
+    for (BodyState* state : world.bodies_) {
+        for (btActionInterface* action : state->actions) {
+            action->updateAction(dynamics, seconds);
+        }
     }
 }
 
@@ -923,6 +925,19 @@ std::optional<RayHit> BulletWorld::CastRay(const Vector3& origin, const Vector3&
     hit.distance = ray.fraction * reach;
     hit.collider = collider;
     return hit;
+}
+
+bool BulletWorld::CastWheelRay(const btVector3& from, const btVector3& to, const btCollisionObject& self,
+                               int layer, btVector3& point, btVector3& normal, btScalar& fraction) const {
+    RayQuery ray(from, to, layerMasks_[static_cast<std::size_t>(layer)], false, &self);
+    ray.Run(*broadphase_);
+    if (!ray.hit) {
+        return false;
+    }
+    point = from.lerp(to, ray.fraction);
+    normal = ray.normal;
+    fraction = ray.fraction;
+    return true;
 }
 
 } // namespace engine
