@@ -3,7 +3,6 @@
  */
 #include "engine/physics/BulletWorld.h"
 
-#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
 #include <algorithm>
@@ -14,7 +13,9 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/CollisionConfiguration.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/RayQuery.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/runtime/Log.h"
@@ -26,36 +27,11 @@ namespace engine {
 namespace {
 
 // Bullet's own group bits stay as they are: our pair rules live in the filter callback below, and ray
-// casts decide with their own needsCollision.
+// queries apply their own.
 constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kMask = btBroadphaseProxy::AllFilter;
 // Rays longer than this are cut, so that an infinite reach never reaches Bullet.
 constexpr float kLongestRay = 100000.0f;
-
-// Bullet finds one contact point per triangle and step between a box and a mesh, which lets a box that
-// lands flat on a road tip over and slide; perturbed extra points settle it at once. Round shapes keep the
-// plain algorithm: perturbing them invents contacts that roll them away.
-class CollisionConfiguration final : public btDefaultCollisionConfiguration {
-public:
-    CollisionConfiguration() : flatOnMesh_(m_pdSolver) {
-        flatOnMesh_.m_numPerturbationIterations = 3;
-        flatOnMesh_.m_minimumPointsPerturbationThreshold = 3;
-    }
-
-    btCollisionAlgorithmCreateFunc* getCollisionAlgorithmCreateFunc(int type0, int type1) override {
-        auto flat = [](int type) {
-            return type == BOX_SHAPE_PROXYTYPE || type == CONVEX_HULL_SHAPE_PROXYTYPE;
-        };
-        if ((flat(type0) && type1 == TRIANGLE_SHAPE_PROXYTYPE) ||
-            (type0 == TRIANGLE_SHAPE_PROXYTYPE && flat(type1))) {
-            return &flatOnMesh_;
-        }
-        return btDefaultCollisionConfiguration::getCollisionAlgorithmCreateFunc(type0, type1);
-    }
-
-private:
-    btConvexConvexAlgorithm::CreateFunc flatOnMesh_;
-};
 
 class PairFilter final : public btOverlapFilterCallback {
 public:
@@ -71,48 +47,6 @@ public:
 private:
     const BulletWorld& world_;
 };
-
-// The closest hit that passes our layer and trigger rules, remembering which part of a body it was.
-class ClosestRay final : public btCollisionWorld::ClosestRayResultCallback {
-public:
-    ClosestRay(const btVector3& from, const btVector3& to, LayerMask mask, bool hitTriggers,
-               const btCollisionObject* skip)
-        : ClosestRayResultCallback(from, to), mask_(mask), hitTriggers_(hitTriggers), skip_(skip) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object == skip_) {
-            return false;
-        }
-        const auto* info = static_cast<const ProxyInfo*>(object->getUserPointer());
-        if (info == nullptr || (mask_ & LayerBit(info->layer)) == 0) {
-            return false;
-        }
-        return hitTriggers_ || info->kind != ProxyInfo::Kind::Trigger;
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        // For a compound the "triangle" index is the child's index.
-        part = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
-    }
-
-    int part = -1;
-
-private:
-    LayerMask mask_;
-    bool hitTriggers_;
-    const btCollisionObject* skip_;
-};
-
-// Bullet calls this for contacts with a mesh: a contact on the shared edge of two flat triangles gets the
-// surface's normal instead of the edge's, so that nothing is knocked sideways crossing a road's seams.
-bool SmoothMeshEdges(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0, int index0,
-                     const btCollisionObjectWrapper* wrap1, int part1, int index1) {
-    btAdjustInternalEdgeContacts(point, wrap1, wrap0, part1, index1);
-    btAdjustInternalEdgeContacts(point, wrap0, wrap1, part0, index0);
-    return true;
-}
 
 std::uint64_t TouchKey(const Collider& a, const Collider& b) {
     const std::uint64_t x = a.Slot();
@@ -136,7 +70,7 @@ BulletWorld::BulletWorld() {
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           configuration_.get());
     dynamics_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
-    gContactAddedCallback = &SmoothMeshEdges;
+    dynamics_->setInternalTickCallback(&BulletWorld::BeforeStep, this, true);
     pairFilter_ = std::make_unique<PairFilter>(*this);
     dynamics_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
     layerMasks_.fill(kAllLayers);
@@ -453,7 +387,6 @@ void BulletWorld::AttachAction(RigidBody& body, btActionInterface& action) {
     state.actions.push_back(&action);
     state.keepAwake = true;
     if (state.inWorld) {
-        dynamics_->addAction(&action);
         if (!body.IsKinematic()) {
             state.body->forceActivationState(DISABLE_DEACTIVATION);
         }
@@ -470,9 +403,6 @@ void BulletWorld::DetachAction(RigidBody& body, btActionInterface& action) {
         return;
     }
     state.actions.erase(found);
-    if (state.inWorld) {
-        dynamics_->removeAction(&action);
-    }
     state.keepAwake = !state.actions.empty();
 }
 
@@ -643,18 +573,12 @@ void BulletWorld::InsertBody(BodyState& state) {
         rigid.forceActivationState(ACTIVE_TAG);
         rigid.activate(true);
     }
-    for (btActionInterface* action : state.actions) {
-        dynamics_->addAction(action);
-    }
     state.inWorld = true;
     state.listIndex = static_cast<int>(bodies_.size());
     bodies_.push_back(&state);
 }
 
 void BulletWorld::ExtractBody(BodyState& state) {
-    for (btActionInterface* action : state.actions) {
-        dynamics_->removeAction(action);
-    }
     dynamics_->removeRigidBody(state.body.get());
     const auto index = static_cast<std::size_t>(state.listIndex);
     bodies_[index] = bodies_.back();
@@ -700,6 +624,17 @@ void BulletWorld::Step(float seconds) {
     CollectTouches();
     for (const Event& event : events_) {
         Deliver(event);
+    }
+}
+
+void BulletWorld::BeforeStep(btDynamicsWorld* dynamics, btScalar seconds) {
+    // Before gravity and the solver, unlike Bullet's own actions: then the velocity a step reports is the
+    // one it moved the body with, and a bus at rest reads 0 and not the suspension's last push.
+    auto& world = *static_cast<BulletWorld*>(dynamics->getWorldUserInfo());
+    for (BodyState* state : world.bodies_) {
+        for (btActionInterface* action : state->actions) {
+            action->updateAction(dynamics, seconds);
+        }
     }
 }
 
@@ -975,22 +910,34 @@ std::optional<RayHit> BulletWorld::CastRay(const Vector3& origin, const Vector3&
     const float reach = std::fmin(maxDistance, kLongestRay);
     const btVector3 from = ToBullet(origin);
     const btVector3 to = ToBullet(origin + direction * (reach / length));
-    ClosestRay ray(from, to, mask, triggers == TriggerHits::Include, nullptr);
-    dynamics_->rayTest(from, to, ray);
-    if (!ray.hasHit()) {
+    RayQuery ray(from, to, mask, triggers == TriggerHits::Include, nullptr);
+    ray.Run(*broadphase_);
+    if (!ray.hit) {
         return std::nullopt;
     }
-    const ProxyInfo* info = Info(ray.m_collisionObject);
-    Collider* collider = info != nullptr ? PartAt(*info, ray.part) : nullptr;
+    Collider* collider = PartAt(*Info(ray.object), ray.part);
     if (collider == nullptr) {
         return std::nullopt;
     }
     RayHit hit;
-    hit.point = FromBullet(ray.m_hitPointWorld);
-    hit.normal = FromBullet(ray.m_hitNormalWorld).Normalized();
-    hit.distance = ray.m_closestHitFraction * reach;
+    hit.point = FromBullet(from.lerp(to, ray.fraction));
+    hit.normal = FromBullet(ray.normal);
+    hit.distance = ray.fraction * reach;
     hit.collider = collider;
     return hit;
+}
+
+bool BulletWorld::CastWheelRay(const btVector3& from, const btVector3& to, const btCollisionObject& self,
+                               int layer, btVector3& point, btVector3& normal, btScalar& fraction) const {
+    RayQuery ray(from, to, layerMasks_[static_cast<std::size_t>(layer)], false, &self);
+    ray.Run(*broadphase_);
+    if (!ray.hit) {
+        return false;
+    }
+    point = from.lerp(to, ray.fraction);
+    normal = ray.normal;
+    fraction = ray.fraction;
+    return true;
 }
 
 } // namespace engine

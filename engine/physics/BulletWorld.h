@@ -109,7 +109,7 @@ public:
     void RemoveBody(RigidBody& body);
     // Mass, kinematic flag, constraints, gravity, damping or centre of mass changed.
     void RefreshBody(RigidBody& body);
-    // Actions (the vehicle) step with the body while it is in the world.
+    // Actions (the vehicle) step with the body while it is in the world, at the start of each step.
     void AttachAction(RigidBody& body, btActionInterface& action);
     void DetachAction(RigidBody& body, btActionInterface& action);
 
@@ -122,6 +122,9 @@ public:
 
     std::optional<RayHit> CastRay(const Vector3& origin, const Vector3& direction, float maxDistance,
                                   LayerMask mask, TriggerHits triggers) const;
+    // For wheels: the closest solid hit between two points on layers that `layer` touches, skipping `self`.
+    bool CastWheelRay(const btVector3& from, const btVector3& to, const btCollisionObject& self, int layer,
+                      btVector3& point, btVector3& normal, btScalar& fraction) const;
 
     int ObjectCount() const { return dynamics_->getNumCollisionObjects(); }
     btDiscreteDynamicsWorld& Dynamics() { return *dynamics_; }
@@ -162,6 +165,7 @@ private:
     // Forgets every touch of the collider; triggers it was in get their exit at the next step.
     void ForgetTouches(Collider& collider);
 
+    static void BeforeStep(btDynamicsWorld* dynamics, btScalar seconds);
     void SyncIn();
     void SyncOut();
     void CollectTouches();

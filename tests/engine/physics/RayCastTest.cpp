@@ -96,6 +96,35 @@ TEST_F(RayCasts, TheClosestColliderOnAMaskedLayerIsHit) {
     }
 }
 
+TEST_F(RayCasts, BoxesAreMetExactlyHoweverLargeOrTurned) {
+    // A level's ground: 4 km square. Bullet's own convex cast misses parts of it and is centimetres off.
+    GameObject* ground = GameObject::Create("ground");
+    ground->GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
+    ground->AddComponent<engine::BoxCollider>(Vector3{4000.0f, 1.0f, 4000.0f});
+    // A wall turned 30 degrees about the vertical, standing at x = 10.
+    GameObject* wall = Wall("turned wall", 0.0f, 0);
+    wall->GetTransform().SetPositionAndRotation({10.0f, 0.0f, 0.0f},
+                                                engine::Quaternion::Euler(0.0f, 30.0f, 0.0f));
+    Steps(1);
+    for (float along = -1990.0f; along < 1990.0f; along += 39.7f) {
+        const auto hit = Physics().CastRay({along, 0.75f, -along}, {0.0f, -1.0f, 0.0f}, 0.8f);
+        ASSERT_TRUE(hit.has_value()) << "at " << along;
+        EXPECT_NEAR(hit->distance, 0.75f, 1e-4f) << "at " << along;
+        EXPECT_NEAR(hit->normal.y, 1.0f, 1e-5f);
+    }
+    // Along world x the ray meets the wall's broad face (its local -z side), 9 m out.
+    const auto side = Physics().CastRay({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 50.0f);
+    ASSERT_TRUE(side.has_value());
+    EXPECT_EQ(side->collider->Name(), "turned wall");
+    EXPECT_NEAR(side->distance, 9.0f, 1e-4f);
+    const Vector3 faceNormal = engine::Quaternion::Euler(0.0f, 30.0f, 0.0f) * Vector3{0.0f, 0.0f, -1.0f};
+    EXPECT_TRUE(Vector3::Approximately(side->normal, faceNormal, 1e-5f));
+    // From inside a box a ray leaves it unhit and meets what lies beyond.
+    const auto fromInside = Physics().CastRay({0.0f, -0.5f, 0.0f}, {1.0f, 0.0f, 0.0f}, 50.0f);
+    ASSERT_TRUE(fromInside.has_value());
+    EXPECT_EQ(fromInside->collider->Name(), "turned wall");
+}
+
 TEST_F(RayCasts, APartOfABodyIsHitAsItself) {
     GameObject* bus = GameObject::Create("bus");
     bus->GetTransform().SetPosition({0.0f, 0.0f, 20.0f});

@@ -1,6 +1,8 @@
 /** @file RigidBodyTest.cpp Bodies fall and rest, follow their transforms and leave with their object. */
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +23,8 @@ using physics_test::PhysicsTest;
 
 class RigidBodies : public PhysicsTest {
 public:
+    using PhysicsTest::Body;
+    using PhysicsTest::Box;
     using PhysicsTest::Ground;
 
     // Flat road of two triangles, 60 m square, at y = 0.
@@ -96,6 +100,41 @@ TEST_F(RigidBodies, FallAndRestAtTheHeightOfTheirShape) {
         }
     }
     EXPECT_EQ(Physics().ObjectCount(), 0);
+}
+
+TEST_F(RigidBodies, ABoxSlidingOverARoadMeshKeepsToItsLineAcrossTheSeams) {
+    // A 40 m square of 1 m cells, two triangles each: a slide crosses a seam every few centimetres.
+    auto mesh = std::make_shared<engine::TriangleMesh>();
+    constexpr int cells = 40;
+    for (int z = 0; z <= cells; ++z) {
+        for (int x = 0; x <= cells; ++x) {
+            mesh->vertices.push_back(
+                {static_cast<float>(x - cells / 2), 0.0f, static_cast<float>(z - cells / 2)});
+        }
+    }
+    for (std::uint32_t z = 0; z < cells; ++z) {
+        for (std::uint32_t x = 0; x < cells; ++x) {
+            const std::uint32_t a = z * (cells + 1) + x;
+            const std::uint32_t c = a + cells + 1;
+            mesh->indices.insert(mesh->indices.end(), {a, c, a + 1, a + 1, c, c + 1});
+        }
+    }
+    GameObject::Create("road")->AddComponent<engine::MeshCollider>(mesh);
+    GameObject* crate = Box("crate", {-15.0f, 0.5f, -15.0f}, {1.0f, 1.0f, 1.0f}, 50.0f);
+    Seconds(0.5f);
+    const Vector3 heading = Vector3{3.0f, 0.0f, 2.0f}.Normalized();
+    Body(crate).SetVelocity(heading * 7.0f);
+    float bump = 0.0f;
+    float drift = 0.0f;
+    for (int step = 0; step < 150; ++step) {
+        Steps(1);
+        const Vector3 v = Body(crate).Velocity();
+        bump = std::fmax(bump, std::fabs(v.y));
+        drift = std::fmax(drift, std::fabs(Vector3::Cross(heading, v).y)); // sideways, along the road
+    }
+    EXPECT_LT(bump, 0.3f);
+    EXPECT_LT(drift, 0.1f);
+    EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.03f);
 }
 
 TEST_F(RigidBodies, ABodyAddedAfterItsColliderTakesItOver) {

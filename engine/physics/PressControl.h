@@ -1,0 +1,41 @@
+/** @file PressControl.h An on-screen control that is pressed while a pointer, a key or a front-end holds it.
+ */
+#pragma once
+
+#include <vector>
+
+#include "engine/math/Vector2.h"
+#include "engine/runtime/Input.h"
+#include "engine/scene/Behaviour.h"
+
+namespace engine {
+
+// The bus's pedals, arrows and handbrake. Pressed() is read when asked, so the control costs nothing per
+// frame; a disabled or inactive control is never pressed.
+class PressControl : public Behaviour {
+public:
+    PressControl() = default;
+    PressControl(const PressControl&) = default;
+
+    // In screen pixels, origin at the bottom left, as pointers report them. An empty rectangle (the
+    // default) takes no pointer.
+    void SetScreenRect(const Vector2& min, const Vector2& max);
+    const Vector2& ScreenMin() const { return screenMin_; }
+    const Vector2& ScreenMax() const { return screenMax_; }
+    // Keys that hold it down, any one of them.
+    void SetKeys(std::vector<Key> keys) { keys_ = std::move(keys); }
+    const std::vector<Key>& Keys() const { return keys_; }
+    // For a front-end that feeds neither keys nor pointers, such as a gamepad: holds until released.
+    void SetHeld(bool held) { held_ = held; }
+
+    // Held by a front-end, a key of it is down, or a pointer is down inside its rectangle.
+    bool Pressed() const;
+
+private:
+    Vector2 screenMin_;
+    Vector2 screenMax_;
+    std::vector<Key> keys_;
+    bool held_ = false;
+};
+
+} // namespace engine

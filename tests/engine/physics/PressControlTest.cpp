@@ -1,0 +1,106 @@
+/** @file PressControlTest.cpp A press control is held by its keys, by pointers on its rectangle, or by a
+ * front-end. */
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "engine/physics/PressControl.h"
+#include "engine/scene/GameObject.h"
+#include "tests/support/EngineTest.h"
+
+namespace {
+
+using engine::Key;
+using engine::PressControl;
+using engine::Vector2;
+
+class PressControls : public testing_support::EngineTest {
+public:
+    using EngineTest::Input;
+    using EngineTest::RunFrames;
+
+    // A pedal in the bottom right corner of the screen, also held by W and the up arrow.
+    PressControl& Pedal() {
+        PressControl* pedal = engine::GameObject::Create("gas")->AddComponent<PressControl>();
+        pedal->SetScreenRect({800.0f, 0.0f}, {1000.0f, 200.0f});
+        pedal->SetKeys({Key::W, Key::Up});
+        return *pedal;
+    }
+};
+
+TEST_F(PressControls, PressedWhileSomethingHoldsIt) {
+    struct Row {
+        const char* name;
+        std::function<void(PressControls&, PressControl&)> act;
+        bool pressed;
+    };
+    const std::vector<Row> rows = {
+        {"nothing", [](PressControls&, PressControl&) {}, false},
+        {"its key", [](PressControls& t, PressControl&) { t.Input().PressKey(Key::Up); }, true},
+        {"another key", [](PressControls& t, PressControl&) { t.Input().PressKey(Key::S); }, false},
+        {"its key, released",
+         [](PressControls& t, PressControl&) {
+             t.Input().PressKey(Key::W);
+             t.RunFrames(1);
+             t.Input().ReleaseKey(Key::W);
+         },
+         false},
+        {"a finger on it",
+         [](PressControls& t, PressControl&) {
+             t.Input().PressPointer(1, {900.0f, 100.0f});
+         },
+         true},
+        {"a finger beside it",
+         [](PressControls& t, PressControl&) {
+             t.Input().PressPointer(1, {700.0f, 100.0f});
+         },
+         false},
+        {"a finger slid off it",
+         [](PressControls& t, PressControl&) {
+             t.Input().PressPointer(1, {900.0f, 100.0f});
+             t.RunFrames(1);
+             t.Input().MovePointer(1, {900.0f, 400.0f});
+         },
+         false},
+        {"a finger slid onto it",
+         [](PressControls& t, PressControl&) {
+             t.Input().PressPointer(2, {600.0f, 100.0f});
+             t.RunFrames(1);
+             t.Input().MovePointer(2, {850.0f, 50.0f});
+         },
+         true},
+        {"a front-end", [](PressControls&, PressControl& c) { c.SetHeld(true); }, true},
+        {"a front-end, then disabled",
+         [](PressControls&, PressControl& c) {
+             c.SetHeld(true);
+             c.SetEnabled(false);
+         },
+         false},
+        {"its key on an inactive object",
+         [](PressControls& t, PressControl& c) {
+             t.Input().PressKey(Key::W);
+             c.GetGameObject().SetActive(false);
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PressControl& pedal = Pedal();
+        row.act(*this, pedal);
+        RunFrames(1);
+        EXPECT_EQ(pedal.Pressed(), row.pressed);
+        Input().ReleaseEverything();
+        RunFrames(1);
+        engine::DestroyImmediate(&pedal.GetGameObject());
+    }
+}
+
+TEST_F(PressControls, AnEmptyRectangleTakesNoPointer) {
+    PressControl* arrow = engine::GameObject::Create("left")->AddComponent<PressControl>();
+    Input().PressPointer(1, {0.0f, 0.0f});
+    RunFrames(1);
+    EXPECT_FALSE(arrow->Pressed());
+}
+
+} // namespace
