@@ -21,20 +21,16 @@
 // Every heap allocation of the process is counted, so a steady raise can be shown to make none.
 static std::atomic<long long> allocationCount{0};
 
-void* operator new(std::size_t size) {
+// Out of line, or g++ sees malloc inside operator new meet operator delete and warns of a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t size) {
     allocationCount.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
     }
     throw std::bad_alloc();
 }
-// Out of line, or g++ sees the malloc inside operator new meet free and warns of a mismatch that is not one.
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
