@@ -24,9 +24,10 @@ namespace detail {
 // offset, and a this-adjustment.
 using HandlerBytes = std::array<unsigned char, 16>;
 
-// Who listens and with what: the receiving object (as the handler's class sees it), the handler's class and
-// signature, and the handler itself. The kind takes part because two virtual handlers of different classes
-// can have the same bytes (the same vtable slot).
+// Who listens and with what: the receiving object (as the handler's class sees it), the handler's signature
+// and the handler itself. The handler's class is left out on purpose: a virtual handler named through a base
+// class and through the derived class that overrides it has the same bytes (its vtable slot), and is the same
+// listener, as both call the override.
 struct ListenerKey {
     void* receiver = nullptr;
     const void* kind = nullptr;
@@ -62,7 +63,7 @@ struct ListenerEntry {
 // A removed entry is still called by the raises that began before its removal, unless its receiver is gone.
 void CallIfStillDue(const ListenerEntry& entry, BaseEvent& event, std::uint64_t raiseBegan);
 
-template <class... Tag> struct HandlerKind { static constexpr char id = 0; };
+template <class Signature> struct HandlerKind { static constexpr char id = 0; };
 
 template <class T, class C, class F>
 void CallMember(const ListenerEntry& entry, BaseEvent& event, std::uint64_t) {
@@ -215,7 +216,7 @@ public:
         assert(receiver != nullptr && "A listener needs a receiving object");
         C* target = receiver;
         key_.receiver = target;
-        key_.kind = &detail::HandlerKind<C, F>::id;
+        key_.kind = &detail::HandlerKind<F>::id;
         std::memcpy(key_.handler.data(), &handler, sizeof handler);
         call_ = &detail::CallMember<T, C, F>;
         if constexpr (std::is_base_of_v<engine::Object, R>) {
@@ -230,7 +231,7 @@ public:
     requires std::is_function_v<F> && std::is_invocable_v<F*, T&>
     EventDelegate(F* function) { // NOLINT: a plain function converts to its listener
         assert(function != nullptr && "A listener needs a function");
-        key_.kind = &detail::HandlerKind<F>::id;
+        key_.kind = &detail::HandlerKind<F*>::id;
         std::memcpy(key_.handler.data(), &function, sizeof function);
         call_ = &detail::CallFunction<T, F>;
     }
