@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/Log.h"
 
 namespace Tarnwick::Events {
 
@@ -22,19 +23,22 @@ std::size_t ListenerKeyHash::operator()(const ListenerKey& key) const noexcept {
     return static_cast<std::size_t>(hash);
 }
 
-} // namespace detail
-
-EventSystem& EventSystem::Instance() {
-    static EventSystem instanceInternal;
-    return instanceInternal;
+void CallIfStillDue(const ListenerEntry& entry, BaseEvent& event, std::uint64_t raiseBegan) {
+    if (entry.removedAt > raiseBegan && (!entry.tracked || entry.alive.IsValid())) {
+        entry.registeredCall(entry, event, raiseBegan);
+    }
 }
 
+} // namespace detail
+
 void EventSystem::Add(EventClassId id, const ListenerEntry& entry) {
-    if (!delegateLookup_.try_emplace(entry.key, id).second) {
+    assert(id < kMaxEventClasses && "More event classes than EventSystem::kMaxEventClasses: raise the limit");
+    if (id >= kMaxEventClasses) {
+        engine::Log::Error("Too many event classes for the event bus; a listener is not registered");
         return;
     }
-    if (id >= delegates_.size()) {
-        delegates_.resize(id + 1);
+    if (!delegateLookup_.try_emplace(entry.key, id).second) {
+        return;
     }
     if (delegates_[id] == nullptr) {
         delegates_[id] = std::make_unique<ListenerList>();
@@ -59,44 +63,10 @@ void EventSystem::Remove(const detail::ListenerKey& key) {
     --list.live;
     if (list.raising > 0) {
         entry->removedAt = ++clock_;
+        entry->call = &detail::CallIfStillDue;
         list.hasRemoved = true;
     } else {
         list.entries.erase(entry);
-    }
-}
-
-namespace {
-// Keeps the raise count right whichever way the dispatch is left.
-struct RaiseScope {
-    explicit RaiseScope(int& raising) : raising_(raising) { ++raising_; }
-    ~RaiseScope() { --raising_; }
-    RaiseScope(const RaiseScope&) = delete;
-    RaiseScope& operator=(const RaiseScope&) = delete;
-    int& raising_;
-};
-} // namespace
-
-void EventSystem::Dispatch(BaseEvent& event) {
-    ListenerList* list = ListOf(event.ClassId());
-    if (list == nullptr || list->live == 0) {
-        return;
-    }
-    const std::uint64_t began = clock_;
-    const std::size_t count = list->entries.size();
-    {
-        RaiseScope scope(list->raising);
-        for (std::size_t i = 0; i < count; ++i) {
-            // By index and anew each time: a listener may append to this list and so move its entries.
-            const ListenerEntry& entry = list->entries[i];
-            if (entry.removedAt != 0 &&
-                (entry.removedAt <= began || (entry.tracked && !entry.alive.IsValid()))) {
-                continue;
-            }
-            entry.call(entry.key.receiver, entry.key.handler, event);
-        }
-    }
-    if (list->raising == 0 && list->hasRemoved) {
-        Sweep(*list);
     }
 }
 
@@ -113,7 +83,9 @@ void EventSystem::ResetAtShutdown() {
     // Components have removed their listeners by then (deactivation runs before destruction); what is left
     // belongs to plain objects of that engine's run.
     engine::Engine::Current().AtShutdown([this] {
-        delegates_.clear();
+        for (auto& list : delegates_) {
+            list.reset();
+        }
         delegateLookup_.clear();
         resetRegistered_ = false;
     });

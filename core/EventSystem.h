@@ -24,9 +24,10 @@ namespace detail {
 // offset, and a this-adjustment.
 using HandlerBytes = std::array<unsigned char, 16>;
 
-// Who listens and with what: the receiving object (as the handler's class sees it), the handler's class and
-// signature, and the handler itself. The kind takes part because two virtual handlers of different classes
-// can have the same bytes (the same vtable slot).
+// Who listens and with what: the receiving object (as the handler's class sees it), the handler's signature
+// and the handler itself. The handler's class is left out on purpose: a virtual handler named through a base
+// class and through the derived class that overrides it has the same bytes (its vtable slot), and is the same
+// listener, as both call the override.
 struct ListenerKey {
     void* receiver = nullptr;
     const void* kind = nullptr;
@@ -39,22 +40,41 @@ struct ListenerKeyHash {
     std::size_t operator()(const ListenerKey& key) const noexcept;
 };
 
-// Calls the handler stored in `handler` on `receiver` with the event, converted to the class it was filed
-// under. The handler is copied out before the call, so the listener list may grow while the handler runs.
-using Thunk = void (*)(void* receiver, const HandlerBytes& handler, BaseEvent& event);
+struct ListenerEntry;
 
-template <class... Tag> struct HandlerKind { static constexpr char id = 0; };
+// Calls the listener of `entry` with the event, converted to the class it was filed under. Every call reads
+// what it needs from the entry before the handler runs: the handler may add listeners and so move the entry.
+using Thunk = void (*)(const ListenerEntry& entry, BaseEvent& event, std::uint64_t raiseBegan);
+
+struct ListenerEntry {
+    ListenerKey key;
+    // What a raise calls: the typed call while the listener is registered. Removed while a raise walks the
+    // list, the entry stays in place with CallIfStillDue here instead, so that the walk itself tests nothing.
+    Thunk call = nullptr;
+    Thunk registeredCall = nullptr;
+    // Only for entries removed during a raise: a receiver destroyed in the middle of a raise has removed its
+    // listeners on the way out, but the raise still holds its entry.
+    engine::HandleBase alive;
+    bool tracked = false;
+    // The bus's clock at removal; 0 while registered.
+    std::uint64_t removedAt = 0;
+};
+
+// A removed entry is still called by the raises that began before its removal, unless its receiver is gone.
+void CallIfStillDue(const ListenerEntry& entry, BaseEvent& event, std::uint64_t raiseBegan);
+
+template <class Signature> struct HandlerKind { static constexpr char id = 0; };
 
 template <class T, class C, class F>
-void CallMember(void* receiver, const HandlerBytes& handler, BaseEvent& event) {
+void CallMember(const ListenerEntry& entry, BaseEvent& event, std::uint64_t) {
     F C::*member;
-    std::memcpy(&member, handler.data(), sizeof member);
-    (static_cast<C*>(receiver)->*member)(static_cast<T&>(event));
+    std::memcpy(&member, entry.key.handler.data(), sizeof member);
+    (static_cast<C*>(entry.key.receiver)->*member)(static_cast<T&>(event));
 }
 
-template <class T, class F> void CallFunction(void*, const HandlerBytes& handler, BaseEvent& event) {
+template <class T, class F> void CallFunction(const ListenerEntry& entry, BaseEvent& event, std::uint64_t) {
     F* function;
-    std::memcpy(&function, handler.data(), sizeof function);
+    std::memcpy(&function, entry.key.handler.data(), sizeof function);
     function(static_cast<T&>(event));
 }
 
@@ -74,14 +94,22 @@ concept OwnEventClass = std::derived_from<T, BaseEvent> && std::same_as<typename
 // exact run-time class only, in registration order, with the list as it stood when the raise began: a
 // listener removed meanwhile is still called in it (unless its receiver, an engine object, has been destroyed
 // meanwhile), one added meanwhile is not. Listeners may write the event's fields for the listeners after
-// them, and may raise events themselves, which are dispatched at once. Game thread only; no locks.
+// them, and may raise events themselves, which are dispatched at once. A failure inside a listener is not
+// caught: the rest of that raise is skipped and the failure passes to the raiser. Game thread only; no locks.
 class EventSystem {
 public:
     template <class T> class EventDelegate;
 
     // Made on first use and kept to the end of the process. Listeners left registered when an engine shuts
     // down are dropped then, so that no engine (no test) sees the previous one's.
-    static EventSystem& Instance();
+    static EventSystem& Instance() {
+        static EventSystem instanceInternal;
+        return instanceInternal;
+    }
+
+    // The game has about thirty event classes; the lists sit in a fixed table so that finding one is a
+    // single load.
+    static constexpr EventClassId kMaxEventClasses = 256;
 
     EventSystem(const EventSystem&) = delete;
     EventSystem& operator=(const EventSystem&) = delete;
@@ -118,17 +146,7 @@ public:
     }
 
 private:
-    struct ListenerEntry {
-        detail::ListenerKey key;
-        detail::Thunk call = nullptr;
-        // Checked only for entries removed during a raise: a receiver destroyed in the middle of a raise has
-        // removed its listeners on the way out, but the raise still holds its entry.
-        engine::HandleBase alive;
-        bool tracked = false;
-        // The value of clock_ at removal; 0 while registered. A raise calls a removed entry only when it was
-        // removed after the raise began.
-        std::uint64_t removedAt = 0;
-    };
+    using ListenerEntry = detail::ListenerEntry;
 
     // Entries in registration order. While a raise of the class runs, removals only mark their entries and
     // additions go to the end, beyond the raise's count; the marks are swept once no raise of the class runs.
@@ -144,16 +162,42 @@ private:
 
     void Add(EventClassId id, const ListenerEntry& entry);
     void Remove(const detail::ListenerKey& key);
-    void Dispatch(BaseEvent& event);
+    // Keeps the list's raise count right however the walk is left.
+    struct RaiseScope {
+        explicit RaiseScope(ListenerList& walked) : list(walked) { ++list.raising; }
+        ~RaiseScope() {
+            if (--list.raising == 0 && list.hasRemoved) {
+                Sweep(list);
+            }
+        }
+        RaiseScope(const RaiseScope&) = delete;
+        RaiseScope& operator=(const RaiseScope&) = delete;
+        ListenerList& list;
+    };
+
+    // Inline, as the bus is on every frame's path: a raise to one listener costs little more than the call.
+    void Dispatch(BaseEvent& event) {
+        ListenerList* list = ListOf(event.ClassId());
+        if (list == nullptr || list->entries.empty()) {
+            return;
+        }
+        const std::uint64_t began = clock_;
+        const std::size_t count = list->entries.size();
+        RaiseScope scope(*list);
+        for (std::size_t i = 0; i < count; ++i) {
+            // By index and anew each time: a listener may append to this list and so move its entries.
+            const ListenerEntry& entry = list->entries[i];
+            entry.call(entry, event, began);
+        }
+    }
     ListenerList* ListOf(EventClassId id) const {
-        return id < delegates_.size() ? delegates_[id].get() : nullptr;
+        return id < kMaxEventClasses ? delegates_[id].get() : nullptr;
     }
     static void Sweep(ListenerList& list);
     void ResetAtShutdown();
 
-    // By event class id; a list lives behind a pointer so that a class registered during a raise cannot move
-    // the list being walked.
-    std::vector<std::unique_ptr<ListenerList>> delegates_;
+    // By event class id; null until the class's first registration.
+    std::array<std::unique_ptr<ListenerList>, kMaxEventClasses> delegates_;
     // Every registered listener and the class whose list holds it.
     std::unordered_map<detail::ListenerKey, EventClassId, detail::ListenerKeyHash> delegateLookup_;
     std::uint64_t clock_ = 0;
@@ -172,7 +216,7 @@ public:
         assert(receiver != nullptr && "A listener needs a receiving object");
         C* target = receiver;
         key_.receiver = target;
-        key_.kind = &detail::HandlerKind<C, F>::id;
+        key_.kind = &detail::HandlerKind<F>::id;
         std::memcpy(key_.handler.data(), &handler, sizeof handler);
         call_ = &detail::CallMember<T, C, F>;
         if constexpr (std::is_base_of_v<engine::Object, R>) {
@@ -187,7 +231,7 @@ public:
     requires std::is_function_v<F> && std::is_invocable_v<F*, T&>
     EventDelegate(F* function) { // NOLINT: a plain function converts to its listener
         assert(function != nullptr && "A listener needs a function");
-        key_.kind = &detail::HandlerKind<F>::id;
+        key_.kind = &detail::HandlerKind<F*>::id;
         std::memcpy(key_.handler.data(), &function, sizeof function);
         call_ = &detail::CallFunction<T, F>;
     }
@@ -206,6 +250,7 @@ template <detail::OwnEventClass T> void EventSystem::AddListener(const EventDele
     ListenerEntry entry;
     entry.key = listener.key_;
     entry.call = listener.call_;
+    entry.registeredCall = listener.call_;
     entry.alive = listener.alive_;
     entry.tracked = listener.tracked_;
     Add(T::StaticClassId(), entry);

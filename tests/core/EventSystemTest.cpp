@@ -118,6 +118,30 @@ TEST_F(EventBus, IdentityIsTheReceiverAndTheHandlerWhateverTheEventClass) {
     ExpectNothingLogged();
 }
 
+// A panel registers its handler in the base class; a derived panel overrides the handler and removes it by
+// its own name.
+struct PanelBase {
+    explicit PanelBase(Journal& into) : journal(&into) {}
+    virtual ~PanelBase() = default;
+    virtual void OnPanel(RequestSwitchPanelEvent&) { journal->push_back("base"); }
+    Journal* journal;
+};
+struct GaragePanelLike : PanelBase {
+    using PanelBase::PanelBase;
+    void OnPanel(RequestSwitchPanelEvent&) override { journal->push_back("garage"); }
+};
+
+TEST_F(EventBus, AVirtualHandlerNamedThroughItsBaseOrItsOverrideIsOneListener) {
+    GaragePanelLike garage(journal);
+    PanelBase* base = &garage;
+    bus.AddListener<RequestSwitchPanelEvent>(base, &PanelBase::OnPanel);
+    bus.AddListener<RequestSwitchPanelEvent>(&garage, &GaragePanelLike::OnPanel);
+    bus.Raise(RequestSwitchPanelEvent(TypeOfPanel::GARAGE, false));
+    EXPECT_EQ(journal, (Journal{"garage"}));
+    bus.RemoveListener<RequestSwitchPanelEvent>(&garage, &GaragePanelLike::OnPanel);
+    EXPECT_FALSE(bus.HasListeners<RequestSwitchPanelEvent>());
+}
+
 TEST_F(EventBus, RaisingUnheardRemovingUnknownAndRegisteringTwiceDoNothing) {
     Listener a("a", journal);
     bus.Raise(ThroughRedLightEvent());
