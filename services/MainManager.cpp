@@ -4,6 +4,7 @@
 #include "core/Constants.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Log.h"
+#include "customization/CustomizationManager.h"
 #include "flow/GameManager.h"
 #include "flow/SaveScore.h"
 
@@ -23,11 +24,16 @@ void MainManager::InitializeManagers() {
     saveScore.SetRecordOwner(SaveScore::Record::LevelPacks,
                              {[] { return GameManager::Instance().GetLevelPackSaveData(); },
                               [](std::string_view text) { GameManager::Instance().SetLevelPackSaveData(text); }});
+    saveScore.SetRecordOwner(
+        SaveScore::Record::Customization,
+        {[] { return CustomizationManager::Instance().GetCustomizationsSaveString(); },
+         [](std::string_view text) { CustomizationManager::Instance().SetCustomizationsSaveData(text); }});
 
     // The start-up order. Managers join this list, in this order, as their subsystems are built:
     // save store, game manager, customization manager, audio manager, mission manager.
     saveScore.Initialize();
     GameManager::Instance().Initialize();
+    CustomizationManager::Instance().Initialize();
 }
 
 void MainManager::ShowAd() { ++adMoments; }

@@ -1,0 +1,42 @@
+/** @file customization_record.cpp Fuzzes the reader of the bus-and-driver record and its per-bus strings. */
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "customization/CustomizationManager.h"
+#include "engine/runtime/CaptureLogSink.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/Log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static engine::CaptureLogSink quiet;
+    static const bool attached = [] {
+        engine::Log::AddSink(&quiet);
+        return true;
+    }();
+    (void)attached;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    {
+        engine::Engine engine;
+        CustomizationManager& manager = CustomizationManager::Instance();
+        for (int i = 0; i < 3; ++i) {
+            manager.drivers.push_back(std::make_shared<DriverCustomization>());
+            auto bus = std::make_shared<CarCustomization>();
+            bus->carPaints.resize(static_cast<std::size_t>(i));
+            manager.carData.push_back(bus);
+        }
+        manager.SetCustomizationsSaveData(text);
+        manager.Initialize();
+        // What was read is written in the canonical form, which reads back to the same record.
+        std::string written = manager.GetCustomizationsSaveString();
+        manager.SetCustomizationsSaveData(written);
+        if (manager.GetCustomizationsSaveString() != written) {
+            __builtin_trap();
+        }
+        manager.carData[2]->SetDataAccordingToSaveString(text);
+    }
+    quiet.Clear();
+    return 0;
+}
