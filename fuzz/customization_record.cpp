@@ -6,17 +6,11 @@
 #include <string_view>
 
 #include "customization/CustomizationManager.h"
-#include "engine/runtime/CaptureLogSink.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Log.h"
+#include "fuzz/FuzzQuietLog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static engine::CaptureLogSink quiet;
-    static const bool attached = [] {
-        engine::Log::AddSink(&quiet);
-        return true;
-    }();
-    (void)attached;
+    fuzzing::QuietLog quiet;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     {
         engine::Engine engine;
@@ -37,6 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         manager.carData[2]->SetDataAccordingToSaveString(text);
     }
-    quiet.Clear();
     return 0;
 }

@@ -5,21 +5,15 @@
 #include <string>
 #include <string_view>
 
-#include "engine/runtime/CaptureLogSink.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 #include "flow/GameManager.h"
+#include "fuzz/FuzzQuietLog.h"
 #include "level/Level.h"
 #include "level/LevelPack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static engine::CaptureLogSink quiet;
-    static const bool attached = [] {
-        engine::Log::AddSink(&quiet);
-        return true;
-    }();
-    (void)attached;
+    fuzzing::QuietLog quiet;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     {
         engine::Engine engine;
@@ -44,6 +38,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         manager.AllLevelPacks()[0]->SetSaveData(text);
         manager.AllLevelPacks()[0]->LevelsOfThisPack()[0]->SetData(text);
     }
-    quiet.Clear();
     return 0;
 }

@@ -540,7 +540,7 @@ GameObject* World::CopyTree(const GameObject& original, Scene& scene,
     return &copy;
 }
 
-GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+GameObject* World::CopyDetached(const GameObject& original) {
     if (original.destroying_) {
         Log::Error("Cannot copy \"" + original.Name() + "\" while it is being destroyed", &original);
         return nullptr;
@@ -549,7 +549,6 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
     std::vector<std::pair<Object*, Object*>> map;
     map.reserve(64);
     GameObject* copy = CopyTree(original, *templates_, map);
-    templates_->roots_.push_back(copy);
     copy->SetName(original.Name() + " (Copy)");
     RemapVisitor remap(map);
     for (const auto& [from, to] : map) {
@@ -557,48 +556,40 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
             component->VisitHandles(remap);
         }
     }
+    return copy;
+}
+
+void World::PlaceCopy(GameObject& copy, Transform* parent) {
+    Scene& scene = parent != nullptr ? *parent->GetGameObject().scene_
+                                     : (building_ != nullptr ? *building_ : *activeScene_);
+    MoveSubtreeToScene(copy, scene);
     if (parent != nullptr) {
-        SetParent(*copy->transform_, parent, false);
+        copy.transform_->parent_ = parent;
+        parent->children_.push_back(copy.transform_);
     } else {
-        DetachFromParentOrScene(*copy);
-        Scene& scene = building_ != nullptr ? *building_ : *activeScene_;
-        MoveSubtreeToScene(*copy, scene);
-        scene.roots_.push_back(copy);
-        copy->transform_->MarkDirty();
-        RefreshActivation(*copy);
+        scene.roots_.push_back(&copy);
     }
+    copy.transform_->MarkDirty();
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    GameObject* copy = CopyDetached(original);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    PlaceCopy(*copy, parent);
+    RefreshActivation(*copy);
     return copy;
 }
 
 GameObject* World::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                                Transform* parent) {
-    if (original.destroying_) {
-        Log::Error("Cannot copy \"" + original.Name() + "\" while it is being destroyed", &original);
+    GameObject* copy = CopyDetached(original);
+    if (copy == nullptr) {
         return nullptr;
     }
-    std::vector<std::pair<Object*, Object*>> map;
-    map.reserve(64);
-    GameObject* copy = CopyTree(original, *templates_, map);
-    templates_->roots_.push_back(copy);
-    copy->SetName(original.Name() + " (Copy)");
-    RemapVisitor remap(map);
-    for (const auto& [from, to] : map) {
-        if (auto* component = dynamic_cast<Component*>(to)) {
-            component->VisitHandles(remap);
-        }
-    }
-    // Place it before it goes live, so its set-up hooks already see the final pose.
-    DetachFromParentOrScene(*copy);
-    Scene& scene = parent != nullptr ? *parent->GetGameObject().scene_
-                                     : (building_ != nullptr ? *building_ : *activeScene_);
-    MoveSubtreeToScene(*copy, scene);
-    if (parent != nullptr) {
-        copy->transform_->parent_ = parent;
-        parent->children_.push_back(copy->transform_);
-    } else {
-        scene.roots_.push_back(copy);
-    }
-    copy->transform_->MarkDirty();
+    PlaceCopy(*copy, parent);
+    // Posed before it goes live, so its set-up hooks already see the final pose.
     copy->transform_->SetPositionAndRotation(position, rotation);
     RefreshActivation(*copy);
     return copy;

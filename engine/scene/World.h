@@ -108,6 +108,10 @@ private:
     void DestroyComponentNow(Component& component);
 
     GameObject* CopyTree(const GameObject& original, Scene& scene, std::vector<std::pair<Object*, Object*>>& map);
+    // A remapped copy of the tree, held outside every scene and not yet placed.
+    GameObject* CopyDetached(const GameObject& original);
+    // Puts a detached copy under `parent` or at the root of the scene being built or the active one.
+    void PlaceCopy(GameObject& copy, Transform* parent);
     bool Searchable(const Scene& scene) const { return scene.GetKind() != Scene::Kind::Templates; }
 
     // Scratch lists for hierarchy walks, one per nesting depth, so walks started by hooks allocate nothing
