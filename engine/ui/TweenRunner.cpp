@@ -95,7 +95,8 @@ void TweenRunner::OnFrame() {
         }
         entry.elapsed += entry.unscaledTime ? Time::UnscaledDelta() : Time::Delta();
         if (entry.elapsed + kArrivalSlack < entry.duration) {
-            const float share = Easing::Evaluate(entry.ease, static_cast<float>(entry.elapsed / entry.duration));
+            const float share =
+                Easing::Evaluate(entry.ease, static_cast<float>(entry.elapsed / entry.duration));
             Apply(entry, *target, entry.from + (entry.to - entry.from) * share);
             continue;
         }

@@ -14,8 +14,8 @@ namespace engine {
 
 namespace {
 
-Tweens::Id Start(RectTransform& target, TweenRunner::Property property, const Vector3& from, const Vector3& to,
-                 float seconds, TweenSettings settings) {
+Tweens::Id Start(RectTransform& target, TweenRunner::Property property, const Vector3& from,
+                 const Vector3& to, float seconds, TweenSettings settings) {
     TweenRunner::Entry entry;
     entry.target = &target;
     entry.property = property;
@@ -35,8 +35,8 @@ Tweens::Id Start(RectTransform& target, TweenRunner::Property property, const Ve
 
 Tweens::Id Tweens::MoveLocalPosition(RectTransform& target, const Vector3& to, float seconds,
                                      TweenSettings settings) {
-    return Start(target, TweenRunner::Property::LocalPosition, target.GetTransform().LocalPosition(), to, seconds,
-                 std::move(settings));
+    return Start(target, TweenRunner::Property::LocalPosition, target.GetTransform().LocalPosition(), to,
+                 seconds, std::move(settings));
 }
 
 Tweens::Id Tweens::MoveAnchoredPosition(RectTransform& target, const Vector2& to, float seconds,

@@ -54,8 +54,8 @@ protected:
 
 TEST_F(TweenTests, EveryCurveArrivesExactlyOnTheTargetInTheLastFrameAndCallsBackOnce) {
     // 0.5 s at 60 frames a second is 30 frames; the curves that only come close to 1 on their own are here.
-    for (Ease ease : {Ease::Linear, Ease::QuadraticOut, Ease::ExponentialOut, Ease::ElasticOut, Ease::BounceIn,
-                      Ease::BackInOut}) {
+    for (Ease ease : {Ease::Linear, Ease::QuadraticOut, Ease::ExponentialOut, Ease::ElasticOut,
+                      Ease::BounceIn, Ease::BackInOut}) {
         SCOPED_TRACE(static_cast<int>(ease));
         rect->GetTransform().SetLocalPosition(kFrom);
         completions = 0;
@@ -297,7 +297,8 @@ TEST(Easings, EachNameGivesItsOwnCurve) {
         {Ease::ElasticInOut, 0.5f, 0.5f * 1.0f * std::sin((0.0f - 0.1125f) * 2 * pi / 0.45f) + 1.0f},
         {Ease::BounceOut, 0.5f, 7.5625f * (0.5f - 1.5f / 2.75f) * (0.5f - 1.5f / 2.75f) + 0.75f},
         {Ease::BounceIn, 0.5f, 1.0f - (7.5625f * (0.5f - 1.5f / 2.75f) * (0.5f - 1.5f / 2.75f) + 0.75f)},
-        {Ease::BounceInOut, 0.25f, 0.5f * (1.0f - (7.5625f * (0.5f - 1.5f / 2.75f) * (0.5f - 1.5f / 2.75f) + 0.75f))},
+        {Ease::BounceInOut, 0.25f,
+         0.5f * (1.0f - (7.5625f * (0.5f - 1.5f / 2.75f) * (0.5f - 1.5f / 2.75f) + 0.75f))},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.ease));

@@ -88,7 +88,8 @@ TEST_F(PointerClicks, ADownAndUpOnOneButtonClicksItWhereTheCanvasScaleDrawsIt) {
     };
     for (bool framesBetween : {false, true}) {
         for (const Row& row : rows) {
-            SCOPED_TRACE(std::string(row.name) + (framesBetween ? ", held over frames" : ", within one frame"));
+            SCOPED_TRACE(std::string(row.name) +
+                         (framesBetween ? ", held over frames" : ", within one frame"));
             clicks.clear();
             Tap(0, row.down, row.up, framesBetween);
             const std::string clicked = clicks.empty() ? "" : clicks.front();
