@@ -23,6 +23,7 @@ namespace engine {
 
 class Collider;
 class GameObject;
+class Transform;
 class RigidBody;
 struct TriangleMesh;
 
@@ -67,7 +68,6 @@ struct ColliderState {
     // Waiting for the body above it, which joins later in the same activation pass.
     bool waiting = false;
     int listIndex = -1; // in the world's list of own objects
-    Matrix4x4 lastPose; // the transform's matrix when the object was last placed
 };
 
 struct BodyState {
@@ -167,6 +167,7 @@ private:
 
     static void BeforeStep(btDynamicsWorld* dynamics, btScalar seconds);
     void SyncIn();
+    void CheckLayers();
     void SyncOut();
     void CollectTouches();
     void Deliver(const Event& event);
@@ -188,7 +189,16 @@ private:
     std::unique_ptr<btOverlapFilterCallback> pairFilter_;
 
     std::vector<BodyState*> bodies_;
-    std::vector<ColliderState*> ownObjects_;
+    // Own objects with what the per-step check of their transforms needs, side by side, so that hundreds of
+    // static colliders cost one visit to each transform and nothing else.
+    struct OwnObject {
+        ColliderState* state;
+        const Transform* transform;
+        Matrix4x4 lastPose; // the transform's matrix when the object was last placed
+    };
+    std::vector<OwnObject> ownObjects_;
+    // Layer changes are looked for a few objects per step.
+    std::size_t layerCursor_ = 0;
     std::array<LayerMask, 32> layerMasks_;
     bool refilter_ = false;
 
