@@ -230,9 +230,9 @@ TEST_F(RigidBodies, ConstraintsAndGravityHoldTheirAxes) {
 }
 
 TEST_F(RigidBodies, RefusesAMassOfZero) {
-    GameObject* box = Box("box", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 3.0f);
-    Body(box).SetMass(0.0f);
-    EXPECT_FLOAT_EQ(Body(box).Mass(), 3.0f);
+    RigidBody& body = Body(Box("box", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 3.0f));
+    body.SetMass(0.0f);
+    EXPECT_FLOAT_EQ(body.Mass(), 3.0f);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "mass must be above zero"), 1);
 }
 
@@ -242,12 +242,14 @@ TEST_F(RigidBodies, ACopiedBodyTakesTheConfigurationNotTheMotion) {
     RigidBody* body = original->AddComponent<RigidBody>();
     body->SetMass(40.0f);
     body->SetCenterOfMass({0.0f, -0.2f, 0.0f});
-    GameObject* copy =
-        engine::Instantiate(*original, Vector3{0.0f, 5.0f, 0.0f}, engine::Quaternion::Identity);
-    EXPECT_FLOAT_EQ(Body(copy).Mass(), 40.0f);
-    EXPECT_EQ(Body(copy).CenterOfMass(), (Vector3{0.0f, -0.2f, 0.0f}));
+    GameObject& copy = physics_test::Need(
+        engine::Instantiate(*original, Vector3{0.0f, 5.0f, 0.0f}, engine::Quaternion::Identity));
+    const RigidBody* copied = copy.GetComponent<RigidBody>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_FLOAT_EQ(copied->Mass(), 40.0f);
+    EXPECT_EQ(copied->CenterOfMass(), (Vector3{0.0f, -0.2f, 0.0f}));
     Seconds(0.5f);
-    EXPECT_LT(copy->GetTransform().Position().y, 4.0f);
+    EXPECT_LT(copy.GetTransform().Position().y, 4.0f);
     EXPECT_FLOAT_EQ(original->GetTransform().Position().y, 0.0f) << "the template never simulates";
 }
 
