@@ -411,8 +411,7 @@ void BulletWorld::GatherParts(RigidBody& body) {
     scratchColliders_.clear();
     body.GetGameObject().GetComponentsInChildren<Collider>(scratchColliders_);
     // Bodies that lose colliders to this one (it was added between them and their colliders).
-    RigidBody* losers[4] = {nullptr, nullptr, nullptr, nullptr};
-    int loserCount = 0;
+    std::vector<RigidBody*> losers;
     for (Collider* collider : scratchColliders_) {
         ColliderState* colliderState = collider->state_.get();
         if (colliderState == nullptr || colliderState->world != this || colliderState->shape == nullptr ||
@@ -443,8 +442,8 @@ void BulletWorld::GatherParts(RigidBody& body) {
         if (RigidBody* previous = colliderState->partOf) {
             auto& parts = previous->state_->parts;
             parts.erase(std::find(parts.begin(), parts.end(), collider));
-            if (std::find(losers, losers + loserCount, previous) == losers + loserCount && loserCount < 4) {
-                losers[loserCount++] = previous;
+            if (std::find(losers.begin(), losers.end(), previous) == losers.end()) {
+                losers.push_back(previous);
             }
         } else if (colliderState->object != nullptr) {
             RemoveOwnObject(*colliderState);
@@ -452,8 +451,8 @@ void BulletWorld::GatherParts(RigidBody& body) {
         colliderState->partOf = &body;
         state.parts.push_back(collider);
     }
-    for (int i = 0; i < loserCount; ++i) {
-        RebuildBody(*losers[i]);
+    for (RigidBody* loser : losers) {
+        RebuildBody(*loser);
     }
 }
 

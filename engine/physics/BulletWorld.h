@@ -65,8 +65,6 @@ struct ColliderState {
     ProxyInfo info;
     // The body whose shape holds this solid collider; null otherwise.
     RigidBody* partOf = nullptr;
-    // Waiting for the body above it, which joins later in the same activation pass.
-    bool waiting = false;
     int listIndex = -1; // in the world's list of own objects
 };
 
@@ -107,7 +105,7 @@ public:
     void RefreshCollider(Collider& collider);
     void AddBody(RigidBody& body);
     void RemoveBody(RigidBody& body);
-    // Mass, kinematic flag, constraints, gravity, damping or centre of mass changed.
+    // Mass, kinematic flag, constraints or centre of mass changed.
     void RefreshBody(RigidBody& body);
     // Actions (the vehicle) step with the body while it is in the world, at the start of each step.
     void AttachAction(RigidBody& body, btActionInterface& action);
@@ -148,7 +146,8 @@ private:
         Vector3 normal; // toward a
     };
 
-    // Where a collider goes: a part of its body, its own static or trigger object, or waiting for its body.
+    // Where a collider goes: a part of its body, or its own static or trigger object (a body that joins later
+    // gathers it).
     void Place(Collider& collider);
     void Unplace(Collider& collider);
     void MakeOwnObject(Collider& collider, RigidBody* ridesOn);

@@ -151,6 +151,30 @@ TEST_F(RigidBodies, ABodyAddedAfterItsColliderTakesItOver) {
     EXPECT_NEAR(box->GetTransform().Position().y, 0.5f, 0.03f);
 }
 
+TEST_F(RigidBodies, ABodyAddedBelowAnotherTakesTheCollidersUnderIt) {
+    // A kinematic crane holding a crate: the crate's collider is a part of the crane until the crate gets
+    // a body of its own, and then it falls while the crane stays.
+    Ground();
+    GameObject* crane = Box("crane", {0.0f, 5.0f, 0.0f});
+    Body(crane).SetKinematic(true);
+    GameObject* crate = GameObject::Create("crate", &crane->GetTransform());
+    crate->GetTransform().SetLocalPosition({3.0f, 0.0f, 0.0f});
+    crate->AddComponent<BoxCollider>();
+    Seconds(0.5f);
+    ASSERT_EQ(crate->GetComponent<BoxCollider>()->AttachedBody(), &Body(crane));
+    EXPECT_FLOAT_EQ(crate->GetTransform().Position().y, 5.0f);
+    crate->AddComponent<RigidBody>();
+    EXPECT_EQ(crate->GetComponent<BoxCollider>()->AttachedBody(), crate->GetComponent<RigidBody>());
+    Seconds(2.0f);
+    EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.03f);
+    EXPECT_FLOAT_EQ(crane->GetTransform().Position().y, 5.0f);
+    // The crane's own shape no longer reaches out to where the crate hung: a ball dropped there lands on
+    // the crate on the ground.
+    GameObject* ball = Box("ball", {3.0f, 8.0f, 0.0f}, {0.5f, 0.5f, 0.5f});
+    Seconds(2.0f);
+    EXPECT_LT(ball->GetTransform().Position().y, 2.0f);
+}
+
 TEST_F(RigidBodies, DeactivatedBodyLeavesTheWorldAndComesBackWhereItWas) {
     Ground();
     GameObject* box = Box("box", {0.0f, 10.0f, 0.0f});
