@@ -1,6 +1,7 @@
 /** @file MainManager.cpp */
 #include "services/MainManager.h"
 
+#include "audio/AudioManager.h"
 #include "core/Constants.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Log.h"
@@ -28,6 +29,7 @@ void MainManager::InitializeManagers() {
     // save store, game manager, customization manager, audio manager, mission manager.
     saveScore.Initialize();
     GameManager::Instance().Initialize();
+    AudioManager::Instance().Initialize();
 }
 
 void MainManager::ShowAd() { ++adMoments; }
