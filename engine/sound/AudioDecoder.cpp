@@ -62,7 +62,8 @@ std::int16_t Convert(const Format& format, Bytes bytes, std::size_t at) {
             std::memcpy(&value, &raw, sizeof value);
             return FromFloat(std::isfinite(value) ? value : 0.0f);
         }
-        const std::uint64_t raw = ReadU32(bytes, at) | static_cast<std::uint64_t>(ReadU32(bytes, at + 4)) << 32;
+        const std::uint64_t raw = ReadU32(bytes, at) | static_cast<std::uint64_t>(ReadU32(bytes, at + 4))
+                                                           << 32;
         double value;
         std::memcpy(&value, &raw, sizeof value);
         return FromFloat(std::isfinite(value) ? value : 0.0);
@@ -94,7 +95,8 @@ public:
             const std::uint32_t size = ReadU32(bytes_, at + 4);
             const std::size_t body = at + 8;
             if (size > bytes_.size() - body) {
-                return Fail(at, "a chunk of " + std::to_string(size) + " bytes runs past the end of the file");
+                return Fail(at,
+                            "a chunk of " + std::to_string(size) + " bytes runs past the end of the file");
             }
             if (HasTag(bytes_, at, "fmt ")) {
                 if (!ReadFormat(body, size, format)) {
@@ -141,7 +143,8 @@ private:
             return false;
         }
         if (format.channels < 1 || format.channels > kMaximumChannels) {
-            Fail(at, std::to_string(format.channels) + " channels, not 1 to " + std::to_string(kMaximumChannels));
+            Fail(at,
+                 std::to_string(format.channels) + " channels, not 1 to " + std::to_string(kMaximumChannels));
             return false;
         }
         if (format.sampleRate < 1) {
@@ -150,13 +153,15 @@ private:
         }
         if (format.blockAlign != format.channels * format.bits / 8) {
             Fail(at, "frames of " + std::to_string(format.blockAlign) + " bytes for " +
-                         std::to_string(format.channels) + " channels of " + std::to_string(format.bits) + " bits");
+                         std::to_string(format.channels) + " channels of " + std::to_string(format.bits) +
+                         " bits");
             return false;
         }
         return true;
     }
 
-    std::optional<std::vector<std::int16_t>> ReadSamples(std::size_t at, std::uint32_t size, const Format& format) {
+    std::optional<std::vector<std::int16_t>> ReadSamples(std::size_t at, std::uint32_t size,
+                                                         const Format& format) {
         const auto frameBytes = static_cast<std::size_t>(format.blockAlign);
         if (size % frameBytes != 0) {
             return Fail(at, "the data chunk's " + std::to_string(size) + " bytes are not whole frames of " +
@@ -247,7 +252,8 @@ std::shared_ptr<AudioClip> AudioDecoder::LoadFile(const std::string& path) {
         Log::Warning("Sound \"" + path + "\" could not be read");
         return nullptr;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
     if (file.bad()) {
         Log::Warning("Sound \"" + path + "\" could not be read");
         return nullptr;

@@ -20,7 +20,8 @@ class AudioDecoder {
 public:
     AudioDecoder() = delete;
 
-    [[nodiscard]] static std::shared_ptr<AudioClip> Decode(std::string name, std::span<const std::uint8_t> bytes);
+    [[nodiscard]] static std::shared_ptr<AudioClip> Decode(std::string name,
+                                                           std::span<const std::uint8_t> bytes);
     [[nodiscard]] static std::shared_ptr<AudioClip> DecodeWav(std::string name,
                                                               std::span<const std::uint8_t> bytes);
     [[nodiscard]] static std::shared_ptr<AudioClip> DecodeVorbis(std::string name,

@@ -16,7 +16,9 @@ HeadlessAudioDevice::~HeadlessAudioDevice() {
     }
 }
 
-void HeadlessAudioDevice::Submit(const AudioCommand& command) { mixer_.Submit(command); }
+void HeadlessAudioDevice::Submit(const AudioCommand& command) {
+    mixer_.Submit(command);
+}
 
 void HeadlessAudioDevice::Advance(double seconds) {
     if (!(seconds > 0.0) || !std::isfinite(seconds)) {
@@ -34,7 +36,8 @@ void HeadlessAudioDevice::Advance(double seconds) {
         }
         rendered_ += frames;
     }
-    // Commands of the step just played have been applied: their clips may go now rather than at the next play.
+    // Commands of the step just played have been applied: their clips may go now rather than at the next
+    // play.
     mixer_.CollectClips();
 }
 

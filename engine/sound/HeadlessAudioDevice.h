@@ -1,4 +1,5 @@
-/** @file HeadlessAudioDevice.h The audio device of runs without a window: mixes in step with the game, silently. */
+/** @file HeadlessAudioDevice.h The audio device of runs without a window: mixes in step with the game,
+ * silently. */
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,9 @@ namespace engine {
 
 // Does what the desktop device does, except that nobody hears it: the same mixer takes the same commands and
 // consumes sample frames at the same rate, so every voice starts, runs out and loops exactly when it would
-// through a speaker. The clock is the caller's: the front-end advances it by each frame's real time, a test by
-// the frame time it runs. After t seconds in all it has rendered floor(t x rate) frames, however t was split.
+// through a speaker. The clock is the caller's: the front-end advances it by each frame's real time, a test
+// by the frame time it runs. After t seconds in all it has rendered floor(t x rate) frames, however t was
+// split.
 class HeadlessAudioDevice final : public AudioOutput {
 public:
     explicit HeadlessAudioDevice(int sampleRate = 48000, int channels = 2, int bufferFrames = 512);
@@ -23,7 +25,8 @@ public:
 
     void Submit(const AudioCommand& command) override;
 
-    // Plays `seconds` of sound, in blocks of at most the buffer size. Negative or non-finite time counts as 0.
+    // Plays `seconds` of sound, in blocks of at most the buffer size. Negative or non-finite time counts as
+    // 0.
     void Advance(double seconds);
 
     std::int64_t RenderedFrames() const { return rendered_; }

@@ -18,7 +18,8 @@ bool CarriesClip(AudioCommand::Kind kind) {
 
 } // namespace
 
-Mixer::Mixer(int sampleRate, int channels) : sampleRate_(std::max(sampleRate, 1)), channels_(std::clamp(channels, 1, 8)) {}
+Mixer::Mixer(int sampleRate, int channels)
+    : sampleRate_(std::max(sampleRate, 1)), channels_(std::clamp(channels, 1, 8)) {}
 
 // --- Game thread ---
 
@@ -100,7 +101,8 @@ void Mixer::CollectClips() {
     const std::uint64_t applied = applied_.load(std::memory_order_acquire);
     std::array<const AudioClip*, kVoices> playing{};
     for (int i = 0; i < kVoices; ++i) {
-        playing[static_cast<std::size_t>(i)] = voiceClip_[static_cast<std::size_t>(i)].load(std::memory_order_acquire);
+        playing[static_cast<std::size_t>(i)] =
+            voiceClip_[static_cast<std::size_t>(i)].load(std::memory_order_acquire);
     }
     std::erase_if(clips_, [&](const auto& entry) {
         const HeldClip& held = entry.second;

@@ -61,7 +61,9 @@ SdlAudioDevice::~SdlAudioDevice() {
     }
 }
 
-void SdlAudioDevice::Submit(const AudioCommand& command) { mixer_->Submit(command); }
+void SdlAudioDevice::Submit(const AudioCommand& command) {
+    mixer_->Submit(command);
+}
 
 // SDL's audio thread. The block is ours to fill whole; the mixer writes floats in the format asked for.
 void SdlAudioDevice::Fill(void* self, std::uint8_t* stream, int bytes) {

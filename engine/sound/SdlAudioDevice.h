@@ -1,4 +1,5 @@
-/** @file SdlAudioDevice.h The desktop audio device: SDL's audio thread pulls every block of samples from a mixer. */
+/** @file SdlAudioDevice.h The desktop audio device: SDL's audio thread pulls every block of samples from a
+ * mixer. */
 #pragma once
 
 #include <cstdint>
