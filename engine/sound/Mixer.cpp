@@ -11,6 +11,9 @@ namespace engine {
 namespace {
 
 constexpr float kSampleScale = 1.0f / 32768.0f;
+// In clip frames: a position this close to the end is at the end. Far below anything audible, far above what
+// rounding leaves after hours of frames.
+constexpr double kEndTolerance = 1e-6;
 
 bool CarriesClip(AudioCommand::Kind kind) {
     return kind == AudioCommand::Kind::Play || kind == AudioCommand::Kind::PlayOneShot;
@@ -221,6 +224,9 @@ void Mixer::Apply(const Command& command) {
         // Every command carries the source's whole state, so any of them brings every voice up to date.
         for (Voice& voice : voices_) {
             if (voice.active && voice.source == command.source) {
+                if (voice.pitch != command.pitch) {
+                    Rebase(voice);
+                }
                 voice.volume = command.volume;
                 voice.pitch = command.pitch;
                 voice.mute = command.mute;
@@ -266,7 +272,8 @@ void Mixer::Start(Voice& voice, const Command& command, bool oneShot) {
     voice.volumeScale = oneShot ? command.volumeScale : 1.0f;
     // Backwards, frame frames-1 is the first one played, just as frame 0 is forwards.
     const double start = oneShot ? 0.0 : static_cast<double>(command.position) * voice.clipRate;
-    voice.position = command.pitch >= 0.0f ? start : static_cast<double>(voice.frames) - 1.0 - start;
+    voice.base = command.pitch >= 0.0f ? start : static_cast<double>(voice.frames) - 1.0 - start;
+    voice.steps = 0;
     const auto index = static_cast<std::size_t>(&voice - voices_.data());
     voiceSource_[index].store(voice.source, std::memory_order_release);
     voiceClip_[index].store(voice.clip, std::memory_order_release);
@@ -279,32 +286,50 @@ void Mixer::Release(int index) {
     voiceSource_[i].store(0, std::memory_order_release);
 }
 
+double Mixer::Step(const Voice& voice) const {
+    return static_cast<double>(voice.pitch) * voice.clipRate / sampleRate_;
+}
+
+void Mixer::Rebase(Voice& voice) const {
+    voice.base += static_cast<double>(voice.steps) * Step(voice);
+    voice.steps = 0;
+}
+
 void Mixer::Mix(Voice& voice, int index, float* out, int frames) {
-    const double step = static_cast<double>(voice.pitch) * voice.clipRate / sampleRate_;
+    const double step = Step(voice);
     const auto length = static_cast<double>(voice.frames);
     // Forwards a voice covers frames 0 .. length-1 and is done at length; backwards it is done at -1.
-    const auto done = [&](double position) { return step >= 0.0 ? position >= length : position <= -1.0; };
+    const auto done = [&](double position) {
+        return step >= 0.0 ? position >= length - kEndTolerance : position <= -1.0 + kEndTolerance;
+    };
     const auto wrap = [&](double position) {
         if (step >= 0.0) {
-            return std::fmod(position, length);
+            const double wrapped = std::fmod(std::max(position, 0.0), length);
+            return wrapped >= length - kEndTolerance ? 0.0 : wrapped;
         }
-        return std::fmod(position + 1.0, length) + length - 1.0;
+        double wrapped = std::fmod(position + 1.0, length);
+        if (wrapped <= kEndTolerance) {
+            wrapped += length;
+        }
+        return wrapped - 1.0;
     };
-    double position = voice.position;
-    if (done(position)) {
+    const auto position = [&] { return voice.base + static_cast<double>(voice.steps) * step; };
+    if (done(position())) {
         if (!voice.loop || length <= 0.0) {
             Release(index);
             return;
         }
-        position = wrap(position);
+        voice.base = wrap(position());
+        voice.steps = 0;
     }
     const float gain = voice.mute ? 0.0f : voice.volume * voice.volumeScale;
     const bool audible = voice.samples != nullptr && gain != 0.0f;
     for (int f = 0; f < frames; ++f) {
         if (audible) {
-            const double whole = std::floor(position);
+            const double at = position();
+            const double whole = std::floor(at);
             const auto frame = static_cast<std::int64_t>(whole);
-            const auto fraction = static_cast<float>(position - whole);
+            const auto fraction = static_cast<float>(at - whole);
             float* frameOut = out + static_cast<std::ptrdiff_t>(f) * channels_;
             for (int c = 0; c < channels_; ++c) {
                 const float a = SampleAt(voice, frame, c);
@@ -312,16 +337,16 @@ void Mixer::Mix(Voice& voice, int index, float* out, int frames) {
                 frameOut[c] += (a + (b - a) * fraction) * gain;
             }
         }
-        position += step;
-        if (done(position)) {
+        ++voice.steps;
+        if (const double next = position(); done(next)) {
             if (!voice.loop) {
                 Release(index);
                 return;
             }
-            position = wrap(position);
+            voice.base = wrap(next);
+            voice.steps = 0;
         }
     }
-    voice.position = position;
 }
 
 float Mixer::SampleAt(const Voice& voice, std::int64_t frame, int channel) const {

@@ -93,8 +93,10 @@ private:
         float volume = 1.0f;
         float pitch = 1.0f;
         float volumeScale = 1.0f;
-        // In clip frames; fractional between two frames.
-        double position = 0.0;
+        // The position in clip frames (fractional between two) is base + steps x step: counted, not summed,
+        // so a voice ends on the very output frame its length says, however long it plays.
+        double base = 0.0;
+        std::int64_t steps = 0;
     };
 
     // What the game side keeps of a clip it lent the audio side.
@@ -114,6 +116,9 @@ private:
     Voice* ClipVoiceOf(std::uint64_t source);
     Voice* FreeVoice();
     void Start(Voice& voice, const Command& command, bool oneShot);
+    double Step(const Voice& voice) const;
+    // Folds the frames counted so far into the base, before the step changes.
+    void Rebase(Voice& voice) const;
     void Release(int index);
     void Mix(Voice& voice, int index, float* out, int frames);
     float SampleAt(const Voice& voice, std::int64_t frame, int channel) const;
