@@ -22,6 +22,11 @@ RATE = 22050
 # The whole folder must stay small enough to ship with the game.
 BUDGET_BYTES = 1_500_000
 TAU = 2.0 * math.pi
+# Peaks, so that an effect over a song at the game's music volume (0.75) stays below full scale: the mixer
+# clips hard at 1. Sounds that run under everything else (the engine, the bell) are quieter still.
+EFFECT_PEAK = 0.55
+SONG_PEAK = 0.55
+BED_PEAK = 0.45
 
 
 class Noise:
@@ -186,7 +191,7 @@ def level_complete():
     for name in ["C5", "E5", "G5", "C6"]:
         add(out, tone(note(name), 1.1, partials=((1, 1.0), (2, 0.3), (3, 0.12)), attack=0.02, decay=0.3,
                       sustain=0.5, release=0.5), at_seconds=0.5, gain=0.22)
-    return fade_edges(normalise(out, 0.85))
+    return fade_edges(normalise(out, EFFECT_PEAK))
 
 
 def audience_scream():
@@ -214,7 +219,7 @@ def audience_scream():
         add(out, shape(vowel, env), at_seconds=start, gain=0.35)
     breath = bandpass(noise(1.2, 99), 1800.0, 0.8)
     add(out, shape(breath, envelope(len(breath), 0.05, 0.3, 0.5, 0.5)), gain=0.25)
-    return fade_edges(normalise(out, 0.8))
+    return fade_edges(normalise(out, EFFECT_PEAK))
 
 
 def button_click(variant):
@@ -225,7 +230,7 @@ def button_click(variant):
                       release=0.001), [1.0] * n)
     tick = shape(highpass(noise(0.06, 21 + variant), 2500.0), decay_env(n, 0.004))
     out = [0.8 * b + 0.6 * t for b, t in zip(blip, tick)]
-    return fade_edges(normalise(out, 0.7), 0.001)
+    return fade_edges(normalise(out, EFFECT_PEAK), 0.001)
 
 
 def buy():
@@ -235,7 +240,7 @@ def buy():
     add(out, clack, gain=0.9)
     add(out, bell(note("E6"), 0.7, decay=0.5), at_seconds=0.07, gain=0.45)
     add(out, bell(note("A6"), 0.6, decay=0.45), at_seconds=0.13, gain=0.5)
-    return fade_edges(normalise(out, 0.85))
+    return fade_edges(normalise(out, EFFECT_PEAK))
 
 
 def loop_filtered(period, filter_):
@@ -262,7 +267,7 @@ def bus_engine():
         body = (math.sin(TAU * firing * t) + 0.6 * math.sin(TAU * 2 * firing * t) +
                 0.35 * math.sin(TAU * 3 * firing * t) + 0.2 * math.sin(TAU * 5 * firing * t))
         out[i] = body * (0.55 + 0.45 * pulse) + grit[i] * (0.4 + 0.8 * pulse)
-    return normalise(loop_filtered(out, lambda x: lowpass(x, 1400.0)), 0.75)
+    return normalise(loop_filtered(out, lambda x: lowpass(x, 1400.0)), BED_PEAK)
 
 
 def bus_horn():
@@ -271,7 +276,7 @@ def bus_horn():
     partials = tuple((h, 1.0 / h) for h in range(1, 9))
     for freq in (311.0, 392.0):
         add(out, tone(freq, 0.8, partials=partials, attack=0.03, decay=0.1, sustain=0.85, release=0.12), gain=0.5)
-    return fade_edges(normalise(lowpass(out, 2600.0), 0.8))
+    return fade_edges(normalise(lowpass(out, 2600.0), EFFECT_PEAK))
 
 
 def crossing_bell():
@@ -283,7 +288,7 @@ def crossing_bell():
         start = k * RATE // 2
         for i, value in enumerate(strike):
             out[(start + i) % RATE] += value
-    return normalise(out, 0.8)
+    return normalise(out, BED_PEAK)
 
 
 def door(opening):
@@ -298,7 +303,7 @@ def door(opening):
     thump = [math.sin(TAU * (70.0 - 30.0 * i / 2000) * i / RATE) * math.exp(-i / (0.03 * RATE))
              for i in range(int(0.15 * RATE))]
     add(out, thump, at_seconds=0.55 if opening else 0.5, gain=0.9)
-    return fade_edges(normalise(out, 0.8))
+    return fade_edges(normalise(out, EFFECT_PEAK))
 
 
 # --- The songs -----------------------------------------------------------------------------------------
@@ -368,7 +373,7 @@ def song(bpm, chords, melody, bass_pattern, drums, lead_partials, pad_gain, seed
                 add(out, hat(seed + 1000 + bar * 16 + i), when, 0.18)
     # The song is cut to its bars, so a restart from the beginning keeps the beat.
     out = out[:int(round(bars * 4 * beat * RATE))]
-    return fade_edges(normalise(out, 0.7), 0.01)
+    return fade_edges(normalise(out, SONG_PEAK), 0.01)
 
 
 def menu_song():
