@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "core/Constants.h"
 #include "core/UtilityFunctions.h"
+#include "engine/runtime/Engine.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
 #include "flow/SaveScore.h"
@@ -271,7 +273,12 @@ void AudioManager::AssignClips(const std::function<Clip(std::string_view)>& clip
 }
 
 void AudioManager::OnFrame() {
-    const bool inGame = UtilityFunctions::IsInGame();
+    // The start-up scene counts as in the game for IsInGame, but no driving level runs there, and the
+    // manager's first frame is in it: the game song would start for that one frame before the menu scene
+    // replaced it.
+    const bool inGame =
+        UtilityFunctions::IsInGame() &&
+        engine::Engine::Current().Scenes().ActiveSceneNumber() != Constants::INITIALIZATION_SCENE_NUMBER;
     const Clip& song = inGame ? gameSong : menuSong;
     const Clip& other = inGame ? menuSong : gameSong;
     // Songs do not loop: one that has ended is not playing, so this starts it again from the beginning.

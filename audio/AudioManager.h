@@ -99,7 +99,8 @@ public:
 
     const std::unordered_map<Clip, AudioInfo>& UniqueAudioSources() const { return uniqueAudioSources; }
 
-    // Keeps the right song running: the game song in a driving level, the menu song elsewhere.
+    // Keeps the right song running: the game song in a driving level, the menu song elsewhere (the start-up
+    // scene included, so that the menu song starts with the game's first frame and runs on into the menu).
     void OnFrame() override;
 
     std::unordered_map<Clip, AudioInfo> uniqueAudioSources;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime/Time.h"
+#include "engine/scene/World.h"
+#include "services/MainManager.h"
 #include "tests/audio/AudioFixture.h"
 
 namespace {
@@ -44,6 +46,22 @@ TEST_F(MusicTest, EnteringADrivingLevelSwapsTheMenuSongForTheGameSongAndLeavingS
     EXPECT_FLOAT_EQ(Song(manager.menuSong)->PlaybackTime(), 0.0f) << "from the beginning";
     EXPECT_FALSE(Playing(manager.gameSong));
     EXPECT_EQ(Sources().size(), 2u);
+}
+
+TEST_F(MusicTest, FromTheStartUpSceneTheMenuSongPlaysOnIntoTheMenuAndTheGameSongNeverStarts) {
+    AudioManager& manager = Manager();
+    Scenes().Register(Constants::INITIALIZATION_SCENE_NUMBER, "start-up", [](engine::Scene&) {
+        engine::GameObject::Create("boot")->AddComponent<MainManager>();
+    });
+    EnterScene(Constants::INITIALIZATION_SCENE_NUMBER);
+    RunFrames(1, kQuarter);
+    ASSERT_EQ(Scenes().ActiveSceneNumber(), Constants::MENU_SCREEN_SCENE_NUMBER)
+        << "the boot opened the menu";
+    RunFrames(1, kQuarter);
+    EXPECT_TRUE(Playing(manager.menuSong));
+    EXPECT_FLOAT_EQ(Song(manager.menuSong)->PlaybackTime(), kQuarter)
+        << "started in the start-up frame, not again";
+    EXPECT_EQ(Song(manager.gameSong), nullptr) << "no source was ever made for it";
 }
 
 TEST_F(MusicTest, OneClipForBothSongsPlaysOnAcrossTheSwitch) {
