@@ -1,5 +1,4 @@
-/** @file play_clips.cpp Plays the game's clips, or its music and effects as the game does, through the sound
- * device.
+/** @file play_clips.cpp Plays the game's clips, or its music and effects as the game does, on the device.
  *
  * kestrova_play_clips [--folder DIR] [name ...]   each clip in turn (all of DIR when none is named)
  * kestrova_play_clips [--folder DIR] --game S     the audio manager: S seconds of menu, a click each second,

@@ -1,5 +1,4 @@
-/** @file HeadlessAudioDevice.h The audio device of runs without a window: mixes in step with the game,
- * silently. */
+/** @file HeadlessAudioDevice.h The audio device of windowless runs: mixes in step with the game, silently. */
 #pragma once
 
 #include <cstdint>

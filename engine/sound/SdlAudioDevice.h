@@ -1,5 +1,4 @@
-/** @file SdlAudioDevice.h The desktop audio device: SDL's audio thread pulls every block of samples from a
- * mixer. */
+/** @file SdlAudioDevice.h The desktop audio device: SDL's audio thread pulls the mixer's samples. */
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-/** @file AudioFixture.h The audio manager with clips of known lengths, the menu and driving scenes, settings.
- */
+/** @file AudioFixture.h The audio manager with clips of known lengths, the scenes, the settings. */
 #pragma once
 
 #include <memory>

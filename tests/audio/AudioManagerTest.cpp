@@ -1,5 +1,4 @@
-/** @file AudioManagerTest.cpp Play behaviours, unique and spare sources, volumes by type, the fixed sounds.
- */
+/** @file AudioManagerTest.cpp Play behaviours, unique and spare sources, volumes by type, fixed sounds. */
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,5 +1,4 @@
-/** @file ShippedClipsTest.cpp The game's own clips: all there, small, and the songs reach the device as
- * samples. */
+/** @file ShippedClipsTest.cpp The game's own clips: all there, small, and heard as their samples. */
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,5 +1,4 @@
-/** @file HeadlessAudioDeviceTest.cpp The silent device keeps a real device's time, and sources reach its
- * mixer. */
+/** @file HeadlessAudioDeviceTest.cpp The silent device keeps a real one's time and hears every source. */
 #include <gtest/gtest.h>
 
 #include <cmath>

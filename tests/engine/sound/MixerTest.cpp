@@ -1,5 +1,4 @@
-/** @file MixerTest.cpp The mixer's samples for known clips, and what each source command does to its voices.
- */
+/** @file MixerTest.cpp The mixer's samples for known clips, and each source command on its voices. */
 #include <gtest/gtest.h>
 
 #include <cstdint>
