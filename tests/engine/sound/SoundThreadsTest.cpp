@@ -26,9 +26,8 @@
 namespace {
 thread_local bool onAudioThread = false;
 std::atomic<long> audioThreadAllocations{0};
-} // namespace
 
-void* operator new(std::size_t size) {
+void* Take(std::size_t size) {
     if (onAudioThread) {
         audioThreadAllocations.fetch_add(1, std::memory_order_relaxed);
     }
@@ -37,23 +36,32 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* memory) noexcept {
+
+void Give(void* memory) noexcept {
     if (onAudioThread && memory != nullptr) {
         audioThreadAllocations.fetch_add(1, std::memory_order_relaxed);
     }
     std::free(memory);
 }
+} // namespace
+
+void* operator new(std::size_t size) {
+    return Take(size);
+}
+void* operator new[](std::size_t size) {
+    return Take(size);
+}
+void operator delete(void* memory) noexcept {
+    Give(memory);
+}
 void operator delete[](void* memory) noexcept {
-    operator delete(memory);
+    Give(memory);
 }
 void operator delete(void* memory, std::size_t) noexcept {
-    operator delete(memory);
+    Give(memory);
 }
 void operator delete[](void* memory, std::size_t) noexcept {
-    operator delete(memory);
+    Give(memory);
 }
 #endif
 
