@@ -56,8 +56,8 @@ void GaragePanel::OnActivated() {
     events.AddListener<SelectGarageEvent>(this, &GaragePanel::HandleGarageEvent);
     events.AddListener<FacebookEvent>(this, &GaragePanel::HandleFacebookButton);
     if (engine::Button* button = buyButton.Get()) {
-        buyListener_ = button->AddClickListener(this, [this] { TryToBuy(); });
-        buyConnectedTo_ = button;
+        run_.buyListener = button->AddClickListener(this, [this] { TryToBuy(); });
+        run_.buyConnectedTo = button;
     }
 }
 
@@ -67,11 +67,11 @@ void GaragePanel::OnDeactivated() {
     events.RemoveListener<SelectTypeOfCustomization>(this, &GaragePanel::HandleSelectTypeOfCustomization);
     events.RemoveListener<SelectGarageEvent>(this, &GaragePanel::HandleGarageEvent);
     events.RemoveListener<FacebookEvent>(this, &GaragePanel::HandleFacebookButton);
-    if (engine::Button* button = buyConnectedTo_.Get()) {
-        button->RemoveClickListener(buyListener_);
+    if (engine::Button* button = run_.buyConnectedTo.Get()) {
+        button->RemoveClickListener(run_.buyListener);
     }
-    buyConnectedTo_.Reset();
-    buyListener_ = engine::Button::kNoListener;
+    run_.buyConnectedTo.Reset();
+    run_.buyListener = engine::Button::kNoListener;
 }
 
 void GaragePanel::OnFrame() {
@@ -83,8 +83,8 @@ void GaragePanel::OnFrame() {
 void GaragePanel::OnLateFrame() {
     // Asked for when the garage opened, but raised only now: the panel switcher closes every pop-up right
     // after announcing a panel change, and would close this one in the same breath.
-    if (rateRequestPending_) {
-        rateRequestPending_ = false;
+    if (run_.rateRequestPending) {
+        run_.rateRequestPending = false;
         EventSystem::Instance().Raise(RequestSwitchPopUpEvent(TypeOfPopup::RATE_GAME, false));
     }
 }
@@ -93,7 +93,7 @@ void GaragePanel::OnLateFrame() {
 
 void GaragePanel::HandleChangePanelEvent(SucceededSwitchPanelEvent& e) {
     if (e.theTypeOfPanelItWasChangedTo != MyType()) {
-        rateRequestPending_ = false;
+        run_.rateRequestPending = false;
         ResetCar();
         ResetDriver();
         return;
@@ -101,7 +101,7 @@ void GaragePanel::HandleChangePanelEvent(SucceededSwitchPanelEvent& e) {
     SaveScore& save = SaveScore::Instance();
     if (save.AmountOfLogins() > 1 && !save.AlreadyAskedForRating() && save.AskForRating()) {
         save.SetAlreadyAskedForRating(true);
-        rateRequestPending_ = true;
+        run_.rateRequestPending = true;
     }
     if (SelectedCustomization == TypeOfCustomization::None) {
         SelectedCustomization = TypeOfCustomization::Car;

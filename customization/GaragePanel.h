@@ -101,9 +101,17 @@ private:
     Offer CurrentOffer() const;
     static void PlaceOn(engine::GameObject& copy, engine::Transform* holder);
 
-    engine::Handle<engine::Button> buyConnectedTo_;
-    engine::Button::ListenerId buyListener_ = engine::Button::kNoListener;
-    bool rateRequestPending_ = false;
+    // What the panel is doing now, never configuration: a copy of the panel starts without it.
+    struct RunState {
+        RunState() = default;
+        RunState(const RunState&) {}
+        RunState& operator=(const RunState&) { return *this; }
+
+        engine::Handle<engine::Button> buyConnectedTo;
+        engine::Button::ListenerId buyListener = engine::Button::kNoListener;
+        bool rateRequestPending = false;
+    };
+    RunState run_;
 };
 
 } // namespace Bus_UI
