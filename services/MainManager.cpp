@@ -7,6 +7,7 @@
 #include "customization/CustomizationManager.h"
 #include "flow/GameManager.h"
 #include "flow/SaveScore.h"
+#include "missions/MissionManager.h"
 
 void MainManager::OnStart() {
     // Only the start-up scene boots the game; a manager made on demand elsewhere (by the loading screen's ad
@@ -28,12 +29,17 @@ void MainManager::InitializeManagers() {
         SaveScore::Record::Customization,
         {[] { return CustomizationManager::Instance().GetCustomizationsSaveString(); },
          [](std::string_view text) { CustomizationManager::Instance().SetCustomizationsSaveData(text); }});
+    saveScore.SetRecordOwner(
+        SaveScore::Record::Missions,
+        {[] { return MissionManager::Instance().GetMissionManagerSaveData(); },
+         [](std::string_view text) { MissionManager::Instance().SetMissionManagerSaveData(text); }});
 
     // The start-up order. Managers join this list, in this order, as their subsystems are built:
     // save store, game manager, customization manager, audio manager, mission manager.
     saveScore.Initialize();
     GameManager::Instance().Initialize();
     CustomizationManager::Instance().Initialize();
+    MissionManager::Instance().Initialize();
 }
 
 void MainManager::ShowAd() { ++adMoments; }
