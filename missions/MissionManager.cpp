@@ -257,6 +257,10 @@ std::string MissionManager::GetMissionsPlayedData() const {
 }
 
 void MissionManager::SetMissionManagerSaveData(std::string_view saveString) {
+    // A save in which no mission was ever drawn or completed has no record yet: nothing to read or report.
+    if (saveString.empty()) {
+        return;
+    }
     std::vector<std::string_view> fields = SaveText::Split(saveString, '|');
     if (fields.size() != 3) {
         engine::Log::Error("Mission List Save String is not3. Save String is: " + std::string(saveString));

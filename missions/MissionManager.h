@@ -69,9 +69,10 @@ public:
     std::string GetMissionManagerSaveData() const;
     std::string GetMissionSaveData() const;
     std::string GetMissionsPlayedData() const;
-    // Reading appends to what is there (it runs once, before Initialize). A record that is not three fields
-    // is logged and loads nothing; unreadable entries are skipped, with a log line where the count of an
-    // entry's parts is wrong; indices no asset has are dropped.
+    // Reading appends to what is there (it runs once, before Initialize). The empty text (a save in which no
+    // mission was ever drawn or completed) loads nothing; any other record that is not three fields is logged
+    // and loads nothing. Unreadable entries are skipped, with a log line where the count of an entry's parts
+    // is wrong; indices no asset has are dropped.
     void SetMissionManagerSaveData(std::string_view saveString);
     void SetMissionsSaveData(std::string_view saveString);
     void SetMissionsUnlocked(std::string_view saveString);
