@@ -101,6 +101,16 @@ int MissionManager::CurrentPeriod() const {
 }
 
 void MissionManager::CheckForDailyMissions() {
+    std::vector<const Mission*> candidates;
+    for (const std::shared_ptr<const Mission>& mission : allMissions) {
+        if (mission != nullptr && mission->DailyMission) {
+            candidates.push_back(mission.get());
+        }
+    }
+    // Without candidates there is no day to count, and a game without daily missions needs no clock.
+    if (candidates.empty()) {
+        return;
+    }
     if (engine::Engine::Current().Services().clock == nullptr) {
         engine::Log::Error("No clock: the daily mission cannot be drawn");
         return;
@@ -116,12 +126,6 @@ void MissionManager::CheckForDailyMissions() {
     }
     lastMomentDailyMissionsWereShown = period;
 
-    std::vector<const Mission*> candidates;
-    for (const std::shared_ptr<const Mission>& mission : allMissions) {
-        if (mission != nullptr && mission->DailyMission) {
-            candidates.push_back(mission.get());
-        }
-    }
     // A rejected candidate is not taken out, only the range shrinks: at most one draw per candidate, and the
     // last candidates can come up only in the first draws.
     const Mission* chosen = nullptr;

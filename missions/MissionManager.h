@@ -39,7 +39,8 @@ public:
     void Initialize();
     void ResetCurrentMissionsInMissionsSeperated();
     // Draws a daily mission when the local clock has reached a period after the last one drawn for. A clock
-    // set back draws nothing until it passes that period again, and changes nothing.
+    // set back draws nothing until it passes that period again, and changes nothing. Without any daily
+    // mission among the assets nothing happens at all, and the clock is not read.
     void CheckForDailyMissions();
     // The availability lists of an asset against the missions in play and those played.
     bool CheckIfMissionIsAllowed(const Mission& mission) const;

@@ -208,9 +208,10 @@ TEST_F(MissionManagerTest, StartOfGameMissionsAreCheckedOnceAtStartUpWithEmptySt
     AddAsset(2, CheckTime::CheckAtStartOfGame, Duration::Once, {Goal{GoalType::More_Than_This_Passengers, 0}},
              80);
     AddAsset(3, CheckTime::NeverCheck, Duration::Once, {}, 160);
+    ASSERT_TRUE(Clock().Set(2025, 3, 10));
     StartGame("3|1=0_0>2=0_0>3=0_0|");
     EXPECT_EQ(SaveScore::Instance().Money(), 40);
-    EXPECT_EQ(Stored(), "3|2=0_0>3=0_0|1");
+    EXPECT_EQ(Stored(), "3|2=0_0>3=0_0|1") << "without daily missions no day is counted";
     // No moment of a level checks them, even when the statistics would match.
     Manager().CheckMissionsDuringGameTime(false, false, 0, 9, 0, 0, 0, 0, CheckTime::CheckDuringGameUpdate);
     Manager().CheckMissionsDuringGameTime(false, false, 0, 9, 0, 0, 0, 0, CheckTime::CheckAtEndOfLevelPart);
