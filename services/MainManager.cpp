@@ -1,10 +1,11 @@
 /** @file MainManager.cpp */
 #include "services/MainManager.h"
 
+#include "audio/AudioManager.h"
 #include "core/Constants.h"
+#include "customization/CustomizationManager.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Log.h"
-#include "customization/CustomizationManager.h"
 #include "flow/GameManager.h"
 #include "flow/SaveScore.h"
 #include "missions/MissionManager.h"
@@ -39,6 +40,7 @@ void MainManager::InitializeManagers() {
     saveScore.Initialize();
     GameManager::Instance().Initialize();
     CustomizationManager::Instance().Initialize();
+    AudioManager::Instance().Initialize();
     MissionManager::Instance().Initialize();
 }
 

@@ -331,21 +331,21 @@ void BulletWorld::MakeOwnObject(Collider& collider, RigidBody* ridesOn) {
     }
     object.setCollisionFlags(flags);
     object.setWorldTransform(ColliderFrame(collider));
-    state.lastPose = collider.GetTransform().LocalToWorld();
     dynamics_->addCollisionObject(&object, kGroup, kMask);
     if (trigger) {
         // A trigger must keep testing a body that lies still inside it.
         object.forceActivationState(DISABLE_DEACTIVATION);
     }
     state.listIndex = static_cast<int>(ownObjects_.size());
-    ownObjects_.push_back(&state);
+    const Transform& transform = collider.GetTransform();
+    ownObjects_.push_back(OwnObject{&state, &transform, transform.LocalToWorld()});
 }
 
 void BulletWorld::RemoveOwnObject(ColliderState& state) {
     dynamics_->removeCollisionObject(state.object.get());
     const auto index = static_cast<std::size_t>(state.listIndex);
     ownObjects_[index] = ownObjects_.back();
-    ownObjects_[index]->listIndex = state.listIndex;
+    ownObjects_[index].state->listIndex = state.listIndex;
     ownObjects_.pop_back();
     state.listIndex = -1;
     state.object.reset();
@@ -411,8 +411,7 @@ void BulletWorld::GatherParts(RigidBody& body) {
     scratchColliders_.clear();
     body.GetGameObject().GetComponentsInChildren<Collider>(scratchColliders_);
     // Bodies that lose colliders to this one (it was added between them and their colliders).
-    RigidBody* losers[4] = {nullptr, nullptr, nullptr, nullptr};
-    int loserCount = 0;
+    std::vector<RigidBody*> losers;
     for (Collider* collider : scratchColliders_) {
         ColliderState* colliderState = collider->state_.get();
         if (colliderState == nullptr || colliderState->world != this || colliderState->shape == nullptr ||
@@ -443,8 +442,8 @@ void BulletWorld::GatherParts(RigidBody& body) {
         if (RigidBody* previous = colliderState->partOf) {
             auto& parts = previous->state_->parts;
             parts.erase(std::find(parts.begin(), parts.end(), collider));
-            if (std::find(losers, losers + loserCount, previous) == losers + loserCount && loserCount < 4) {
-                losers[loserCount++] = previous;
+            if (std::find(losers.begin(), losers.end(), previous) == losers.end()) {
+                losers.push_back(previous);
             }
         } else if (colliderState->object != nullptr) {
             RemoveOwnObject(*colliderState);
@@ -452,8 +451,8 @@ void BulletWorld::GatherParts(RigidBody& body) {
         colliderState->partOf = &body;
         state.parts.push_back(collider);
     }
-    for (int i = 0; i < loserCount; ++i) {
-        RebuildBody(*losers[i]);
+    for (RigidBody* loser : losers) {
+        RebuildBody(*loser);
     }
 }
 
@@ -464,9 +463,9 @@ void BulletWorld::Rehome(RigidBody& leaving) {
     state.body->setCollisionShape(state.emptyShape.get());
     std::vector<Collider*> moving;
     moving.swap(state.parts);
-    for (ColliderState* own : ownObjects_) {
-        if (own->info.body == &leaving) {
-            moving.push_back(own->info.collider);
+    for (const OwnObject& own : ownObjects_) {
+        if (own.state->info.body == &leaving) {
+            moving.push_back(own.state->info.collider);
         }
     }
     for (Collider* collider : moving) {
@@ -598,7 +597,8 @@ void BulletWorld::ReaddAll() {
         state->body->forceActivationState(body.IsKinematic() || state->keepAwake ? DISABLE_DEACTIVATION
                                                                                  : ACTIVE_TAG);
     }
-    for (ColliderState* state : ownObjects_) {
+    for (const OwnObject& own : ownObjects_) {
+        ColliderState* state = own.state;
         state->info.layer = state->info.collider->GetGameObject().Layer();
         dynamics_->removeCollisionObject(state->object.get());
         dynamics_->addCollisionObject(state->object.get(), kGroup, kMask);
@@ -642,9 +642,6 @@ void BulletWorld::SyncIn() {
     for (BodyState* state : bodies_) {
         RigidBody& body = *state->info.body;
         const Transform& transform = body.GetTransform();
-        if (body.GetGameObject().Layer() != state->info.layer) {
-            refilter_ = true;
-        }
         btRigidBody& rigid = *state->body;
         state->linearBefore = rigid.getLinearVelocity();
         state->angularBefore = rigid.getAngularVelocity();
@@ -668,17 +665,31 @@ void BulletWorld::SyncIn() {
             rigid.activate(true);
         }
     }
-    for (ColliderState* state : ownObjects_) {
-        const Collider& collider = *state->info.collider;
-        if (collider.GetGameObject().Layer() != state->info.layer) {
-            refilter_ = true;
-        }
-        const Matrix4x4& pose = collider.GetTransform().LocalToWorld();
-        if (pose == state->lastPose) {
+    for (OwnObject& own : ownObjects_) {
+        const Matrix4x4& pose = own.transform->LocalToWorld();
+        if (pose == own.lastPose) {
             continue;
         }
-        state->lastPose = pose;
-        state->object->setWorldTransform(ColliderFrame(collider));
+        own.lastPose = pose;
+        own.state->object->setWorldTransform(ColliderFrame(*own.state->info.collider));
+    }
+    CheckLayers();
+}
+
+void BulletWorld::CheckLayers() {
+    // A handful per step: a layer change is rare, and a few steps' delay costs nothing.
+    constexpr std::size_t kPerStep = 16;
+    const std::size_t total = bodies_.size() + ownObjects_.size();
+    for (std::size_t i = 0; i < kPerStep && i < total; ++i) {
+        layerCursor_ = (layerCursor_ + 1) % total;
+        const bool body = layerCursor_ < bodies_.size();
+        const ProxyInfo& info =
+            body ? bodies_[layerCursor_]->info : ownObjects_[layerCursor_ - bodies_.size()].state->info;
+        const GameObject& object = body ? info.body->GetGameObject() : info.collider->GetGameObject();
+        if (object.Layer() != info.layer) {
+            refilter_ = true;
+            return;
+        }
     }
 }
 

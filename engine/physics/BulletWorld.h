@@ -23,6 +23,7 @@ namespace engine {
 
 class Collider;
 class GameObject;
+class Transform;
 class RigidBody;
 struct TriangleMesh;
 
@@ -64,10 +65,7 @@ struct ColliderState {
     ProxyInfo info;
     // The body whose shape holds this solid collider; null otherwise.
     RigidBody* partOf = nullptr;
-    // Waiting for the body above it, which joins later in the same activation pass.
-    bool waiting = false;
     int listIndex = -1; // in the world's list of own objects
-    Matrix4x4 lastPose; // the transform's matrix when the object was last placed
 };
 
 struct BodyState {
@@ -107,7 +105,7 @@ public:
     void RefreshCollider(Collider& collider);
     void AddBody(RigidBody& body);
     void RemoveBody(RigidBody& body);
-    // Mass, kinematic flag, constraints, gravity, damping or centre of mass changed.
+    // Mass, kinematic flag, constraints or centre of mass changed.
     void RefreshBody(RigidBody& body);
     // Actions (the vehicle) step with the body while it is in the world, at the start of each step.
     void AttachAction(RigidBody& body, btActionInterface& action);
@@ -148,7 +146,8 @@ private:
         Vector3 normal; // toward a
     };
 
-    // Where a collider goes: a part of its body, its own static or trigger object, or waiting for its body.
+    // Where a collider goes: a part of its body, or its own static or trigger object (a body that joins later
+    // gathers it).
     void Place(Collider& collider);
     void Unplace(Collider& collider);
     void MakeOwnObject(Collider& collider, RigidBody* ridesOn);
@@ -167,6 +166,7 @@ private:
 
     static void BeforeStep(btDynamicsWorld* dynamics, btScalar seconds);
     void SyncIn();
+    void CheckLayers();
     void SyncOut();
     void CollectTouches();
     void Deliver(const Event& event);
@@ -188,7 +188,16 @@ private:
     std::unique_ptr<btOverlapFilterCallback> pairFilter_;
 
     std::vector<BodyState*> bodies_;
-    std::vector<ColliderState*> ownObjects_;
+    // Own objects with what the per-step check of their transforms needs, side by side, so that hundreds of
+    // static colliders cost one visit to each transform and nothing else.
+    struct OwnObject {
+        ColliderState* state;
+        const Transform* transform;
+        Matrix4x4 lastPose; // the transform's matrix when the object was last placed
+    };
+    std::vector<OwnObject> ownObjects_;
+    // Layer changes are looked for a few objects per step.
+    std::size_t layerCursor_ = 0;
     std::array<LayerMask, 32> layerMasks_;
     bool refilter_ = false;
 

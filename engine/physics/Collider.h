@@ -19,8 +19,9 @@ enum class ColliderShape { Box, Sphere, Capsule, Mesh };
 // its transform and is never moved by physics. A trigger never pushes anything: it reports what enters
 // and leaves it to the components of both sides (OnTriggerEnter, OnTriggerExit).
 //
-// The object's layer and scale are read when the collider joins the world; a layer change is picked up
-// at the next fixed step, a scale change only when the collider is next activated.
+// The object's layer and scale are read when the collider joins the world; a later layer change is picked
+// up within a few fixed steps (sixteen objects are looked at per step), a scale change only when the
+// collider is next activated.
 class Collider : public Component {
 public:
     Collider(const Collider& other);

@@ -53,7 +53,8 @@ public:
     LayerMask CollisionMask(int layer) const;
 
     // The closest collider on a layer of `mask` along the ray, within `maxDistance` metres. `direction`
-    // need not be unit length; a zero direction hits nothing. Triggers are skipped unless asked for.
+    // need not be unit length; a zero direction hits nothing. Triggers are skipped unless asked for, and a
+    // ray that starts inside a box passes out of it unhit.
     std::optional<RayHit> CastRay(const Vector3& origin, const Vector3& direction, float maxDistance,
                                   LayerMask mask = kAllLayers,
                                   TriggerHits triggers = TriggerHits::Ignore) const;

@@ -38,6 +38,7 @@ constexpr bool HasConstraint(BodyConstraints set, BodyConstraints flag) {
 // the game makes to that transform places the body there (a teleport: velocities are kept). A kinematic
 // body is never moved by physics: it follows its transform, or is driven to a pose with MoveTo, and pushes
 // dynamic bodies out of its way. Deactivating or destroying the object takes the body out of the world.
+// All its solid parts count as on the body's object's layer.
 class RigidBody final : public Component {
 public:
     RigidBody();

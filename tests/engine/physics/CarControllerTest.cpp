@@ -18,6 +18,7 @@ using engine::GameObject;
 using engine::PressControl;
 using engine::RigidBody;
 using engine::Vector3;
+using physics_test::Need;
 using physics_test::PhysicsTest;
 
 // A default-tuned bus settled on a 3 km square ground box, with its five press controls bound.
@@ -28,7 +29,7 @@ protected:
         ground->GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
         ground->AddComponent<engine::BoxCollider>(Vector3{3000.0f, 1.0f, 3000.0f});
         bus = MakeBus("bus");
-        car = bus->GetComponent<CarController>();
+        car = &Need(bus->GetComponent<CarController>());
         gas = Control("gas");
         brake = Control("brake");
         left = Control("left");
@@ -99,13 +100,13 @@ TEST_F(Bus, RestsOnItsWheelsWithNothingPressed) {
 
 TEST_F(Bus, StartUpRunsOnceFindsOrMakesTheBodyAndSetsTheStep) {
     EXPECT_EQ(car->rigid.Get(), bus->GetComponent<RigidBody>());
-    EXPECT_FLOAT_EQ(car->rigid->Mass(), car->tuning.mass);
-    EXPECT_EQ(car->rigid->CenterOfMass(), car->tuning.centerOfMass);
+    EXPECT_FLOAT_EQ(Need(car->rigid.Get()).Mass(), car->tuning.mass);
+    EXPECT_EQ(Need(car->rigid.Get()).CenterOfMass(), car->tuning.centerOfMass);
 
     engine::Time::SetFixedStep(0.05f);
     GameObject* second = MakeBus("second bus");
     second->GetTransform().SetPosition({20.0f, 0.0f, 0.0f});
-    CarController* other = second->GetComponent<CarController>();
+    CarController* other = &Need(second->GetComponent<CarController>());
     other->Initialize();
     EXPECT_FLOAT_EQ(engine::Time::FixedStep(), 0.02f);
     engine::Time::SetFixedStep(0.05f);
@@ -118,9 +119,9 @@ TEST_F(Bus, StartUpRunsOnceFindsOrMakesTheBodyAndSetsTheStep) {
     // Left to itself, a bus starts up at its start hook.
     GameObject* third = MakeBus("third bus");
     third->GetTransform().SetPosition({-20.0f, 0.0f, 0.0f});
-    EXPECT_FALSE(third->GetComponent<CarController>()->IsInitialized());
+    EXPECT_FALSE(Need(third->GetComponent<CarController>()).IsInitialized());
     Steps(1);
-    EXPECT_TRUE(third->GetComponent<CarController>()->IsInitialized());
+    EXPECT_TRUE(Need(third->GetComponent<CarController>()).IsInitialized());
 }
 
 TEST_F(Bus, FullThrottleReachesFiftyWithinItsBandAndTopsOutAtTheGovernor) {
@@ -189,11 +190,11 @@ TEST_F(Bus, HoldingTheBrakeAtAStandstillReversesAndTheGasTakesItBack) {
 TEST_F(Bus, FreezingStopsTheBusAtOnceAndHoldsItAgainstTheGas) {
     DriveTo(30.0f);
     car->DisableRigidBody();
-    EXPECT_EQ(car->rigid->Velocity(), Vector3::Zero);
+    EXPECT_EQ(Need(car->rigid.Get()).Velocity(), Vector3::Zero);
     EXPECT_FLOAT_EQ(car->brakeLevel(), 100.0f);
     EXPECT_FLOAT_EQ(car->speed, 0.0f);
     EXPECT_FALSE(car->Enabled());
-    EXPECT_FALSE(car->rigid->IsKinematic());
+    EXPECT_FALSE(Need(car->rigid.Get()).IsKinematic());
     gas->SetHeld(true);
     const Vector3 frozenAt = Position();
     Seconds(2.0f);
@@ -212,7 +213,7 @@ TEST_F(Bus, FreezingStopsTheBusAtOnceAndHoldsItAgainstTheGas) {
 TEST_F(Bus, AfterAPauseTheBusMovesOnAsItMoved) {
     gas->SetHeld(true);
     ASSERT_GT(StepUntil([&] { return car->speed >= 40.0f; }, 30.0f), 0.0f);
-    const Vector3 velocity = car->rigid->Velocity();
+    const Vector3 velocity = Need(car->rigid.Get()).Velocity();
     float drive = 0.0f;
     for (int i = 0; i < car->WheelCount(); ++i) {
         drive += car->Wheel(i).motorTorque;
@@ -226,7 +227,7 @@ TEST_F(Bus, AfterAPauseTheBusMovesOnAsItMoved) {
     EXPECT_LT(Vector3::Distance(Position(), pausedAt), 0.05f);
 
     car->ContinueFromPause();
-    EXPECT_TRUE(Vector3::Approximately(car->rigid->Velocity(), velocity, 1e-4f));
+    EXPECT_TRUE(Vector3::Approximately(Need(car->rigid.Get()).Velocity(), velocity, 1e-4f));
     EXPECT_FLOAT_EQ(car->brakeLevel(), 0.0f);
     float resumedDrive = 0.0f;
     for (int i = 0; i < car->WheelCount(); ++i) {
@@ -292,13 +293,13 @@ TEST_F(Bus, TheHandbrakeHoldsTheRearWheelsOnly) {
 
 TEST_F(Bus, AKinematicBodyLeavesTheWheelsIdle) {
     DriveTo(20.0f);
-    car->rigid->SetKinematic(true);
+    Need(car->rigid.Get()).SetKinematic(true);
     gas->SetHeld(true);
     const Vector3 heldAt = Position();
     Seconds(1.0f);
     EXPECT_EQ(Position(), heldAt);
     EXPECT_FALSE(std::isnan(bus->GetTransform().Rotation().w));
-    car->rigid->SetKinematic(false);
+    Need(car->rigid.Get()).SetKinematic(false);
     Seconds(2.0f);
     EXPECT_GT(car->speed, 5.0f) << "back to dynamic, it drives again";
 }
@@ -312,12 +313,12 @@ TEST_F(Bus, ACopyOfTheTemplateDrivesOnItsOwnBody) {
     template_->gasPedalUI = gas;
     template_->tuning.topSpeedKmh = 30.0f;
     GameObject* copy = engine::Instantiate(*model, Vector3{30.0f, 0.0f, 0.0f}, engine::Quaternion::Identity);
-    CarController* copied = copy->GetComponent<CarController>();
-    EXPECT_EQ(copied->rigid.Get(), copy->GetComponent<RigidBody>());
-    EXPECT_EQ(copied->gasPedalUI.Get(), gas);
+    CarController& copied = Need(copy->GetComponent<CarController>());
+    EXPECT_EQ(copied.rigid.Get(), copy->GetComponent<RigidBody>());
+    EXPECT_EQ(copied.gasPedalUI.Get(), gas);
     gas->SetHeld(true);
     Seconds(15.0f);
-    EXPECT_NEAR(copied->speed, 30.0f, 3.0f);
+    EXPECT_NEAR(copied.speed, 30.0f, 3.0f);
     EXPECT_FALSE(template_->IsInitialized());
 }
 

@@ -1,6 +1,7 @@
 /** @file PhysicsTestKit.h A fixture that builds small physics scenes, and a probe that records contacts. */
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,15 @@
 #include "tests/support/EngineTest.h"
 
 namespace physics_test {
+
+// A component the test cannot go on without.
+template <class T> T& Need(T* component) {
+    if (component == nullptr) {
+        ADD_FAILURE() << "a component the test needs is missing";
+        std::abort();
+    }
+    return *component;
+}
 
 // Writes "enter <other>", "exit <other>" and "collision <other>" lines, and keeps what each collision said.
 class ContactProbe : public engine::Behaviour {

@@ -151,6 +151,30 @@ TEST_F(RigidBodies, ABodyAddedAfterItsColliderTakesItOver) {
     EXPECT_NEAR(box->GetTransform().Position().y, 0.5f, 0.03f);
 }
 
+TEST_F(RigidBodies, ABodyAddedBelowAnotherTakesTheCollidersUnderIt) {
+    // A kinematic crane holding a crate: the crate's collider is a part of the crane until the crate gets
+    // a body of its own, and then it falls while the crane stays.
+    Ground();
+    GameObject* crane = Box("crane", {0.0f, 5.0f, 0.0f});
+    Body(crane).SetKinematic(true);
+    GameObject* crate = GameObject::Create("crate", &crane->GetTransform());
+    crate->GetTransform().SetLocalPosition({3.0f, 0.0f, 0.0f});
+    crate->AddComponent<BoxCollider>();
+    Seconds(0.5f);
+    ASSERT_EQ(crate->GetComponent<BoxCollider>()->AttachedBody(), &Body(crane));
+    EXPECT_FLOAT_EQ(crate->GetTransform().Position().y, 5.0f);
+    crate->AddComponent<RigidBody>();
+    EXPECT_EQ(crate->GetComponent<BoxCollider>()->AttachedBody(), crate->GetComponent<RigidBody>());
+    Seconds(2.0f);
+    EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.03f);
+    EXPECT_FLOAT_EQ(crane->GetTransform().Position().y, 5.0f);
+    // The crane's own shape no longer reaches out to where the crate hung: a ball dropped there lands on
+    // the crate on the ground.
+    GameObject* ball = Box("ball", {3.0f, 8.0f, 0.0f}, {0.5f, 0.5f, 0.5f});
+    Seconds(2.0f);
+    EXPECT_LT(ball->GetTransform().Position().y, 2.0f);
+}
+
 TEST_F(RigidBodies, DeactivatedBodyLeavesTheWorldAndComesBackWhereItWas) {
     Ground();
     GameObject* box = Box("box", {0.0f, 10.0f, 0.0f});
@@ -230,9 +254,9 @@ TEST_F(RigidBodies, ConstraintsAndGravityHoldTheirAxes) {
 }
 
 TEST_F(RigidBodies, RefusesAMassOfZero) {
-    GameObject* box = Box("box", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 3.0f);
-    Body(box).SetMass(0.0f);
-    EXPECT_FLOAT_EQ(Body(box).Mass(), 3.0f);
+    RigidBody& body = Body(Box("box", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 3.0f));
+    body.SetMass(0.0f);
+    EXPECT_FLOAT_EQ(body.Mass(), 3.0f);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "mass must be above zero"), 1);
 }
 
@@ -242,12 +266,14 @@ TEST_F(RigidBodies, ACopiedBodyTakesTheConfigurationNotTheMotion) {
     RigidBody* body = original->AddComponent<RigidBody>();
     body->SetMass(40.0f);
     body->SetCenterOfMass({0.0f, -0.2f, 0.0f});
-    GameObject* copy =
-        engine::Instantiate(*original, Vector3{0.0f, 5.0f, 0.0f}, engine::Quaternion::Identity);
-    EXPECT_FLOAT_EQ(Body(copy).Mass(), 40.0f);
-    EXPECT_EQ(Body(copy).CenterOfMass(), (Vector3{0.0f, -0.2f, 0.0f}));
+    GameObject& copy = physics_test::Need(
+        engine::Instantiate(*original, Vector3{0.0f, 5.0f, 0.0f}, engine::Quaternion::Identity));
+    const RigidBody* copied = copy.GetComponent<RigidBody>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_FLOAT_EQ(copied->Mass(), 40.0f);
+    EXPECT_EQ(copied->CenterOfMass(), (Vector3{0.0f, -0.2f, 0.0f}));
     Seconds(0.5f);
-    EXPECT_LT(copy->GetTransform().Position().y, 4.0f);
+    EXPECT_LT(copy.GetTransform().Position().y, 4.0f);
     EXPECT_FLOAT_EQ(original->GetTransform().Position().y, 0.0f) << "the template never simulates";
 }
 
