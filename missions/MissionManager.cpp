@@ -2,6 +2,7 @@
 #include "missions/MissionManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -194,6 +195,16 @@ void MissionManager::CheckMissionsDuringGameTime(bool justFinishedLevel, bool ju
         check(CheckTime::CheckDuringGameUpdate, true);
         break;
     }
+}
+
+int MissionManager::TruncateStatistic(float value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    // Compared as doubles: the int limits are not all floats, and a cast of a float beyond them is undefined.
+    const double truncated = std::trunc(static_cast<double>(value));
+    return static_cast<int>(std::clamp(truncated, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 void MissionManager::CheckMissionsAtStartOfGame() {

@@ -56,6 +56,9 @@ public:
                                      int amountOfPassengers, int amountOfSpeed, int amountOfTimeForLevel,
                                      int amountOfTimeForLevelPart, int amountOfHappiness,
                                      CheckTime checkTime);
+    // A statistic the level keeps as a float, as the checks take it: truncated toward zero, held within the
+    // int range (NaN reads as 0).
+    static int TruncateStatistic(float value);
     // The one check of the CheckAtStartOfGame missions, as a final check with every statistic 0. Nothing in a
     // level checks them.
     void CheckMissionsAtStartOfGame();

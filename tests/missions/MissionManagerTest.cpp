@@ -2,8 +2,12 @@
  */
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/EventSystem.h"
@@ -219,6 +223,17 @@ TEST_F(MissionManagerTest, StartOfGameMissionsAreCheckedOnceAtStartUpWithEmptySt
     Manager().CheckMissionsDuringGameTime(true, true, 0, 9, 0, 0, 0, 0, CheckTime::CheckAtEndOfLevel);
     EXPECT_EQ(SaveScore::Instance().Money(), 40);
     EXPECT_EQ(InPlay(), "2,3");
+}
+
+TEST_F(MissionManagerTest, FloatStatisticsAreTruncatedTowardZeroWithinTheIntRange) {
+    const std::pair<float, int> rows[] = {
+        {12.9f, 12},        {-3.7f, -3},       {-0.4f, 0},
+        {1e20f, INT_MAX},   {-1e20f, INT_MIN}, {std::numeric_limits<float>::infinity(), INT_MAX},
+        {std::nanf(""), 0},
+    };
+    for (auto [value, expected] : rows) {
+        EXPECT_EQ(MissionManager::TruncateStatistic(value), expected) << value;
+    }
 }
 
 TEST_F(MissionManagerTest, TheDayPeriodCountsWholeLocalDaysSinceTheFirstOf2015) {
