@@ -81,7 +81,8 @@ public:
     void SetMissionsSaveData(std::string_view saveString);
     void SetMissionsUnlocked(std::string_view saveString);
 
-    // The period of the local clock now: whole periods since startTime; negative before it.
+    // The period of the local clock now: whole periods since startTime, truncated toward zero (so the period
+    // before startTime is 0 as well, and earlier ones negative).
     int CurrentPeriod() const;
 
     Mission* CurrentDailyMission() const { return currentDailyMission.get(); }
