@@ -30,6 +30,19 @@ using engine::GameObject;
 using engine::Vector3;
 using Traffic::WayPoint;
 
+// Calls TrafficUpdate of its agents every frame, as the manager would, for tests of one agent.
+class Driver : public engine::Behaviour {
+public:
+    void OnFrame() override {
+        for (const engine::Handle<Traffic::TrafficClass>& agent : agents) {
+            if (Traffic::TrafficClass* live = agent.Get()) {
+                live->TrafficUpdate();
+            }
+        }
+    }
+    std::vector<engine::Handle<Traffic::TrafficClass>> agents;
+};
+
 // Which kinds a waypoint lets through.
 struct Allow {
     bool cars = true;
@@ -99,6 +112,14 @@ protected:
         return block;
     }
 
+    // Drives `agent` every frame from now on.
+    void Drive(Traffic::TrafficClass* agent) {
+        if (!driver_) {
+            driver_ = GameObject::Create("driver")->AddComponent<Driver>();
+        }
+        driver_->agents.emplace_back(agent);
+    }
+
     engine::Transform* Bus(const Vector3& position) {
         GameObject* bus = GameObject::Create("bus");
         bus->SetTag("Player");
@@ -125,6 +146,9 @@ protected:
     }
 
     static Vector3 PositionOf(const engine::Component& component) { return component.GetTransform().Position(); }
+
+private:
+    engine::Handle<Driver> driver_;
 };
 
 } // namespace traffic_test
