@@ -3,6 +3,7 @@
 
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "traffic/TrafficManager.h"
 
