@@ -42,8 +42,7 @@ void MoveableClass::Move(float timeMoved) {
     if (step < journeyLength) {
         position = engine::Vector3::Lerp(startPosition, targetPosition, step / journeyLength);
     }
-    engine::Transform& transform = GetTransform();
-    engine::Quaternion rotation = transform.Rotation();
+    engine::Quaternion rotation = WorldRotation();
     const engine::Vector3 ahead = targetPosition - position;
     if (ahead.SqrMagnitude() > kNoDirection) {
         rotation = engine::Quaternion::Lerp(rotation, engine::Quaternion::LookRotation(ahead),
@@ -52,8 +51,37 @@ void MoveableClass::Move(float timeMoved) {
     SetPose(position, rotation);
 }
 
+namespace {
+// Whether every transform from `at` up to the root has a unit scale: then a world pose comes back to local
+// space with the parent's rotation alone, without inverting its matrix.
+bool UnscaledChain(const engine::Transform* at) {
+    for (; at != nullptr; at = at->Parent()) {
+        if (at->LocalScale() != engine::Vector3::One) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+engine::Quaternion MoveableClass::WorldRotation() const {
+    // As the transform composes it, without computing the mover's whole matrix.
+    const engine::Transform& transform = GetTransform();
+    const engine::Transform* parent = transform.Parent();
+    return parent != nullptr ? parent->Rotation() * transform.LocalRotation() : transform.LocalRotation();
+}
+
 void MoveableClass::SetPose(const engine::Vector3& position, const engine::Quaternion& rotation) {
-    GetTransform().SetPositionAndRotation(position, rotation);
+    engine::Transform& transform = GetTransform();
+    const engine::Transform* parent = transform.Parent();
+    if (parent == nullptr) {
+        transform.SetLocalPose(position, rotation);
+    } else if (UnscaledChain(parent)) {
+        const engine::Quaternion toLocal = parent->Rotation().Inverse();
+        transform.SetLocalPose(toLocal * (position - parent->Position()), toLocal * rotation);
+    } else {
+        transform.SetPositionAndRotation(position, rotation);
+    }
 }
 
 void MoveableClass::CalculateTargetPosition() {

@@ -66,7 +66,10 @@ public:
 protected:
     // The speed rule of every placement.
     void RestoreSpeed();
-    // Puts the mover at `position` facing `rotation`, in one change of its transform.
+    // The mover's world rotation.
+    engine::Quaternion WorldRotation() const;
+    // Puts the mover at `position` facing `rotation` (world space), in one change of its transform. Traffic
+    // agents live under the pool's object; this is the hot path of every traffic frame.
     void SetPose(const engine::Vector3& position, const engine::Quaternion& rotation);
 };
 

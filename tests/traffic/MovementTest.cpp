@@ -12,6 +12,7 @@
 
 namespace {
 
+using engine::GameObject;
 using engine::Quaternion;
 using engine::Vector3;
 using Traffic::TrafficClass;
@@ -259,6 +260,46 @@ TEST_F(Movement, TheTurnTowardTheWayOfTravelUsesTheFramesTimeNotTheSteps) {
         EXPECT_NEAR(Quaternion::Angle(agent->GetTransform().Rotation(), Quaternion::LookRotation(Vector3::Right)),
                     row.expectedDegrees, 0.1f)
             << "rotation speed " << row.rotationSpeed << ", step of " << row.timeMoved << " s";
+        ClearScene();
+    }
+}
+
+TEST_F(Movement, AnAgentMovesInWorldSpaceWhateverTheObjectItHangsUnder) {
+    RunFrames(1);
+    struct Row {
+        const char* name;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    const std::vector<Row> rows = {
+        {"an unmoved parent", Vector3::Zero, Quaternion::Identity, Vector3::One},
+        {"a moved and turned parent", {7.0f, -2.0f, 3.0f}, Quaternion::Euler(10.0f, 135.0f, 5.0f), Vector3::One},
+        {"a scaled parent", {1.0f, 0.0f, 0.0f}, Quaternion::Euler(0.0f, 30.0f, 0.0f), {2.0f, 1.0f, 0.5f}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WayPoint* a = Point("a", Vector3::Zero);
+        WayPoint* b = Point("b", {0.0f, 0.0f, 10.0f});
+        WayPoint* c = Point("c", {10.0f, 0.0f, 10.0f});
+        Connect(a, b);
+        Connect(b, c);
+        GameObject* holder = GameObject::Create("pool");
+        holder->GetTransform().SetLocalPose(row.position, row.rotation);
+        holder->GetTransform().SetLocalScale(row.scale);
+        TrafficClass* agent = Agent("agent", 4.0f, 3.0f);
+        agent->GetTransform().SetParent(&holder->GetTransform());
+        agent->Initialize(a, nullptr, nullptr);
+
+        for (int i = 0; i < 30; ++i) {
+            agent->Move(0.1f);
+        }
+        EXPECT_TRUE(Vector3::Approximately(agent->GetTransform().Position(), {2.0f, 0.0f, 10.0f}, 1e-3f));
+        // Turned part of the way from +z toward +x, as the same agent at the root would be.
+        const float turned = Vector3::SignedAngle(Vector3::Forward, agent->GetTransform().Forward(), Vector3::Up);
+        EXPECT_GT(turned, 5.0f);
+        EXPECT_LT(turned, 85.0f);
+        EXPECT_NEAR(agent->GetTransform().Forward().y, 0.0f, 1e-4f);
         ClearScene();
     }
 }
