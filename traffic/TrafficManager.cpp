@@ -70,6 +70,15 @@ bool TrafficManager::TrafficGroup::Contains(const TrafficClass* traffic) const {
 
 // --- TrafficManager -------------------------------------------------------------------------------------
 
+TrafficManager::TrafficManager(const TrafficManager& other)
+    : engine::Behaviour(other), playerCar(other.playerCar), theWayPointManager(other.theWayPointManager),
+      carTraffic(other.carTraffic), pedestrianTraffic(other.pedestrianTraffic), trainTraffic(other.trainTraffic) {
+    // The agents in play belong to the manager that placed them; a copy starts with none.
+    for (TrafficGroup* group : {&carTraffic, &pedestrianTraffic, &trainTraffic}) {
+        group->ReInitialize();
+    }
+}
+
 void TrafficManager::OnSetUp() { instance = this; }
 
 void TrafficManager::OnActivated() {
@@ -147,7 +156,7 @@ void TrafficManager::UpdateTrafficGroup(TrafficGroup& group) {
 bool TrafficManager::CheckIfTrafficMustBeRemoved(const TrafficClass& traffic, const TrafficGroup& group) const {
     if (const engine::Transform* bus = playerCar.Get()) {
         const auto limit = static_cast<float>(group.maxDistanceToPlayer);
-        if ((traffic.GetTransform().Position() - bus->Position()).SqrMagnitude() > limit * limit) {
+        if (limit < 0.0f || (traffic.GetTransform().Position() - bus->Position()).SqrMagnitude() > limit * limit) {
             return true;
         }
     }

@@ -70,7 +70,8 @@ public:
     static constexpr int kSpawnDraws = 20;
 
     TrafficManager() = default;
-    TrafficManager(const TrafficManager&) = default;
+    // The groups' set-up, without their agents in play.
+    TrafficManager(const TrafficManager& other);
 
     // The manager made last, or null.
     static TrafficManager* Instance() { return instance.Get(); }

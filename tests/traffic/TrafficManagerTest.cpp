@@ -344,6 +344,22 @@ TEST_F(Manager, AddingACarOrAPedestrianRaisesBothAmountsOfItsGroup) {
     EXPECT_EQ(manager->pedestrianTraffic.MaxAmount, 1);
 }
 
+TEST_F(Manager, ACopyOfTheManagerKeepsTheGroupsSetUpButNoAgentInPlay) {
+    SpawnPoints(4);
+    Fill(manager->carTraffic, Template("car"), 2, 3, 1.5f);
+    manager->carTraffic.maxDistanceToPlayer = 70;
+    RunFrames(1);
+    ASSERT_EQ(manager->carTraffic.AmountOfTrafficInGame(), 2);
+    GameObject* copy = engine::Instantiate(manager->GetGameObject());
+    const TrafficManager* other = copy->GetComponent<TrafficManager>();
+    EXPECT_EQ(other->carTraffic.AmountOfTrafficInGame(), 0);
+    EXPECT_TRUE(other->carTraffic.TrafficInGame().empty());
+    EXPECT_EQ(other->carTraffic.MaxAmount, 3);
+    EXPECT_EQ(other->carTraffic.MaxDistanceToPlayer(), 70);
+    EXPECT_EQ(other->theWayPointManager.Get(), network);
+    EXPECT_EQ(manager->carTraffic.AmountOfTrafficInGame(), 2);
+}
+
 TEST_F(Manager, RemovingAnAgentWithoutItsGroupFindsTheGroupOrOnlySwitchesItOff) {
     SpawnPoints(4);
     SpawnPoints(4, false);
