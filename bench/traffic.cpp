@@ -391,8 +391,68 @@ void BM_WholeFrame_Cars(benchmark::State& state) { WholeFrame(state, Kind::Car);
 
 void BM_WholeFrame_Pedestrians(benchmark::State& state) { WholeFrame(state, Kind::Pedestrian); }
 
+// Agents leaving and entering play: the bus drives round the grid, so agents fall behind it and are taken
+// out, and the groups refill ahead of it from the pool. Once the pool has grown to what the traffic needs,
+// the hand-outs reuse switched-off instances.
+void BM_ChurningFrame_Cars(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    TrafficLevel level(Kind::Car, 0);
+    Traffic::TrafficManager::TrafficGroup& group = level.manager->carTraffic;
+    group.MinAmount = group.MaxAmount = count;
+    group.maxDistanceToPlayer = 150;
+    engine::Transform* bus = level.manager->playerCar.Get();
+    const Vector3 centre = GridPosition(kGrid / 2, kGrid / 2);
+    float angle = 0.0f;
+    auto drive = [&] {
+        // 15 m/s round a circle of 150 m.
+        angle += 15.0f / 150.0f * kFrame;
+        bus->SetPosition(centre + Vector3{std::cos(angle), 0.0f, std::sin(angle)} * 150.0f);
+        level.engine.RunFrame(kFrame);
+    };
+    // Several laps, so that the pool reaches the size the traffic needs.
+    for (int i = 0; i < 60 * 60 * 3; ++i) {
+        drive();
+    }
+    const int pooled = PrefabPoolManager::Instance().InstanceCount();
+    engine::World& world = level.engine.GetWorld();
+    const std::size_t objects = world.ObjectCount();
+    long long allocations = 0;
+    long long placed = 0;
+    std::vector<const Traffic::TrafficClass*> previous;
+    std::vector<const Traffic::TrafficClass*> now;
+    auto liveAgents = [&](std::vector<const Traffic::TrafficClass*>& out) {
+        out.clear();
+        for (const auto& handle : group.TrafficInGame()) {
+            out.push_back(handle.Get());
+        }
+    };
+    liveAgents(previous);
+    for (auto _ : state) {
+        const long long before = allocationCount.load();
+        drive();
+        const long long after = allocationCount.load();
+        state.PauseTiming();
+        allocations += after - before;
+        liveAgents(now);
+        for (const Traffic::TrafficClass* agent : now) {
+            placed += std::find(previous.begin(), previous.end(), agent) == previous.end() ? 1 : 0;
+        }
+        std::swap(previous, now);
+        state.ResumeTiming();
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["allocations_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["objects_made_or_destroyed"] = std::fabs(static_cast<double>(world.ObjectCount()) -
+                                                            static_cast<double>(objects));
+    state.counters["pool_grew_by"] = PrefabPoolManager::Instance().InstanceCount() - pooled;
+    state.counters["live"] = static_cast<double>(group.TrafficInGame().size());
+    state.counters["pool"] = PrefabPoolManager::Instance().InstanceCount();
+    state.counters["placed_per_second"] = static_cast<double>(placed) / (frames * kFrame);
+}
+
 } // namespace
 
+BENCHMARK(BM_ChurningFrame_Cars)->Arg(60)->Iterations(3600);
 BENCHMARK(BM_PlainLoop)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_ManagerFrame_Movers)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime();
 BENCHMARK(BM_ManagerFrame_Cars)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime();
