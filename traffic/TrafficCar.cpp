@@ -1,6 +1,8 @@
 /** @file TrafficCar.cpp */
 #include "traffic/TrafficCar.h"
 
+#include "audio/AudioManager.h"
+
 #include <algorithm>
 
 #include "engine/physics/Collision.h"
@@ -124,10 +126,9 @@ void TrafficCar::PlayHorn() {
         source->SetClip(hornSound);
         myAudioSource = source;
     }
-    // A sound effect at full volume with a slightly varied pitch, started from the beginning.
-    source->SetPitch(engine::Random::Range(0.95f, 1.05f));
-    source->SetVolume(1.0f);
-    source->Play();
+    // A sound effect, so the player's effects setting governs it.
+    AudioManager::Instance().PlaySound(source, AudioManager::TypeOfSound::SoundEffect, engine::Random::Range(0.95f, 1.05f),
+                                       1.0f);
 }
 
 void TrafficCar::ReachedEnd() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/SaveScore.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioSource.h"
 #include "tests/traffic/TrafficTestKit.h"
@@ -145,6 +146,12 @@ TEST_F(Cars, AnObstacleMayMakeTheCarHonkUnlessItIsStoppingForALight) {
         std::vector<engine::AudioSource*> sources;
         car->GetGameObject().GetComponents(sources);
         EXPECT_EQ(sources.size(), 1u) << "the horn is made once";
+
+        // The horn is a sound effect: switched off in the settings, it is silent.
+        SaveScore::Instance().SetSoundEffectsVolume(0);
+        EXPECT_TRUE(car->CheckForObstacles());
+        EXPECT_FLOAT_EQ(source->Volume(), 0.0f);
+        SaveScore::Instance().SetSoundEffectsVolume(1);
 
         // A pooled car that comes back into play stays quiet.
         source->Stop();
