@@ -4,9 +4,13 @@
 #include "engine/physics/Collider.h"
 #include "level/ParkingSpotTrigger.h"
 
-void HitTrigger::OnTriggerEnter(engine::Collider& other) { Count(other, +1); }
+void HitTrigger::OnTriggerEnter(engine::Collider& other) {
+    Count(other, +1);
+}
 
-void HitTrigger::OnTriggerExit(engine::Collider& other) { Count(other, -1); }
+void HitTrigger::OnTriggerExit(engine::Collider& other) {
+    Count(other, -1);
+}
 
 void HitTrigger::OnDeactivated() {
     amountOfTriggersEntered = 0;

@@ -1,4 +1,4 @@
-/** @file HitTrigger.h One of the two trigger zones of a stop: tells the stop when the bus touches it or leaves. */
+/** @file HitTrigger.h One of a stop's two trigger zones: tells the stop when the bus touches or leaves it. */
 #pragma once
 
 #include "engine/scene/Behaviour.h"
@@ -9,8 +9,8 @@ namespace engine {
 class Collider;
 }
 
-// On the object of a trigger collider. Only colliders tagged "Player" (the bus's) count. A bus made of several
-// colliders touches the zone from its first collider's entry to its last collider's exit.
+// On the object of a trigger collider. Only colliders tagged "Player" (the bus's) count. A bus made of
+// several colliders touches the zone from its first collider's entry to its last collider's exit.
 class HitTrigger : public engine::Behaviour {
 public:
     enum class HitSpot { None = 0, HitSpot1 = 1, HitSpot2 = 2 };

@@ -1,8 +1,6 @@
-/** @file LevelHandler.cpp
- *
- * Sections: hooks and events; set-up and destruction; stops and serving; the end of the level; time and
- * brakes; happiness, penalties and rewards; docking and boarding.
- */
+/** @file LevelHandler.cpp */
+// Sections: hooks and events; set-up and destruction; stops and serving; the end of the level; time and
+// brakes; happiness, penalties and rewards; docking and boarding.
 #include "level/LevelHandler.h"
 
 #include <algorithm>
@@ -87,7 +85,9 @@ void LevelHandler::OnDeactivated() {
     events.RemoveListener<Bus_UI::PauseEvent>(this, &LevelHandler::HandlePauseEvent);
 }
 
-void LevelHandler::OnStart() { SetUpLevel(); }
+void LevelHandler::OnStart() {
+    SetUpLevel();
+}
 
 void LevelHandler::OnFrame() {
     if (pause) {
@@ -128,8 +128,8 @@ void LevelHandler::VisitHandles(engine::HandleVisitor& visit) {
 void LevelHandler::setCameraPositionEvent(Bus_UI::SelectCameraEvent& e) {
     const PlayerVariables* variables = thePlayerVariables.Get();
     const int count = variables != nullptr ? static_cast<int>(variables->theCameraViewPoints.size()) : 0;
-    const int index =
-        UtilityFunctions::CalculateSelectedId(e.index, e.stopAtEnd, 0, count, e.addToCurrentSelectedId, cameraPosition);
+    const int index = UtilityFunctions::CalculateSelectedId(e.index, e.stopAtEnd, 0, count,
+                                                            e.addToCurrentSelectedId, cameraPosition);
     if (index >= 0 && index < count) {
         setCameraPosition(index);
     }
@@ -216,9 +216,10 @@ void LevelHandler::SetUpLevel() {
         }
         currentDifficulty = level.MyDifficulty;
         if (currentDifficulty == nullptr) {
-            engine::Log::Error("The level \"" + levelTemplate->Name() +
-                                   "\" has no difficulty; it is played without penalties, rewards or happiness bands",
-                               this);
+            engine::Log::Error(
+                "The level \"" + levelTemplate->Name() +
+                    "\" has no difficulty; it is played without penalties, rewards or happiness bands",
+                this);
             currentDifficulty = NoDifficulty();
         }
         CheckDifficulty();
@@ -232,8 +233,8 @@ void LevelHandler::SetUpLevel() {
             totalTimeForLevel += part.TimeForThisLevelPart;
         }
         if (level.theLevelParts.empty()) {
-            engine::Log::Error("The level \"" + levelTemplate->Name() + "\" has no stops; the bus is driven freely",
-                               this);
+            engine::Log::Error(
+                "The level \"" + levelTemplate->Name() + "\" has no stops; the bus is driven freely", this);
         }
         LoadNextLevelPhase();
     } else {
@@ -250,8 +251,8 @@ void LevelHandler::SetUpLevel() {
 void LevelHandler::CheckDifficulty() {
     const auto& bands = currentDifficulty->HappinessLevels();
     if (bands.empty()) {
-        engine::Log::Error("The level's difficulty has no happiness bands; the fares are paid without a multiplier",
-                           this);
+        engine::Log::Error(
+            "The level's difficulty has no happiness bands; the fares are paid without a multiplier", this);
         return;
     }
     for (std::size_t i = 1; i < bands.size(); ++i) {
@@ -356,7 +357,8 @@ void LevelHandler::SetCarStartPosition() {
         }
     } else {
         // Unserved, the starting stop would hold the level at part 0 for good.
-        engine::Log::Error("The level's starting stop has no parking spot; the bus starts where it was made", this);
+        engine::Log::Error("The level's starting stop has no parking spot; the bus starts where it was made",
+                           this);
     }
     (void)SetTimesParked(timesParked + 1);
 }
@@ -376,7 +378,8 @@ void LevelHandler::EndCurrentLevelPhase() {
     const Level::LevelPart* part = CurrentLevelPart();
     if (timesParked >= 2 && part != nullptr && part->TimeForThisLevelPart >= 0.0f) {
         RewardPlayer(currentDifficulty->HappinessRewardForArrivingInTime(),
-                     static_cast<float>(currentDifficulty->GoldRewardForArrivingInTime()), "Arrived in time!");
+                     static_cast<float>(currentDifficulty->GoldRewardForArrivingInTime()),
+                     "Arrived in time!");
     }
 }
 
@@ -407,7 +410,8 @@ void LevelHandler::EndLevel(bool /*lost*/) {
                                  "; the fares are paid without a multiplier",
                              this);
     }
-    const float fares = static_cast<float>(totalAmountOfPassengersTransported) * static_cast<float>(feePerPassenger);
+    const float fares =
+        static_cast<float>(totalAmountOfPassengersTransported) * static_cast<float>(feePerPassenger);
     int totalGold = TruncatedGold(fares * multiplier - totalPenaltyAmount + totalGoldBonusAmount);
     totalGold = std::max(totalGold, 0);
 
@@ -433,9 +437,9 @@ void LevelHandler::EndLevel(bool /*lost*/) {
         }
         if (!levelTemplate->Completed) {
             levelTemplate->Completed = true;
-            AnalyticsClient::Current().SendEvent("Level Pack", "Level Pack " + packIndex,
-                                                 "Finished Level " + std::to_string(gameManager.CurrentLevelIndex()),
-                                                 0);
+            AnalyticsClient::Current().SendEvent(
+                "Level Pack", "Level Pack " + packIndex,
+                "Finished Level " + std::to_string(gameManager.CurrentLevelIndex()), 0);
             saveScore.SaveLevelData();
         } else if (saveDue) {
             saveScore.SaveLevelData();
@@ -558,9 +562,9 @@ void LevelHandler::RecalculateHappinessLevel() {
 }
 
 int LevelHandler::GoldEarned() const {
-    return TruncatedGold(totalGoldBonusAmount +
-                         (static_cast<float>(totalAmountOfPassengersTransported) * static_cast<float>(feePerPassenger) -
-                          totalPenaltyAmount));
+    return TruncatedGold(totalGoldBonusAmount + (static_cast<float>(totalAmountOfPassengersTransported) *
+                                                     static_cast<float>(feePerPassenger) -
+                                                 totalPenaltyAmount));
 }
 
 void LevelHandler::ChangePassengerAmount(int increase) {
@@ -707,14 +711,16 @@ void LevelHandler::MakePassengersSitDown() {
     }
     const int left = static_cast<int>(passengersOfThisLevelPart.size()) - seated;
     if (left > 0) {
-        engine::Log::Warning(std::to_string(left) + " passenger(s) of stop " + std::to_string(currentLevelPart) +
+        engine::Log::Warning(std::to_string(left) + " passenger(s) of stop " +
+                                 std::to_string(currentLevelPart) +
                                  " found no seat on the bus and stay at the stop",
                              this);
     }
     ChangePassengerAmount(seated);
 }
 
-void LevelHandler::AddSeatsToPlayersWithoutSeat(const std::vector<engine::Handle<Traffic::Passenger>>& thePassengers) {
+void LevelHandler::AddSeatsToPlayersWithoutSeat(
+    const std::vector<engine::Handle<Traffic::Passenger>>& thePassengers) {
     std::vector<Traffic::AnimatedPerson*> withoutSeat;
     for (const auto& handle : thePassengers) {
         Traffic::Passenger* passenger = handle.Get();
@@ -738,7 +744,8 @@ void LevelHandler::AddSeatsToPlayers(std::vector<Traffic::AnimatedPerson*> thePa
     }
     // Seat first, then figure, each uniformly, so that a seeded run always seats the same figures alike.
     while (!thePassengers.empty() && !freeSeats.empty()) {
-        const auto seatIndex = static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(freeSeats.size())));
+        const auto seatIndex =
+            static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(freeSeats.size())));
         const auto figureIndex =
             static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(thePassengers.size())));
         PassengerSeat& seat = *freeSeats[seatIndex];
@@ -749,7 +756,9 @@ void LevelHandler::AddSeatsToPlayers(std::vector<Traffic::AnimatedPerson*> thePa
     }
 }
 
-void LevelHandler::ShowOpenDoorsButton(bool show) { openDoorsOffered_ = show; }
+void LevelHandler::ShowOpenDoorsButton(bool show) {
+    openDoorsOffered_ = show;
+}
 
 void LevelHandler::PlayDoorClip(const std::shared_ptr<engine::AnimationClip>& clip) {
     const PlayerVariables* variables = thePlayerVariables.Get();

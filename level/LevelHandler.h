@@ -25,20 +25,27 @@ struct SelectCameraEvent;
 struct SucceededSwitchPanelEvent;
 } // namespace Bus_UI
 
-// One per driving scene; it lives and dies with the scene. When it starts it makes the player's bus and driver
-// and a running copy of the level selected in the game manager, places the bus on the starting stop and serves
-// that stop at once. Then it counts the current stop's time down, watches the braking, books penalties and
-// rewards, and moves on to the next stop after each boarding; serving the last stop pays the gold and saves the
-// progress. The bus, the driver, the passengers and the running copy are its own: a restart destroys them and
-// sets the level up again.
+// One per driving scene; it lives and dies with the scene. When it starts it makes the player's bus and
+// driver and a running copy of the level selected in the game manager, places the bus on the starting stop
+// and serves that stop at once. Then it counts the current stop's time down, watches the braking, books
+// penalties and rewards, and moves on to the next stop after each boarding; serving the last stop pays the
+// gold and saves the progress. The bus, the driver, the passengers and the running copy are its own: a
+// restart destroys them and sets the level up again.
 //
-// Once the gold is paid the level's per-frame work stops (no countdown, no brake watch), and docking, boarding
-// and red lights are ignored, so nothing can be booked or paid after the payment. The figures go on moving.
+// Once the gold is paid the level's per-frame work stops (no countdown, no brake watch), and docking,
+// boarding and red lights are ignored, so nothing can be booked or paid after the payment. The figures go on
+// moving.
 //
 // A passenger for whom the bus has no seat left stays at its stop, idle, and is not counted or paid for.
 class LevelHandler : public engine::Behaviour {
 public:
-    enum class LevelState { None = 0, InGame = 1, LoadPassengers = 2, FinishedLevelPhase = 3, FinishedLevel = 4 };
+    enum class LevelState {
+        None = 0,
+        InGame = 1,
+        LoadPassengers = 2,
+        FinishedLevelPhase = 3,
+        FinishedLevel = 4
+    };
 
     LevelHandler() = default;
     LevelHandler(const LevelHandler&) = default;

@@ -1,4 +1,4 @@
-/** @file ParkingSpotTrigger.h A bus stop: docked when the bus touches both of its zones at once, facing its way. */
+/** @file ParkingSpotTrigger.h A bus stop: docked when the bus touches both its zones, facing its way. */
 #pragma once
 
 #include "engine/scene/Behaviour.h"
@@ -11,9 +11,9 @@ namespace engine {
 class Collider;
 }
 
-// One per level part; its two HitTrigger zones sit at the front and the rear of the bay. Docking needs no speed
-// condition and no time at rest: it happens the moment the second zone becomes touched. A bus that docks facing
-// the wrong way must leave a zone and touch it again to be tested again.
+// One per level part; its two HitTrigger zones sit at the front and the rear of the bay. Docking needs no
+// speed condition and no time at rest: it happens the moment the second zone becomes touched. A bus that
+// docks facing the wrong way must leave a zone and touch it again to be tested again.
 class ParkingSpotTrigger : public engine::Behaviour {
 public:
     ParkingSpotTrigger() = default;

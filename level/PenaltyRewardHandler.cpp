@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string NameOf(const engine::Text* text) { return text != nullptr ? text->GetGameObject().Name() : ""; }
+std::string NameOf(const engine::Text* text) {
+    return text != nullptr ? text->GetGameObject().Name() : "";
+}
 
 engine::Text* FindText(const engine::Transform& root, const std::string& name) {
     if (name.empty()) {
@@ -87,7 +89,8 @@ void PenaltyRewardHandler::Reset() {
 void PenaltyRewardHandler::OnFrame() {
     const float delta = engine::Time::Delta();
     if (transitionTimer < baseTransitionTimer) {
-        transitionTimer = transitionTimer + delta < baseTransitionTimer ? transitionTimer + delta : baseTransitionTimer;
+        transitionTimer =
+            transitionTimer + delta < baseTransitionTimer ? transitionTimer + delta : baseTransitionTimer;
         const float scale = startScale + (endScale - startScale) * transitionTimer / baseTransitionTimer;
         ScaleTexts(scale);
         if (engine::Text* amount = penaltyRewardText.Get()) {

@@ -1,4 +1,4 @@
-/** @file PenaltyRewardHandler.h The short pop-up that names a penalty or reward and the gold it brought or cost. */
+/** @file PenaltyRewardHandler.h The pop-up naming a penalty or reward and the gold it brought or cost. */
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-/** @file AnalyticsClient.h Where the game's analytics event hits go: a category, an action, a label, a value. */
+/** @file AnalyticsClient.h Where the game's analytics event hits go: category, action, label, value. */
 #pragma once
 
 #include <string_view>

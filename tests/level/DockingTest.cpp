@@ -28,8 +28,8 @@ TEST_F(Docking, BothZonesAtOnceDockAndLeavingEitherUndocks) {
         bool front, rear, offered;
     };
     const Step steps[] = {
-        {8.0f, true, false, false},  {0.0f, true, true, true},   {-8.0f, false, true, false},
-        {0.0f, true, true, true},    {30.0f, false, false, false}, {-8.0f, false, true, false},
+        {8.0f, true, false, false}, {0.0f, true, true, true},     {-8.0f, false, true, false},
+        {0.0f, true, true, true},   {30.0f, false, false, false}, {-8.0f, false, true, false},
         {0.0f, true, true, true},
     };
     for (const Step& step : steps) {
@@ -210,7 +210,8 @@ TEST_F(Docking, ClosingTheDoorsEarlySeatsTheWalkersAtOnce) {
         EXPECT_TRUE(figure->alreadySitting);
         EXPECT_FALSE(figure->moving);
         EXPECT_EQ(figure->GetTransform().Parent(), figure->MySeat()->placeToSit.Get());
-        EXPECT_EQ(figure->currentBehaviour, Traffic::Behaviour::Sit) << "snapped in without sitting down first";
+        EXPECT_EQ(figure->currentBehaviour, Traffic::Behaviour::Sit)
+            << "snapped in without sitting down first";
     }
 }
 

@@ -1,4 +1,4 @@
-/** @file FiguresTest.cpp The animated figures: which clip plays, sitting down, and a passenger's walk to its seat. */
+/** @file FiguresTest.cpp The animated figures: which clip plays, sitting down, walking to the seat. */
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,18 +25,19 @@ class Figures : public testing_support::EngineTest {
 protected:
     // A figure made from a template, as the content makes them, with a clip for each letter of `lists`:
     // i idle, w walk, p walk in panic, r run, R run in panic, d sit down, s sit. Clips play once.
-    template <class Figure = Traffic::AnimatedPerson>
-    Figure* Make(const std::string& lists) {
+    template <class Figure = Traffic::AnimatedPerson> Figure* Make(const std::string& lists) {
         GameObject* root = GetWorld().CreateTemplate("figure");
         root->AddComponent<engine::Animation>();
         auto* figure = root->AddComponent<Figure>();
         const std::pair<char, std::vector<Traffic::AnimatedPerson::Clip>*> slots[] = {
-            {'i', &figure->idleAnimations}, {'w', &figure->walkAnimations},   {'p', &figure->walkPanicAnimations},
-            {'r', &figure->runAnimations},  {'R', &figure->runPanicAnimations}, {'d', &figure->sitDownAnimations},
+            {'i', &figure->idleAnimations},      {'w', &figure->walkAnimations},
+            {'p', &figure->walkPanicAnimations}, {'r', &figure->runAnimations},
+            {'R', &figure->runPanicAnimations},  {'d', &figure->sitDownAnimations},
             {'s', &figure->sitAnimations}};
         for (const auto& [letter, list] : slots) {
             if (lists.find(letter) != std::string::npos) {
-                list->push_back(engine::AnimationClip::Create(std::string(1, letter), letter == 'd' ? 0.5f : 1.0f));
+                list->push_back(
+                    engine::AnimationClip::Create(std::string(1, letter), letter == 'd' ? 0.5f : 1.0f));
             }
         }
         return engine::Instantiate(*root)->GetComponent<Figure>();
@@ -91,7 +92,8 @@ TEST_F(Figures, ABehaviourWithoutClipsFallsBackToOneThatHasThem) {
     for (const Row& row : rows) {
         Traffic::AnimatedPerson* figure = Make(row.lists);
         figure->SwitchAnimation(row.asked);
-        const std::string trace = std::string(row.lists) + " asked " + std::to_string(static_cast<int>(row.asked));
+        const std::string trace =
+            std::string(row.lists) + " asked " + std::to_string(static_cast<int>(row.asked));
         EXPECT_EQ(figure->currentBehaviour, row.becomes) << trace;
         EXPECT_EQ(figure->nextBehaviour, row.becomes) << trace;
         EXPECT_EQ(Playing(*figure), row.plays) << trace;
@@ -147,7 +149,8 @@ TEST_F(Figures, SittingDownSnapsOntoTheSeatOnceAndForAll) {
 
 TEST_F(Figures, TheWalkStepsInLineWithThePathFollowsItAndEndsLevelWithTheSeat) {
     auto* passenger = Make<Traffic::Passenger>("iwds");
-    passenger->GetTransform().SetPositionAndRotation({10.0f, 0.0f, 3.0f}, engine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    passenger->GetTransform().SetPositionAndRotation({10.0f, 0.0f, 3.0f},
+                                                     engine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
     // The path runs down -z from the door; the seat lies 2 m further on and 1 m to the side.
     engine::Transform* outside = Place("outside", {2.0f, 0.0f, 0.0f}, 180.0f);
     engine::Transform* inside = Place("inside", {0.0f, 1.0f, 0.0f}, 180.0f);
@@ -158,7 +161,7 @@ TEST_F(Figures, TheWalkStepsInLineWithThePathFollowsItAndEndsLevelWithTheSeat) {
 
     const std::vector<Vector3> expected = {
         {10.0f, 0.0f, 0.0f}, // brought level with the path's start
-        {2.0f, 0.0f, 0.0f},  {0.0f, 1.0f, 0.0f},
+        {2.0f, 0.0f, 0.0f},   {0.0f, 1.0f, 0.0f},
         {0.0f, 1.0f, -2.0f}, // down the last stretch until level with the seat
         {-1.0f, 1.0f, -2.0f},
     };

@@ -1,4 +1,4 @@
-/** @file LevelFixture.h A driving scene for the level tests: ground, a bus with seats, figures, stops, packs. */
+/** @file LevelFixture.h A driving scene for the level tests: ground, bus, figures, stops and packs. */
 #pragma once
 
 #include <functional>
@@ -79,8 +79,8 @@ public:
         seen.push_back("popup " + std::to_string(static_cast<int>(e.TheTypeOfPopupToChangeTo)));
     }
     void OnTutorial(Bus_UI::SelectTutorialEvent& e) {
-        seen.push_back("tutorial " + std::to_string(e.index) + " " + std::to_string(e.addToCurrentSelectedId) + " " +
-                       std::to_string(e.stopAtEnd));
+        seen.push_back("tutorial " + std::to_string(e.index) + " " +
+                       std::to_string(e.addToCurrentSelectedId) + " " + std::to_string(e.stopAtEnd));
     }
     void OnScene(Bus_UI::RequestSwitchSceneEvent& e) {
         seen.push_back("scene " + std::to_string(static_cast<int>(e.theTypeOfScene)));
@@ -288,8 +288,9 @@ public:
         if (handler != nullptr) {
             handler->DestroyCurrentLevel();
         }
-        for (engine::Component* made : {static_cast<engine::Component*>(handler), static_cast<engine::Component*>(ui),
-                                        static_cast<engine::Component*>(popUp)}) {
+        for (engine::Component* made :
+             {static_cast<engine::Component*>(handler), static_cast<engine::Component*>(ui),
+              static_cast<engine::Component*>(popUp)}) {
             if (made != nullptr) {
                 engine::DestroyImmediate(&made->GetGameObject());
             }
@@ -368,8 +369,9 @@ public:
     }
 
     Level* Template(int pack, int level) const {
-        return GameManager::Instance().AllLevelPacks()[static_cast<std::size_t>(pack)]->LevelsOfThisPack()
-            [static_cast<std::size_t>(level)]
+        return GameManager::Instance()
+            .AllLevelPacks()[static_cast<std::size_t>(pack)]
+            ->LevelsOfThisPack()[static_cast<std::size_t>(level)]
             .Get();
     }
     int Money() const { return SaveScore::Instance().Money(); }

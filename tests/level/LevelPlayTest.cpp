@@ -46,7 +46,8 @@ TEST_F(LevelPlay, SetUpPlacesTheBusOnTheStartingStopAndServesItAtOnce) {
     EXPECT_TRUE(Stop(1).GetGameObject().ActiveSelf());
     EXPECT_FALSE(Stop(2).GetGameObject().ActiveSelf());
     EXPECT_FLOAT_EQ(handler->totalTimeForLevel, 60.0f - 1.0f / 60.0f) << "every part's time, less one frame";
-    EXPECT_FLOAT_EQ(Template(0, 0)->theLevelParts[1].TimeForThisLevelPart, 20.0f) << "the template keeps its time";
+    EXPECT_FLOAT_EQ(Template(0, 0)->theLevelParts[1].TimeForThisLevelPart, 20.0f)
+        << "the template keeps its time";
     EXPECT_FLOAT_EQ(handler->currentHappiness, 50.0f);
     ASSERT_NE(handler->currentHappinessLevel, nullptr);
     EXPECT_FLOAT_EQ(handler->currentHappinessLevel->HappinessBorder(), 30.0f);
@@ -54,7 +55,8 @@ TEST_F(LevelPlay, SetUpPlacesTheBusOnTheStartingStopAndServesItAtOnce) {
     // The driver and the starting stop's passengers sit from the first frame; the next stop's wait.
     Traffic::AnimatedPerson* driver = handler->theDriver.Get();
     ASSERT_NE(driver, nullptr);
-    EXPECT_EQ(driver->GetTransform().Parent(), handler->thePlayerVariables->placeForDriverToSit.placeToSit.Get());
+    EXPECT_EQ(driver->GetTransform().Parent(),
+              handler->thePlayerVariables->placeForDriverToSit.placeToSit.Get());
     EXPECT_EQ(driver->currentBehaviour, Traffic::Behaviour::Sit);
     ASSERT_EQ(handler->passengersInWorld.size(), 5u);
     for (std::size_t i = 0; i < 2; ++i) {
@@ -117,7 +119,8 @@ TEST_F(LevelPlay, AThreeStopLevelPlaysFromSetUpToTheGoldPaidAndSaved) {
     EXPECT_EQ(ui->seen.back(), "panel 8") << "the win panel";
     EXPECT_TRUE(Car().rigid->IsKinematic());
     ASSERT_EQ(analytics.hits.size(), 1u);
-    EXPECT_EQ(analytics.hits[0], (RecordingAnalyticsClient::Hit{"Level Pack", "Level Pack 0", "Finished Level 0", 0}));
+    EXPECT_EQ(analytics.hits[0],
+              (RecordingAnalyticsClient::Hit{"Level Pack", "Level Pack 0", "Finished Level 0", 0}));
 }
 
 TEST_F(LevelPlay, ALevelOfOneStopEndsDuringItsSetUpAndCannotBePaidTwice) {
@@ -173,9 +176,9 @@ TEST_F(LevelPlay, EndOfLevelPaysScoresUnlocksAndSavesOnlyWhatIsDue) {
     // A two-stop level in a pack of two; happiness never moves, so the multiplier stays 1.
     struct Row {
         const char* name;
-        int passengers;   // at the starting stop
-        int redLights;    // 50 gold each
-        bool late;        // the second stop costs 40, else earns 25
+        int passengers; // at the starting stop
+        int redLights;  // 50 gold each
+        bool late;      // the second stop costs 40, else earns 25
         int scoreBefore;
         bool completedBefore;
         bool nextUnlockedBefore;
@@ -219,7 +222,8 @@ TEST_F(LevelPlay, EndOfLevelPaysScoresUnlocksAndSavesOnlyWhatIsDue) {
         EXPECT_TRUE(Template(0, 0)->Completed);
         EXPECT_TRUE(Template(0, 1)->Unlocked);
         EXPECT_EQ(SavedProgress() != "untouched", row.saved) << SavedProgress();
-        EXPECT_EQ(analytics.hits.size(), row.completedBefore ? 0u : 1u) << "only the first completion is sent";
+        EXPECT_EQ(analytics.hits.size(), row.completedBefore ? 0u : 1u)
+            << "only the first completion is sent";
     }
 }
 
@@ -230,8 +234,10 @@ TEST_F(LevelPlay, TheLastLevelOfAPackSendsThePackEventOnceAndContinuesToTheNextP
     Play();
     ServeStop(1);
     ASSERT_EQ(analytics.hits.size(), 2u);
-    EXPECT_EQ(analytics.hits[0], (RecordingAnalyticsClient::Hit{"Level Pack", "Level Pack 0", "Finished Level Pack 0", 0}));
-    EXPECT_EQ(analytics.hits[1], (RecordingAnalyticsClient::Hit{"Level Pack", "Level Pack 0", "Finished Level 1", 0}));
+    EXPECT_EQ(analytics.hits[0],
+              (RecordingAnalyticsClient::Hit{"Level Pack", "Level Pack 0", "Finished Level Pack 0", 0}));
+    EXPECT_EQ(analytics.hits[1],
+              (RecordingAnalyticsClient::Hit{"Level Pack", "Level Pack 0", "Finished Level 1", 0}));
     EXPECT_EQ(log.Count(engine::LogLevel::Info, "Finished Level Pack 0"), 1);
 
     handler->GoToNextLevel();
@@ -248,6 +254,22 @@ TEST_F(LevelPlay, TheLastLevelOfAPackSendsThePackEventOnceAndContinuesToTheNextP
     ServeStop(1);
     EXPECT_TRUE(analytics.hits.empty());
     EXPECT_EQ(log.Count(engine::LogLevel::Info, "Finished Level Pack 0"), 1);
+}
+
+TEST_F(LevelPlay, WithoutAnOnlineClientTheHitsGoToTheLog) {
+    AnalyticsClient::Use(nullptr);
+    MakePacks({{{{0, 10.0f}}}});
+    StartUp();
+    Play();
+    EXPECT_TRUE(analytics.hits.empty());
+    EXPECT_EQ(log.Count(engine::LogLevel::Info,
+                        "Analytics event: category \"Level Pack\", action \"Level Pack 0\", "
+                        "label \"Finished Level Pack 0\", value 0"),
+              1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Info,
+                        "Analytics event: category \"Level Pack\", action \"Level Pack 0\", "
+                        "label \"Finished Level 0\", value 0"),
+              1);
 }
 
 TEST_F(LevelPlay, ContinuingFromALevelThatIsNotTheLastSelectsTheNextOne) {
@@ -370,13 +392,14 @@ TEST_F(LevelPlay, TheCameraButtonsStepThroughTheBusViewPoints) {
         int expected;
     };
     const Row rows[] = {
-        {1, true, false, 1}, {1, true, false, 0}, {1, true, false, 1}, {1, true, true, 1},
+        {1, true, false, 1}, {1, true, false, 0},  {1, true, false, 1},  {1, true, true, 1},
         {-1, true, true, 0}, {-1, true, false, 1}, {0, false, false, 0}, {7, false, true, 1},
     };
     for (const Row& row : rows) {
         Bus_UI::SelectCameraEvent e(row.index, row.add, row.stopAtEnd);
         Tarnwick::Events::EventSystem::Instance().Raise(e);
-        EXPECT_EQ(handler->cameraPosition, row.expected) << row.index << " " << row.add << " " << row.stopAtEnd;
+        EXPECT_EQ(handler->cameraPosition, row.expected)
+            << row.index << " " << row.add << " " << row.stopAtEnd;
     }
     // Without view points every selection falls outside the list and is ignored.
     handler->thePlayerVariables->theCameraViewPoints.clear();
@@ -395,10 +418,14 @@ TEST_F(LevelPlay, BadContentIsLoggedAndPlayedWithoutACrash) {
         {"no stops", [](LevelTest& t) { t.Template(0, 0)->theLevelParts.clear(); }, "has no stops"},
         {"no bands", [](LevelTest& t) { t.difficulty->happinessLevels.clear(); }, "has no happiness bands"},
         {"bands out of order",
-         [](LevelTest& t) { t.difficulty->happinessLevels = {Band(-1000.0f, 0.5f), Band(30.0f, 2.0f)}; },
+         [](LevelTest& t) {
+             t.difficulty->happinessLevels = {Band(-1000.0f, 0.5f), Band(30.0f, 2.0f)};
+         },
          "not ordered"},
-        {"no difficulty", [](LevelTest& t) { t.Template(0, 0)->MyDifficulty = nullptr; }, "has no difficulty"},
-        {"negative fare", [](LevelTest& t) { t.handler->feePerPassenger = -100; }, "fare per passenger is negative"},
+        {"no difficulty", [](LevelTest& t) { t.Template(0, 0)->MyDifficulty = nullptr; },
+         "has no difficulty"},
+        {"negative fare", [](LevelTest& t) { t.handler->feePerPassenger = -100; },
+         "fare per passenger is negative"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

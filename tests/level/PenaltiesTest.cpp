@@ -1,4 +1,4 @@
-/** @file PenaltiesTest.cpp Happiness and its bands, red lights, hard braking, lateness, in-time arrival, the pop-up. */
+/** @file PenaltiesTest.cpp Happiness bands, red lights, hard brakes, lateness, in-time arrival, pop-up. */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,7 +28,8 @@ protected:
         Play();
     }
     float BandBorder() const {
-        return handler->currentHappinessLevel != nullptr ? handler->currentHappinessLevel->HappinessBorder() : -1.0f;
+        return handler->currentHappinessLevel != nullptr ? handler->currentHappinessLevel->HappinessBorder()
+                                                         : -1.0f;
     }
 };
 
@@ -40,14 +41,15 @@ TEST_F(Penalties, EachBookingKeepsTheSumsAndMovesTheHappiness) {
         float penalty, bonus;
     };
     const Row rows[] = {
-        {-10.0f, -50.0f, 1, 50.0f, 0.0f},  {5.0f, 25.0f, 1, 50.0f, 25.0f},   {-3.0f, 0.0f, 1, 50.0f, 25.0f},
-        {-1.0f, -0.5f, 2, 50.5f, 25.0f},   {0.0f, 12.75f, 2, 50.5f, 37.75f},
+        {-10.0f, -50.0f, 1, 50.0f, 0.0f}, {5.0f, 25.0f, 1, 50.0f, 25.0f},   {-3.0f, 0.0f, 1, 50.0f, 25.0f},
+        {-1.0f, -0.5f, 2, 50.5f, 25.0f},  {0.0f, 12.75f, 2, 50.5f, 37.75f},
     };
     float happiness = handler->currentHappiness;
     for (const Row& row : rows) {
         handler->RewardPlayer(row.happiness, row.gold, "words");
         happiness += row.happiness;
-        EXPECT_EQ(handler->totalAmountOfMistakes, row.mistakes) << row.gold << ": a penalty of 0 gold is no mistake";
+        EXPECT_EQ(handler->totalAmountOfMistakes, row.mistakes)
+            << row.gold << ": a penalty of 0 gold is no mistake";
         EXPECT_FLOAT_EQ(handler->totalPenaltyAmount, row.penalty);
         EXPECT_FLOAT_EQ(handler->totalGoldBonusAmount, row.bonus);
         EXPECT_FLOAT_EQ(handler->currentHappiness, happiness);
@@ -114,7 +116,8 @@ TEST_F(Penalties, RunningOutOfTimeCostsOnceAndThenNoStopRewardsTheArrival) {
     RunFor(5.0f);
     EXPECT_EQ(handler->totalAmountOfMistakes, 1) << "the time goes on below zero without a second penalty";
     EXPECT_LT(handler->CurrentLevelPart()->TimeForThisLevelPart, -4.0f);
-    EXPECT_EQ(handler->CurrentLevelState(), LevelHandler::LevelState::InGame) << "lateness never ends the level";
+    EXPECT_EQ(handler->CurrentLevelState(), LevelHandler::LevelState::InGame)
+        << "lateness never ends the level";
     ServeStop(1);
     EXPECT_FLOAT_EQ(handler->totalGoldBonusAmount, 0.0f);
 
@@ -140,8 +143,8 @@ TEST_F(Penalties, OnlyBrakingBetweenTheLimitsFillsTheBrakeWatch) {
         float reading;
         float after; // the accumulator after the second, or -1 when a hard brake is booked
     };
-    const Row rows[] = {{0.3f, 0.0f}, {2.0f, 0.0f}, {100.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, -1.0f},
-                        {1.9f, -1.0f}};
+    const Row rows[] = {{0.3f, 0.0f}, {2.0f, 0.0f},  {100.0f, 0.0f}, {0.0f, 0.0f},
+                        {0.5f, 0.5f}, {1.0f, -1.0f}, {1.9f, -1.0f}};
     for (const Row& row : rows) {
         handler->brakeLevel = 0.0f;
         handler->brakePenaltyReceived = false;
@@ -252,9 +255,11 @@ TEST_F(Penalties, APopUpTextGoneMissingIsReportedAndFoundAgainByName) {
     engine::Text* amount = popUp->penaltyRewardText.Get();
     popUp->penaltyRewardText = nullptr;
     RedLight();
-    EXPECT_EQ(log.Count(engine::LogLevel::Error,
-                        "Could not find one of the popuptext. Dispay text is: Event Text Penalty Reward Text is: ."),
-              1);
+    EXPECT_EQ(
+        log.Count(
+            engine::LogLevel::Error,
+            "Could not find one of the popuptext. Dispay text is: Event Text Penalty Reward Text is: ."),
+        1);
     EXPECT_EQ(popUp->penaltyRewardText.Get(), amount);
     EXPECT_EQ(amount->GetText(), "-50 Gold");
 }
