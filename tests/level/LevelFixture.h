@@ -91,7 +91,7 @@ public:
 };
 
 // One stop of a test level: passengers waiting there and the seconds allowed to reach it.
-struct StopSpec {
+struct StopPlan {
     int passengers = 0;
     float seconds = 60.0f;
     bool mustFaceTheStop = false;
@@ -101,7 +101,7 @@ struct StopSpec {
 };
 
 // The driving scene: a flat ground, a bus of `seats` seats with a driver, two passenger figures, the amounts
-// of the difficulty below, and packs of levels made from StopSpec lists. Stops stand 60 m apart along x, each
+// of the difficulty below, and packs of levels made from StopPlan lists. Stops stand 60 m apart along x, each
 // facing +z, with their waiting area 8 m to the right.
 class LevelTest : public testing_support::EngineTest {
 public:
@@ -200,9 +200,9 @@ public:
         return figure;
     }
 
-    // A level template with one stop per spec. Each stop has its zones at its front and rear and a 4 m
+    // A level template with one stop per plan. Each stop has its zones at its front and rear and a 4 m
     // square waiting area 8 m to its right.
-    Level* MakeLevel(const std::string& name, const std::vector<StopSpec>& stops) {
+    Level* MakeLevel(const std::string& name, const std::vector<StopPlan>& stops) {
         GameObject* root = GetWorld().CreateTemplate(name);
         Level* level = root->AddComponent<Level>();
         level->MyDifficulty = difficulty;
@@ -237,7 +237,7 @@ public:
     }
 
     // Packs "p0", "p1", ... of the given levels; the first level of each pack unlocked.
-    void MakePacks(const std::vector<std::vector<std::vector<StopSpec>>>& packs) {
+    void MakePacks(const std::vector<std::vector<std::vector<StopPlan>>>& packs) {
         GameManager& manager = GameManager::Instance();
         for (std::size_t p = 0; p < packs.size(); ++p) {
             auto pack = std::make_shared<LevelPack>();

@@ -15,7 +15,7 @@ namespace {
 
 using engine::GameObject;
 using level_testing::LevelTest;
-using level_testing::StopSpec;
+using level_testing::StopPlan;
 using Lines = std::vector<std::string>;
 using State = LevelHandler::LevelState;
 

@@ -12,7 +12,7 @@ namespace {
 
 using engine::Vector3;
 using level_testing::LevelTest;
-using level_testing::StopSpec;
+using level_testing::StopPlan;
 
 void RedLight() {
     ThroughRedLightEvent e;
