@@ -34,7 +34,7 @@ public:
     engine::Handle<AnimatedPerson> figure;
 };
 
-class Figures : public testing_support::EngineTest {
+class FigureClips : public testing_support::EngineTest {
 public:
     // A figure with a clip of `seconds` for each behaviour named in `with` (clip names are the behaviours').
     AnimatedPerson* Figure(const std::vector<Behaviour>& with, float seconds = 0.5f) {
@@ -72,7 +72,7 @@ public:
     }
 };
 
-TEST_F(Figures, ABehaviourWithoutClipsPlaysWhatItFallsBackToAtOnce) {
+TEST_F(FigureClips, ABehaviourWithoutClipsPlaysWhatItFallsBackToAtOnce) {
     using B = Behaviour;
     struct Row {
         B behaviour;
@@ -106,7 +106,7 @@ TEST_F(Figures, ABehaviourWithoutClipsPlaysWhatItFallsBackToAtOnce) {
     }
 }
 
-TEST_F(Figures, SittingDownSnapsOntoTheSeatPlaysTheSitDownClipOnceThenSitsForGood) {
+TEST_F(FigureClips, SittingDownSnapsOntoTheSeatPlaysTheSitDownClipOnceThenSitsForGood) {
     GameObject* bus = GameObject::Create("bus");
     bus->GetTransform().SetPositionAndRotation({10.0f, 0.0f, 5.0f}, Quaternion::Euler(0.0f, 90.0f, 0.0f));
     GameObject* place = GameObject::Create("seat 3", &bus->GetTransform());
@@ -148,7 +148,7 @@ TEST_F(Figures, SittingDownSnapsOntoTheSeatPlaysTheSitDownClipOnceThenSitsForGoo
     EXPECT_EQ(figure->GetTransform().LocalPosition(), (Vector3{0.0f, 0.2f, 0.0f}));
 }
 
-TEST_F(Figures, AFigureWithoutASeatSitsWhereItStandsWithoutTheSitDownClip) {
+TEST_F(FigureClips, AFigureWithoutASeatSitsWhereItStandsWithoutTheSitDownClip) {
     AnimatedPerson* figure = Figure({Behaviour::SitDown, Behaviour::Sit});
     figure->GetTransform().SetPosition({3.0f, 0.0f, 4.0f});
     figure->SitDown(false);
@@ -158,7 +158,7 @@ TEST_F(Figures, AFigureWithoutASeatSitsWhereItStandsWithoutTheSitDownClip) {
     EXPECT_EQ(Clip(*figure), "sit");
 }
 
-TEST_F(Figures, TheStepRestartsAnEndedClipAndStartsAQueuedBehaviourWhenTheClipEnds) {
+TEST_F(FigureClips, TheStepRestartsAnEndedClipAndStartsAQueuedBehaviourWhenTheClipEnds) {
     AnimatedPerson* figure = Figure({Behaviour::Idle, Behaviour::Walk});
     RunFrames(1);
     EXPECT_EQ(figure->currentBehaviour, Behaviour::Idle) << "the first queued behaviour starts at once";
@@ -177,7 +177,7 @@ TEST_F(Figures, TheStepRestartsAnEndedClipAndStartsAQueuedBehaviourWhenTheClipEn
     EXPECT_EQ(Clip(*figure), "walk");
 }
 
-TEST_F(Figures, AFigureWithoutAClipPlayerIgnoresEveryBehaviour) {
+TEST_F(FigureClips, AFigureWithoutAClipPlayerIgnoresEveryBehaviour) {
     GameObject* object = GameObject::Create("figure");
     auto* figure = object->AddComponent<AnimatedPerson>();
     figure->walkAnimations.push_back(engine::AnimationClip::Create("walk", 1.0f));
