@@ -33,6 +33,7 @@
 #include "flow/GameManager.h"
 #include "flow/SaveScore.h"
 #include "level/ParkingSpotTrigger.h"
+#include "missions/MissionManager.h"
 #include "services/AnalyticsClient.h"
 
 using Tarnwick::Events::EventSystem;
@@ -55,6 +56,20 @@ int TruncatedGold(float gold) {
         return std::numeric_limits<int>::min();
     }
     return static_cast<int>(truncated);
+}
+
+// The missions of `checkTime` against the level's statistics as they stand.
+void CheckMissions(const LevelHandler& level, bool justFinishedLevel, bool justFinishedLevelPack,
+                   Mission::CheckTime checkTime) {
+    const engine::CarController* car = level.theCarController.Get();
+    const Level::LevelPart* part = level.CurrentLevelPart();
+    MissionManager::Instance().CheckMissionsDuringGameTime(
+        justFinishedLevel, justFinishedLevelPack, level.totalAmountOfMistakes,
+        level.totalAmountOfPassengersTransported,
+        MissionManager::TruncateStatistic(car != nullptr ? car->speed : 0.0f),
+        MissionManager::TruncateStatistic(level.totalTimeForLevel),
+        MissionManager::TruncateStatistic(part != nullptr ? part->TimeForThisLevelPart : 0.0f),
+        MissionManager::TruncateStatistic(level.currentHappiness), checkTime);
 }
 
 // Played without a difficulty of its own, a level books nothing and has no bands.
@@ -95,6 +110,10 @@ void LevelHandler::OnFrame() {
     }
     if (!currentLevel) {
         return;
+    }
+    // Not behind the result screen: the level's missions had their final check when it ended.
+    if (LevelRunning()) {
+        CheckMissions(*this, false, false, Mission::CheckTime::CheckDuringGameUpdate);
     }
     for (const auto& handle : passengersInWorld) {
         if (Traffic::Passenger* passenger = handle.Get()) {
@@ -369,6 +388,7 @@ bool LevelHandler::SetTimesParked(int newTimesParked) {
     if (CheckIfEndLevelPhase()) {
         return false;
     }
+    CheckMissions(*this, false, false, Mission::CheckTime::CheckAtEndOfLevelPart);
     LoadNextLevelPhase();
     return true;
 }
@@ -395,6 +415,10 @@ bool LevelHandler::CheckIfEndLevelPhase() {
 // [the end of the level] ---------------------------------------------------------------------------------
 
 void LevelHandler::EndLevel(bool /*lost*/) {
+    if (currentLevelIsLastLevel) {
+        CheckMissions(*this, true, true, Mission::CheckTime::CheckAtEndOfLevelPack);
+    }
+    CheckMissions(*this, true, currentLevelIsLastLevel, Mission::CheckTime::CheckAtEndOfLevel);
     currentLevelState = LevelState::FinishedLevel;
     if (engine::CarController* controller = theCarController.Get()) {
         if (engine::RigidBody* body = controller->rigid.Get()) {
@@ -450,6 +474,8 @@ void LevelHandler::EndLevel(bool /*lost*/) {
 
     Bus_UI::RequestSwitchPanelEvent win(TypeOfPanel::GAME_SCREEN_WIN, false);
     EventSystem::Instance().Raise(win);
+    // A mission failed in this level is tried again in the next.
+    MissionManager::Instance().ResetMissionsCompletion();
 }
 
 void LevelHandler::GoToNextLevel() {
