@@ -3,6 +3,9 @@
 // brakes; happiness, penalties and rewards; docking and boarding.
 #include "level/LevelHandler.h"
 
+#include "audio/AudioManager.h"
+#include "traffic/TrafficManager.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -141,7 +144,7 @@ void LevelHandler::OnFrame() {
 void LevelHandler::VisitHandles(engine::HandleVisitor& visit) {
     Behaviour::VisitHandles(visit);
     visit(allPossiblePassengers, passengersInWorld, passengersOfThisLevelPart, currentLevel,
-          thePenaltyRewardHandler, theCarController, thePlayerVariables, theDriver, bus_);
+          thePenaltyRewardHandler, theTrafficManager, theCarController, thePlayerVariables, theDriver, bus_);
 }
 
 void LevelHandler::setCameraPositionEvent(Bus_UI::SelectCameraEvent& e) {
@@ -200,6 +203,9 @@ void LevelHandler::SetUpLevel() {
     }
     bus_ = bus;
     theCarController = controller;
+    if (Traffic::TrafficManager* traffic = theTrafficManager.Get()) {
+        traffic->SetPlayerCar(&bus->GetTransform());
+    }
     controller->Initialize();
 
     thePlayerVariables = UtilityFunctions::GetSafeComponent<PlayerVariables>(bus);
@@ -420,6 +426,7 @@ void LevelHandler::EndLevel(bool /*lost*/) {
     }
     CheckMissions(*this, true, currentLevelIsLastLevel, Mission::CheckTime::CheckAtEndOfLevel);
     currentLevelState = LevelState::FinishedLevel;
+    AudioManager::Instance().PlayLevelCompleteSound();
     if (engine::CarController* controller = theCarController.Get()) {
         if (engine::RigidBody* body = controller->rigid.Get()) {
             body->SetKinematic(true);
@@ -561,6 +568,9 @@ void LevelHandler::RewardPlayer(float happinessReward, float goldReward, std::st
         totalPenaltyAmount += -goldReward;
     } else {
         totalGoldBonusAmount += goldReward;
+    }
+    if (happinessReward < 0.0f) {
+        AudioManager::Instance().PlayAudienceScreamSound();
     }
     currentHappiness += happinessReward;
     if (PenaltyRewardHandler* popUp = thePenaltyRewardHandler.Get()) {

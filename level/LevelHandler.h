@@ -17,6 +17,9 @@
 #include "level/PlayerVariables.h"
 
 class ParkingSpotTrigger;
+namespace Traffic {
+class TrafficManager;
+}
 struct RestartEvent;
 struct ThroughRedLightEvent;
 namespace Bus_UI {
@@ -155,6 +158,8 @@ public:
     float totalGoldBonusAmount = 0.0f;
     // Optional.
     engine::Handle<PenaltyRewardHandler> thePenaltyRewardHandler;
+    // The traffic around the bus; may be none.
+    engine::Handle<Traffic::TrafficManager> theTrafficManager;
     engine::Handle<engine::CarController> theCarController;
     engine::Handle<PlayerVariables> thePlayerVariables;
     engine::Handle<Traffic::AnimatedPerson> theDriver;
