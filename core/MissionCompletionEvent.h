@@ -9,6 +9,6 @@ struct MissionCompletionEvent
     : Tarnwick::Events::EventClass<MissionCompletionEvent, Tarnwick::Events::GameEvent> {
     explicit MissionCompletionEvent(Mission* theMission) : TheMission(theMission) {}
 
-    // Borrowed: missions are assets that live for the whole run.
+    // Borrowed: the mission whose check decided, a working copy the mission manager holds while it is checked.
     Mission* TheMission;
 };

@@ -8,6 +8,7 @@
 #include "engine/runtime/Log.h"
 #include "flow/GameManager.h"
 #include "flow/SaveScore.h"
+#include "missions/MissionManager.h"
 
 void MainManager::OnStart() {
     // Only the start-up scene boots the game; a manager made on demand elsewhere (by the loading screen's ad
@@ -29,6 +30,10 @@ void MainManager::InitializeManagers() {
         SaveScore::Record::Customization,
         {[] { return CustomizationManager::Instance().GetCustomizationsSaveString(); },
          [](std::string_view text) { CustomizationManager::Instance().SetCustomizationsSaveData(text); }});
+    saveScore.SetRecordOwner(
+        SaveScore::Record::Missions,
+        {[] { return MissionManager::Instance().GetMissionManagerSaveData(); },
+         [](std::string_view text) { MissionManager::Instance().SetMissionManagerSaveData(text); }});
 
     // The start-up order. Managers join this list, in this order, as their subsystems are built:
     // save store, game manager, customization manager, audio manager, mission manager.
@@ -36,6 +41,7 @@ void MainManager::InitializeManagers() {
     GameManager::Instance().Initialize();
     CustomizationManager::Instance().Initialize();
     AudioManager::Instance().Initialize();
+    MissionManager::Instance().Initialize();
 }
 
 void MainManager::ShowAd() { ++adMoments; }

@@ -1,6 +1,8 @@
 /** @file OverrideButton.cpp */
 #include "ui/OverrideButton.h"
 
+#include "audio/AudioManager.h"
+
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 
@@ -34,8 +36,6 @@ void OverrideButton::OnDeactivated() {
     clickListener_ = engine::Button::kNoListener;
 }
 
-void OverrideButton::ButtonClick() {
-    // The click sound (AudioManager::PlayClickSound) is played here once the audio manager is in the game.
-}
+void OverrideButton::ButtonClick() { AudioManager::Instance().PlayClickSound(); }
 
 } // namespace Bus_UI

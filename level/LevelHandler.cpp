@@ -1,0 +1,809 @@
+/** @file LevelHandler.cpp */
+// Sections: hooks and events; set-up and destruction; stops and serving; the end of the level; time and
+// brakes; happiness, penalties and rewards; docking and boarding.
+#include "level/LevelHandler.h"
+
+#include "audio/AudioManager.h"
+#include "traffic/TrafficManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "core/EventSystem.h"
+#include "core/PauseEvent.h"
+#include "core/RequestSwitchPanelEvent.h"
+#include "core/RequestSwitchPopUpEvent.h"
+#include "core/RequestSwitchSceneEvent.h"
+#include "core/RestartEvent.h"
+#include "core/SelectCameraEvent.h"
+#include "core/SelectLevelEvent.h"
+#include "core/SelectLevelPackEvent.h"
+#include "core/SelectTutorialEvent.h"
+#include "core/SucceededSwitchPanelEvent.h"
+#include "core/ThroughRedLightEvent.h"
+#include "core/UtilityFunctions.h"
+#include "customization/CustomizationManager.h"
+#include "engine/math/Bounds.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/World.h"
+#include "flow/GameManager.h"
+#include "flow/SaveScore.h"
+#include "level/ParkingSpotTrigger.h"
+#include "missions/MissionManager.h"
+#include "services/AnalyticsClient.h"
+
+using Tarnwick::Events::EventSystem;
+
+namespace {
+
+// The page of the tutorial pop-up that explains the stops.
+constexpr int kDockingTutorialPage = 3;
+
+// Truncated toward zero and kept within int, as every amount of gold is when it is shown or paid.
+int TruncatedGold(float gold) {
+    if (std::isnan(gold)) {
+        return 0;
+    }
+    const float truncated = std::trunc(gold);
+    if (truncated >= static_cast<float>(std::numeric_limits<int>::max())) {
+        return std::numeric_limits<int>::max();
+    }
+    if (truncated <= static_cast<float>(std::numeric_limits<int>::min())) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(truncated);
+}
+
+// The missions of `checkTime` against the level's statistics as they stand.
+void CheckMissions(const LevelHandler& level, bool justFinishedLevel, bool justFinishedLevelPack,
+                   Mission::CheckTime checkTime) {
+    const engine::CarController* car = level.theCarController.Get();
+    const Level::LevelPart* part = level.CurrentLevelPart();
+    MissionManager::Instance().CheckMissionsDuringGameTime(
+        justFinishedLevel, justFinishedLevelPack, level.totalAmountOfMistakes,
+        level.totalAmountOfPassengersTransported,
+        MissionManager::TruncateStatistic(car != nullptr ? car->speed : 0.0f),
+        MissionManager::TruncateStatistic(level.totalTimeForLevel),
+        MissionManager::TruncateStatistic(part != nullptr ? part->TimeForThisLevelPart : 0.0f),
+        MissionManager::TruncateStatistic(level.currentHappiness), checkTime);
+}
+
+// Played without a difficulty of its own, a level books nothing and has no bands.
+const std::shared_ptr<const Difficulty>& NoDifficulty() {
+    static const std::shared_ptr<const Difficulty> none = std::make_shared<const Difficulty>();
+    return none;
+}
+
+} // namespace
+
+// [hooks and events] ------------------------------------------------------------------------------------
+
+void LevelHandler::OnActivated() {
+    EventSystem& events = EventSystem::Instance();
+    events.AddListener<Bus_UI::SelectCameraEvent>(this, &LevelHandler::setCameraPositionEvent);
+    events.AddListener<Bus_UI::SucceededSwitchPanelEvent>(this, &LevelHandler::OnPanelSwitch);
+    events.AddListener<ThroughRedLightEvent>(this, &LevelHandler::HandleThroughLightEvent);
+    events.AddListener<RestartEvent>(this, &LevelHandler::HandleRestartEvent);
+    events.AddListener<Bus_UI::PauseEvent>(this, &LevelHandler::HandlePauseEvent);
+}
+
+void LevelHandler::OnDeactivated() {
+    EventSystem& events = EventSystem::Instance();
+    events.RemoveListener<Bus_UI::SelectCameraEvent>(this, &LevelHandler::setCameraPositionEvent);
+    events.RemoveListener<Bus_UI::SucceededSwitchPanelEvent>(this, &LevelHandler::OnPanelSwitch);
+    events.RemoveListener<ThroughRedLightEvent>(this, &LevelHandler::HandleThroughLightEvent);
+    events.RemoveListener<RestartEvent>(this, &LevelHandler::HandleRestartEvent);
+    events.RemoveListener<Bus_UI::PauseEvent>(this, &LevelHandler::HandlePauseEvent);
+}
+
+void LevelHandler::OnStart() {
+    SetUpLevel();
+}
+
+void LevelHandler::OnFrame() {
+    if (pause) {
+        return;
+    }
+    if (!currentLevel) {
+        return;
+    }
+    // Not behind the result screen: the level's missions had their final check when it ended.
+    if (LevelRunning()) {
+        CheckMissions(*this, false, false, Mission::CheckTime::CheckDuringGameUpdate);
+    }
+    for (const auto& handle : passengersInWorld) {
+        if (Traffic::Passenger* passenger = handle.Get()) {
+            passenger->AnimatedPersonUpdate();
+        }
+    }
+    switch (currentLevelState) {
+    case LevelState::LoadPassengers:
+        // The bus stays frozen however the controller was woken meanwhile (a resume enables it).
+        if (engine::CarController* controller = theCarController.Get()) {
+            controller->DisableRigidBody();
+        }
+        break;
+    case LevelState::InGame:
+        UpdateLevelTime();
+        UpdateBrake();
+        break;
+    case LevelState::None:
+    case LevelState::FinishedLevelPhase:
+    case LevelState::FinishedLevel:
+        break;
+    }
+}
+
+void LevelHandler::VisitHandles(engine::HandleVisitor& visit) {
+    Behaviour::VisitHandles(visit);
+    visit(allPossiblePassengers, passengersInWorld, passengersOfThisLevelPart, currentLevel,
+          thePenaltyRewardHandler, theTrafficManager, theCarController, thePlayerVariables, theDriver, bus_);
+}
+
+void LevelHandler::setCameraPositionEvent(Bus_UI::SelectCameraEvent& e) {
+    const PlayerVariables* variables = thePlayerVariables.Get();
+    const int count = variables != nullptr ? static_cast<int>(variables->theCameraViewPoints.size()) : 0;
+    const int index = UtilityFunctions::CalculateSelectedId(e.index, e.stopAtEnd, 0, count,
+                                                            e.addToCurrentSelectedId, cameraPosition);
+    if (index >= 0 && index < count) {
+        setCameraPosition(index);
+    }
+}
+
+void LevelHandler::HandlePauseEvent(Bus_UI::PauseEvent& e) {
+    UtilityFunctions::SetActivityToBool(e.SetPauseToActivity, pause);
+    if (engine::CarController* controller = theCarController.Get()) {
+        if (pause) {
+            controller->Pause();
+        } else {
+            controller->ContinueFromPause();
+        }
+    }
+}
+
+void LevelHandler::HandleRestartEvent(RestartEvent& /*e*/) {
+    // Handled at once: a boarding still going on ends (and serves its stop) before the level goes.
+    Bus_UI::RequestSwitchPanelEvent controls(TypeOfPanel::GAME_SCREEN_CONTROLS, false);
+    EventSystem::Instance().Raise(controls);
+    DestroyCurrentLevel();
+    SetUpLevel();
+}
+
+void LevelHandler::HandleThroughLightEvent(ThroughRedLightEvent& /*e*/) {
+    if (!LevelRunning() || CurrentLevelPart() == nullptr) {
+        return;
+    }
+    RewardPlayer(-currentDifficulty->HappinessPenaltyForRidingThroughRedLight(),
+                 -static_cast<float>(currentDifficulty->GoldPenaltyForRidingThroughRedLight()), "Red Light!");
+}
+
+// [set-up and destruction] -------------------------------------------------------------------------------
+
+void LevelHandler::SetUpLevel() {
+    CarCustomization* car = CustomizationManager::Instance().CurrentCar();
+    if (car == nullptr) {
+        engine::Log::Error("No Car Controller is selected", this);
+        return;
+    }
+    engine::GameObject* bus = car->QuickInstantiateCar();
+    engine::CarController* controller = bus != nullptr ? bus->GetComponent<engine::CarController>() : nullptr;
+    if (controller == nullptr) {
+        // The bus's own error line has been written.
+        if (bus != nullptr) {
+            engine::DestroyImmediate(bus);
+        }
+        return;
+    }
+    bus_ = bus;
+    theCarController = controller;
+    if (Traffic::TrafficManager* traffic = theTrafficManager.Get()) {
+        traffic->SetPlayerCar(&bus->GetTransform());
+    }
+    controller->Initialize();
+
+    thePlayerVariables = UtilityFunctions::GetSafeComponent<PlayerVariables>(bus);
+    cameraPosition = 0;
+    setCameraPosition(cameraPosition);
+    ShowOpenDoorsButton(false);
+
+    if (DriverCustomization* driver = CustomizationManager::Instance().CurrentDriver()) {
+        engine::GameObject* figure = driver->InstantiateDriver();
+        theDriver = figure != nullptr ? figure->GetComponent<Traffic::AnimatedPerson>() : nullptr;
+        if (Traffic::AnimatedPerson* person = theDriver.Get()) {
+            if (const PlayerVariables* variables = thePlayerVariables.Get()) {
+                person->SetMySeat(&variables->placeForDriverToSit);
+            }
+            person->SitDown(false);
+        } else if (figure != nullptr) {
+            engine::DestroyImmediate(figure);
+        }
+    }
+
+    GameManager& gameManager = GameManager::Instance();
+    if (Level* levelTemplate = gameManager.CurrentLevel()) {
+        totalTimeForLevel = 0.0f;
+        currentLevelIsLastLevel = gameManager.LevelIsLastLevel(levelTemplate);
+        engine::GameObject* copy = engine::Instantiate(levelTemplate->GetGameObject());
+        currentLevel = copy->GetComponent<Level>();
+        Level& level = *currentLevel.Get();
+        if (feePerPassenger < 0) {
+            engine::Log::Error("The fare per passenger is negative (" + std::to_string(feePerPassenger) +
+                                   "); passengers ride for free",
+                               this);
+            feePerPassenger = 0;
+        }
+        currentDifficulty = level.MyDifficulty;
+        if (currentDifficulty == nullptr) {
+            engine::Log::Error(
+                "The level \"" + levelTemplate->Name() +
+                    "\" has no difficulty; it is played without penalties, rewards or happiness bands",
+                this);
+            currentDifficulty = NoDifficulty();
+        }
+        CheckDifficulty();
+        currentHappiness = currentDifficulty->StartingHappiness();
+        RecalculateHappinessLevel();
+        for (Level::LevelPart& part : level.theLevelParts) {
+            if (ParkingSpotTrigger* stop = part.TheParkingSpot.Get()) {
+                stop->theLevelManager = this;
+                stop->theCar = &bus->GetTransform();
+            }
+            totalTimeForLevel += part.TimeForThisLevelPart;
+        }
+        if (level.theLevelParts.empty()) {
+            engine::Log::Error(
+                "The level \"" + levelTemplate->Name() + "\" has no stops; the bus is driven freely", this);
+        }
+        LoadNextLevelPhase();
+    } else {
+        // Free driving: no stops, no time, no penalties.
+        ChangePassengerAmount(0);
+    }
+    SetCarStartPosition();
+    // A level of one stop has already ended.
+    if (currentLevelState != LevelState::FinishedLevel) {
+        currentLevelState = LevelState::InGame;
+    }
+}
+
+void LevelHandler::CheckDifficulty() {
+    const auto& bands = currentDifficulty->HappinessLevels();
+    if (bands.empty()) {
+        engine::Log::Error(
+            "The level's difficulty has no happiness bands; the fares are paid without a multiplier", this);
+        return;
+    }
+    for (std::size_t i = 1; i < bands.size(); ++i) {
+        if (bands[i].HappinessBorder() > bands[i - 1].HappinessBorder()) {
+            engine::Log::Error("The level's happiness bands are not ordered from the highest border to the "
+                               "lowest; the highest band the happiness reaches is taken",
+                               this);
+            return;
+        }
+    }
+}
+
+void LevelHandler::DestroyCurrentLevel() {
+    pause = true;
+    engine::World& world = engine::World::Current();
+    if (Level* level = currentLevel.Get()) {
+        world.DestroyImmediate(&level->GetGameObject());
+    }
+    if (engine::GameObject* bus = bus_.Get()) {
+        world.DestroyImmediate(bus);
+    }
+    for (auto it = passengersInWorld.rbegin(); it != passengersInWorld.rend(); ++it) {
+        // Seated figures went with the bus.
+        if (Traffic::Passenger* passenger = it->Get()) {
+            world.DestroyImmediate(&passenger->GetGameObject());
+        }
+    }
+    if (Traffic::AnimatedPerson* driver = theDriver.Get()) {
+        world.DestroyImmediate(&driver->GetGameObject());
+    }
+    ResetVariables();
+    pause = false;
+}
+
+void LevelHandler::ResetVariables() {
+    passengersInWorld.clear();
+    passengersOfThisLevelPart.clear();
+    currentLevel = nullptr;
+    currentLevelPart = -5;
+    currentDifficulty = nullptr;
+    thePlayerVariables = nullptr;
+    theCarController = nullptr;
+    theDriver = nullptr;
+    bus_ = nullptr;
+    currentHappinessLevel = nullptr;
+    currentHappiness = 0.0f;
+    timesParked = 0;
+    currentAmountOfPassengers = 0;
+    totalAmountOfPassengersTransported = 0;
+    totalPenaltyAmount = 0.0f;
+    totalAmountOfMistakes = 0;
+    totalGoldBonusAmount = 0.0f;
+    brakeLevel = 0.0f;
+    brakePenaltyReceived = false;
+    openDoorsOffered_ = false;
+    // The set-up enters InGame again; until then nothing of the old level may run.
+    currentLevelState = LevelState::None;
+    if (PenaltyRewardHandler* popUp = thePenaltyRewardHandler.Get()) {
+        popUp->Reset();
+    }
+}
+
+// [stops and serving] ------------------------------------------------------------------------------------
+
+Level::LevelPart* LevelHandler::CurrentLevelPart() const {
+    Level* level = currentLevel.Get();
+    return level != nullptr ? level->GetLevelPart(currentLevelPart) : nullptr;
+}
+
+void LevelHandler::LoadNextLevelPhase() {
+    GetAndSetLevelParts();
+    SetPassengersLevelPart();
+    PlacePassengersLevelPart();
+}
+
+void LevelHandler::GetAndSetLevelParts() {
+    Level* level = currentLevel.Get();
+    if (level == nullptr) {
+        return;
+    }
+    const int count = static_cast<int>(level->theLevelParts.size());
+    for (int i = 0; i < count; ++i) {
+        Level::LevelPart& part = level->theLevelParts[static_cast<std::size_t>(i)];
+        if (i == timesParked) {
+            currentLevelPart = i;
+        }
+        if (ParkingSpotTrigger* stop = part.TheParkingSpot.Get()) {
+            UtilityFunctions::ChangeActiveState(&stop->GetGameObject(), i == timesParked);
+        }
+    }
+}
+
+void LevelHandler::SetCarStartPosition() {
+    Level* level = currentLevel.Get();
+    if (level == nullptr || level->theLevelParts.empty()) {
+        return;
+    }
+    if (ParkingSpotTrigger* start = level->theLevelParts.front().TheParkingSpot.Get()) {
+        if (engine::GameObject* bus = bus_.Get()) {
+            const engine::Transform& pose = start->GetTransform();
+            bus->GetTransform().SetPositionAndRotation(pose.Position(), pose.Rotation());
+        }
+    } else {
+        // Unserved, the starting stop would hold the level at part 0 for good.
+        engine::Log::Error("The level's starting stop has no parking spot; the bus starts where it was made",
+                           this);
+    }
+    (void)SetTimesParked(timesParked + 1);
+}
+
+bool LevelHandler::SetTimesParked(int newTimesParked) {
+    timesParked = newTimesParked;
+    EndCurrentLevelPhase();
+    if (CheckIfEndLevelPhase()) {
+        return false;
+    }
+    CheckMissions(*this, false, false, Mission::CheckTime::CheckAtEndOfLevelPart);
+    LoadNextLevelPhase();
+    return true;
+}
+
+void LevelHandler::EndCurrentLevelPhase() {
+    MakePassengersSitDown();
+    const Level::LevelPart* part = CurrentLevelPart();
+    if (timesParked >= 2 && part != nullptr && part->TimeForThisLevelPart >= 0.0f) {
+        RewardPlayer(currentDifficulty->HappinessRewardForArrivingInTime(),
+                     static_cast<float>(currentDifficulty->GoldRewardForArrivingInTime()),
+                     "Arrived in time!");
+    }
+}
+
+bool LevelHandler::CheckIfEndLevelPhase() {
+    const Level* level = currentLevel.Get();
+    if (level == nullptr || timesParked < static_cast<int>(level->theLevelParts.size())) {
+        return false;
+    }
+    EndLevel(false);
+    return true;
+}
+
+// [the end of the level] ---------------------------------------------------------------------------------
+
+void LevelHandler::EndLevel(bool /*lost*/) {
+    if (currentLevelIsLastLevel) {
+        CheckMissions(*this, true, true, Mission::CheckTime::CheckAtEndOfLevelPack);
+    }
+    CheckMissions(*this, true, currentLevelIsLastLevel, Mission::CheckTime::CheckAtEndOfLevel);
+    currentLevelState = LevelState::FinishedLevel;
+    AudioManager::Instance().PlayLevelCompleteSound();
+    if (engine::CarController* controller = theCarController.Get()) {
+        if (engine::RigidBody* body = controller->rigid.Get()) {
+            body->SetKinematic(true);
+        }
+    }
+
+    float multiplier = 1.0f;
+    if (currentHappinessLevel != nullptr) {
+        multiplier = currentHappinessLevel->HappinessMultiplier();
+    } else if (!currentDifficulty->HappinessLevels().empty()) {
+        engine::Log::Warning("No happiness band holds a happiness of " + std::to_string(currentHappiness) +
+                                 "; the fares are paid without a multiplier",
+                             this);
+    }
+    const float fares =
+        static_cast<float>(totalAmountOfPassengersTransported) * static_cast<float>(feePerPassenger);
+    int totalGold = TruncatedGold(fares * multiplier - totalPenaltyAmount + totalGoldBonusAmount);
+    totalGold = std::max(totalGold, 0);
+
+    GameManager& gameManager = GameManager::Instance();
+    SaveScore& saveScore = SaveScore::Instance();
+    const std::string packIndex = std::to_string(gameManager.CurrentLevelPackIndex());
+    if (Level* levelTemplate = gameManager.CurrentLevel()) {
+        bool saveDue = false;
+        if (totalGold > levelTemplate->Score) {
+            levelTemplate->Score = totalGold;
+            saveDue = true;
+        }
+        if (!currentLevelIsLastLevel) {
+            Level* next = gameManager.GetNextLevel(1);
+            if (next != nullptr && !next->Unlocked) {
+                next->Unlocked = true;
+                saveDue = true;
+            }
+        } else if (!levelTemplate->Completed) {
+            AnalyticsClient::Current().SendEvent("Level Pack", "Level Pack " + packIndex,
+                                                 "Finished Level Pack " + packIndex, 0);
+            engine::Log::Info("Finished Level Pack " + packIndex, this);
+        }
+        if (!levelTemplate->Completed) {
+            levelTemplate->Completed = true;
+            AnalyticsClient::Current().SendEvent(
+                "Level Pack", "Level Pack " + packIndex,
+                "Finished Level " + std::to_string(gameManager.CurrentLevelIndex()), 0);
+            saveScore.SaveLevelData();
+        } else if (saveDue) {
+            saveScore.SaveLevelData();
+        }
+    }
+    const std::int64_t money = std::int64_t{saveScore.Money()} + totalGold;
+    saveScore.SetMoney(static_cast<int>(std::min<std::int64_t>(money, std::numeric_limits<int>::max())));
+
+    Bus_UI::RequestSwitchPanelEvent win(TypeOfPanel::GAME_SCREEN_WIN, false);
+    EventSystem::Instance().Raise(win);
+    // A mission failed in this level is tried again in the next.
+    MissionManager::Instance().ResetMissionsCompletion();
+}
+
+void LevelHandler::GoToNextLevel() {
+    EventSystem& events = EventSystem::Instance();
+    if (currentLevelIsLastLevel) {
+        SelectLevelPackEvent nextPack(false, 1, true, false);
+        events.Raise(nextPack);
+        GameManager::Instance().SetForcedStartingPanel(TypeOfPanel::LEVEL_SELECT);
+        Bus_UI::RequestSwitchSceneEvent menu(TypeOfScene::MAIN_MENU);
+        events.Raise(menu);
+        return;
+    }
+    SelectLevelEvent nextLevel(1, true, true, TypeOfScene::GAME, TypeOfPanel::NONE);
+    events.Raise(nextLevel);
+}
+
+void LevelHandler::CarIsDamaged(float remainingLife, float /*maxLife*/) {
+    if (remainingLife < 0.0f && LevelRunning()) {
+        EndLevel(false);
+    }
+}
+
+bool LevelHandler::LevelRunning() const {
+    return currentLevel.IsValid() && currentLevelState != LevelState::None &&
+           currentLevelState != LevelState::FinishedLevel;
+}
+
+void LevelHandler::setCameraPosition(int cameraPositionIndex) {
+    const PlayerVariables* variables = thePlayerVariables.Get();
+    if (variables == nullptr || cameraPositionIndex < 0 ||
+        cameraPositionIndex >= static_cast<int>(variables->theCameraViewPoints.size())) {
+        return;
+    }
+    cameraPosition = cameraPositionIndex;
+}
+
+// [time and brakes] --------------------------------------------------------------------------------------
+
+void LevelHandler::UpdateLevelTime() {
+    Level::LevelPart* part = CurrentLevelPart();
+    if (part == nullptr || SaveScore::Instance().ThePopUpState() != SaveScore::PopUpState::NoPopUp) {
+        return;
+    }
+    const float delta = engine::Time::Delta();
+    const bool hadTime = part->TimeForThisLevelPart >= 0.0f;
+    part->TimeForThisLevelPart -= delta;
+    totalTimeForLevel -= delta;
+    if (hadTime && part->TimeForThisLevelPart < 0.0f) {
+        RewardPlayer(-currentDifficulty->HappinessPenaltyForArrivingTooLate(),
+                     -static_cast<float>(currentDifficulty->GoldPenaltyForArrivingTooLate()), "Out of time!");
+    }
+}
+
+void LevelHandler::UpdateBrake() {
+    if (const engine::CarController* controller = theCarController.Get()) {
+        UpdateBrake(controller->brakeLevel());
+    }
+}
+
+void LevelHandler::UpdateBrake(float brakeReading) {
+    // Light braking only drains the accumulator, and so does the frozen bus (a reading of 100).
+    if (brakeReading > 0.3f && brakeReading < 2.0f) {
+        brakeLevel += brakeReading * engine::Time::Delta();
+    } else {
+        brakeLevel -= engine::Time::Delta();
+        if (brakeLevel <= 0.0f) {
+            brakeLevel = 0.0f;
+            brakePenaltyReceived = false;
+        }
+    }
+    if (brakeLevel >= maxBrakeLevel && !brakePenaltyReceived && currentDifficulty != nullptr) {
+        brakePenaltyReceived = true;
+        RewardPlayer(-currentDifficulty->HappinessPenaltyForHardBreak(),
+                     -static_cast<float>(currentDifficulty->GoldPenaltyForHardBreak()), "Hard Brake!");
+    }
+}
+
+// [happiness, penalties and rewards] ---------------------------------------------------------------------
+
+void LevelHandler::RewardPlayer(float happinessReward, float goldReward, std::string_view popUpText) {
+    if (goldReward < 0.0f) {
+        ++totalAmountOfMistakes;
+        totalPenaltyAmount += -goldReward;
+    } else {
+        totalGoldBonusAmount += goldReward;
+    }
+    if (happinessReward < 0.0f) {
+        AudioManager::Instance().PlayAudienceScreamSound();
+    }
+    currentHappiness += happinessReward;
+    if (PenaltyRewardHandler* popUp = thePenaltyRewardHandler.Get()) {
+        popUp->ShowPopUpText(popUpText, TruncatedGold(goldReward));
+    }
+    RecalculateHappinessLevel();
+}
+
+void LevelHandler::RecalculateHappinessLevel() {
+    if (currentDifficulty == nullptr) {
+        return;
+    }
+    // The highest band the happiness reaches: with the bands in their order (highest border first) that is
+    // the first one reached, and bands out of order cannot hide a higher one.
+    const Difficulty::HappinessLevel* reached = nullptr;
+    for (const Difficulty::HappinessLevel& band : currentDifficulty->HappinessLevels()) {
+        if (band.HappinessBorder() <= currentHappiness &&
+            (reached == nullptr || band.HappinessBorder() > reached->HappinessBorder())) {
+            reached = &band;
+        }
+    }
+    if (reached != nullptr && reached != currentHappinessLevel) {
+        currentHappinessLevel = reached;
+    }
+}
+
+int LevelHandler::GoldEarned() const {
+    return TruncatedGold(totalGoldBonusAmount + (static_cast<float>(totalAmountOfPassengersTransported) *
+                                                     static_cast<float>(feePerPassenger) -
+                                                 totalPenaltyAmount));
+}
+
+void LevelHandler::ChangePassengerAmount(int increase) {
+    if (increase > 0) {
+        totalAmountOfPassengersTransported += increase;
+    }
+    currentAmountOfPassengers += increase;
+}
+
+// [docking and boarding] ---------------------------------------------------------------------------------
+
+void LevelHandler::EnteredBothHitSpots(ParkingSpotTrigger& sender, bool rightDirection) {
+    const Level::LevelPart* part = CurrentLevelPart();
+    if (!LevelRunning() || part == nullptr || part->TheParkingSpot.Get() != &sender || !rightDirection) {
+        return;
+    }
+    ShowOpenDoorsButton(true);
+    if (!GameManager::Instance().HasFinishedTutorial()) {
+        EventSystem& events = EventSystem::Instance();
+        Bus_UI::RequestSwitchPopUpEvent tutorial(TypeOfPopup::TUTORIAL, false);
+        events.Raise(tutorial);
+        Bus_UI::SelectTutorialEvent page(kDockingTutorialPage, false, true);
+        events.Raise(page);
+    }
+}
+
+void LevelHandler::LeftHitSpots(ParkingSpotTrigger& sender) {
+    const Level::LevelPart* part = CurrentLevelPart();
+    if (!LevelRunning() || part == nullptr || part->TheParkingSpot.Get() != &sender) {
+        return;
+    }
+    currentLevelState = LevelState::InGame;
+    ShowOpenDoorsButton(false);
+}
+
+void LevelHandler::OnPanelSwitch(Bus_UI::SucceededSwitchPanelEvent& e) {
+    // The handler does not check that the bus is docked: the interface offers the passengers panel only
+    // while the open-doors control shows. Without a stop (free driving) there is nobody to board.
+    if (!LevelRunning() || CurrentLevelPart() == nullptr) {
+        return;
+    }
+    const bool passengersPanel = e.theTypeOfPanelItWasChangedTo == TypeOfPanel::GAME_SCREEN_PASSENGERS;
+    if (passengersPanel && currentLevelState != LevelState::LoadPassengers) {
+        StartBoarding();
+    } else if (!passengersPanel && currentLevelState == LevelState::LoadPassengers) {
+        EndBoarding();
+    }
+}
+
+void LevelHandler::StartBoarding() {
+    currentLevelState = LevelState::LoadPassengers;
+    PlayerVariables* variables = thePlayerVariables.Get();
+    if (variables != nullptr) {
+        PlayDoorClip(variables->openAnimation);
+    }
+    if (engine::CarController* controller = theCarController.Get()) {
+        controller->DisableRigidBody();
+    }
+    AddSeatsToPlayersWithoutSeat(passengersOfThisLevelPart);
+    if (const Level::LevelPart* part = CurrentLevelPart()) {
+        if (ParkingSpotTrigger* stop = part->TheParkingSpot.Get()) {
+            UtilityFunctions::ChangeActiveState(&stop->GetGameObject(), false);
+        }
+    }
+    if (variables == nullptr) {
+        return; // without the bus's layout nobody has a seat to walk to
+    }
+    for (const auto& handle : passengersOfThisLevelPart) {
+        if (Traffic::Passenger* passenger = handle.Get()) {
+            passenger->WalkToBus(variables->pathToBus);
+        }
+    }
+}
+
+void LevelHandler::EndBoarding() {
+    currentLevelState = LevelState::InGame;
+    if (PlayerVariables* variables = thePlayerVariables.Get()) {
+        PlayDoorClip(variables->closeAnimation);
+    }
+    ShowOpenDoorsButton(false);
+    if (SetTimesParked(timesParked + 1)) {
+        if (engine::CarController* controller = theCarController.Get()) {
+            controller->SetEnabled(true);
+        }
+    }
+}
+
+void LevelHandler::SetPassengersLevelPart() {
+    passengersOfThisLevelPart.clear();
+    const Level::LevelPart* part = CurrentLevelPart();
+    if (part == nullptr || allPossiblePassengers.empty()) {
+        return;
+    }
+    const int templates = static_cast<int>(allPossiblePassengers.size());
+    for (int i = 0; i < part->PassengersAtParkingSpot; ++i) {
+        const Traffic::Passenger* chosen =
+            allPossiblePassengers[static_cast<std::size_t>(engine::Random::Range(0, templates))].Get();
+        if (chosen == nullptr) {
+            continue;
+        }
+        engine::GameObject* figure = engine::Instantiate(chosen->GetGameObject());
+        Traffic::Passenger* passenger = figure->GetComponent<Traffic::Passenger>();
+        passengersInWorld.emplace_back(passenger);
+        passengersOfThisLevelPart.emplace_back(passenger);
+        passenger->SetToIdle();
+    }
+}
+
+void LevelHandler::PlacePassengersLevelPart() {
+    const Level::LevelPart* part = CurrentLevelPart();
+    const engine::BoxCollider* box = part != nullptr ? part->PlaceForPassengersToStandIn.Get() : nullptr;
+    if (box == nullptr) {
+        return;
+    }
+    const engine::Bounds bounds = box->WorldBounds();
+    const engine::Vector3 low = bounds.Min();
+    const engine::Vector3 high = bounds.Max();
+    const ParkingSpotTrigger* stop = part->TheParkingSpot.Get();
+    for (const auto& handle : passengersOfThisLevelPart) {
+        Traffic::Passenger* passenger = handle.Get();
+        if (passenger == nullptr) {
+            continue;
+        }
+        const float x = engine::Random::Range(low.x, high.x);
+        const float z = engine::Random::Range(low.z, high.z);
+        engine::Transform& transform = passenger->GetTransform();
+        transform.SetPosition({x, bounds.center.y, z});
+        if (stop != nullptr) {
+            transform.LookAt(stop->GetTransform().Position());
+        }
+    }
+}
+
+void LevelHandler::MakePassengersSitDown() {
+    AddSeatsToPlayersWithoutSeat(passengersOfThisLevelPart);
+    int seated = 0;
+    for (const auto& handle : passengersOfThisLevelPart) {
+        Traffic::Passenger* passenger = handle.Get();
+        if (passenger == nullptr || passenger->MySeat() == nullptr) {
+            continue;
+        }
+        passenger->SitDown(false);
+        ++seated;
+    }
+    const int left = static_cast<int>(passengersOfThisLevelPart.size()) - seated;
+    if (left > 0) {
+        engine::Log::Warning(std::to_string(left) + " passenger(s) of stop " +
+                                 std::to_string(currentLevelPart) +
+                                 " found no seat on the bus and stay at the stop",
+                             this);
+    }
+    ChangePassengerAmount(seated);
+}
+
+void LevelHandler::AddSeatsToPlayersWithoutSeat(
+    const std::vector<engine::Handle<Traffic::Passenger>>& thePassengers) {
+    std::vector<Traffic::AnimatedPerson*> withoutSeat;
+    for (const auto& handle : thePassengers) {
+        Traffic::Passenger* passenger = handle.Get();
+        if (passenger != nullptr && passenger->MySeat() == nullptr) {
+            withoutSeat.push_back(passenger);
+        }
+    }
+    AddSeatsToPlayers(std::move(withoutSeat));
+}
+
+void LevelHandler::AddSeatsToPlayers(std::vector<Traffic::AnimatedPerson*> thePassengers) {
+    PlayerVariables* variables = thePlayerVariables.Get();
+    if (thePassengers.empty() || variables == nullptr) {
+        return;
+    }
+    std::vector<PassengerSeat*> freeSeats;
+    for (PassengerSeat& seat : variables->placesToSit) {
+        if (seat.Available) {
+            freeSeats.push_back(&seat);
+        }
+    }
+    // Seat first, then figure, each uniformly, so that a seeded run always seats the same figures alike.
+    while (!thePassengers.empty() && !freeSeats.empty()) {
+        const auto seatIndex =
+            static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(freeSeats.size())));
+        const auto figureIndex =
+            static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(thePassengers.size())));
+        PassengerSeat& seat = *freeSeats[seatIndex];
+        seat.Available = false;
+        thePassengers[figureIndex]->SetMySeat(&seat);
+        freeSeats.erase(freeSeats.begin() + static_cast<std::ptrdiff_t>(seatIndex));
+        thePassengers.erase(thePassengers.begin() + static_cast<std::ptrdiff_t>(figureIndex));
+    }
+}
+
+void LevelHandler::ShowOpenDoorsButton(bool show) {
+    openDoorsOffered_ = show;
+}
+
+void LevelHandler::PlayDoorClip(const std::shared_ptr<engine::AnimationClip>& clip) {
+    const PlayerVariables* variables = thePlayerVariables.Get();
+    engine::Animation* doors = variables != nullptr ? variables->doorAnimation.Get() : nullptr;
+    if (doors == nullptr || clip == nullptr) {
+        return;
+    }
+    if (doors->GetClip(clip->Name()) != clip) {
+        doors->AddClip(clip);
+    }
+    (void)doors->Play(clip->Name());
+}

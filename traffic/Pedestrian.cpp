@@ -1,0 +1,165 @@
+/** @file Pedestrian.cpp */
+#include "traffic/Pedestrian.h"
+
+#include "engine/runtime/Random.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "traffic/TrafficManager.h"
+
+namespace Traffic {
+
+void Pedestrian::OnSetUp() {
+    idleAnimationLength = static_cast<int>(idleAnimations.size());
+    walkAnimationLength = static_cast<int>(walkAnimations.size());
+    walkPanicAnimationLength = static_cast<int>(walkPanicAnimations.size());
+    runAnimationLength = static_cast<int>(runAnimations.size());
+    runPanicAnimationLength = static_cast<int>(runPanicAnimations.size());
+    sitDownAnimationLength = static_cast<int>(sitDownAnimations.size());
+    sitAnimationLength = static_cast<int>(sitAnimations.size());
+    thisAnimation = GetComponent<engine::Animation>();
+}
+
+void Pedestrian::Initialize(WayPoint* _startWayPoint, engine::Transform* _playerCar,
+                            TrafficManager* _theTrafficManager) {
+    car = false;
+    pedestrian = true;
+    train = false;
+    TrafficClass::Initialize(_startWayPoint, _playerCar, _theTrafficManager);
+}
+
+void Pedestrian::TrafficUpdate() {
+    if (move) {
+        Move();
+    }
+    if (!thisAnimation) {
+        thisAnimation = GetComponent<engine::Animation>();
+    }
+    if (engine::Animation* animation = thisAnimation.Get(); animation != nullptr && !animation->IsPlaying()) {
+        if (animationTimer <= 0.0f && nextBehaviour != currentBehaviour) {
+            currentBehaviour = nextBehaviour;
+            SwitchAnimation();
+        }
+        if (animation->Clip() != nullptr) {
+            (void)animation->Play();
+        }
+    }
+    if (animationTimer > 0.0f) {
+        animationTimer -= engine::Time::Delta();
+    } else {
+        CheckIfAnimationShouldBeSwitched();
+    }
+}
+
+void Pedestrian::ReachedEnd() {
+    reachedEnd = true;
+    if (TrafficManager* manager = theTrafficManager.Get()) {
+        manager->RemoveTraffic(this, nullptr);
+    }
+}
+
+void Pedestrian::SwitchAnimation(Traffic::Behaviour newBehaviour) {
+    if (newBehaviour == currentBehaviour) {
+        return;
+    }
+    currentBehaviour = newBehaviour;
+    nextBehaviour = newBehaviour;
+    SwitchAnimation();
+}
+
+void Pedestrian::SwitchAnimation() {
+    engine::Animation* animation = thisAnimation.Get();
+    if (animation == nullptr) {
+        return;
+    }
+    if (currentBehaviour == Traffic::Behaviour::NoBehaviour) {
+        animation->Stop();
+        // Without a clip the per-frame step has nothing to start again, so the figure stays still.
+        animation->SetClip(nullptr);
+        return;
+    }
+    const auto clips = BehaviourClips(*this, currentBehaviour);
+    if (clips.count == 0) {
+        currentBehaviour = FallbackBehaviour(currentBehaviour);
+        nextBehaviour = currentBehaviour;
+        SwitchAnimation();
+        animation->Stop();
+        return;
+    }
+    const Clip& clip = (*clips.list)[static_cast<std::size_t>(engine::Random::Range(0, clips.count))];
+    animation->Stop();
+    animation->SetClip(clip);
+    if (clip != nullptr) {
+        (void)animation->Play();
+    }
+}
+
+Traffic::Behaviour Pedestrian::Shown(Traffic::Behaviour behaviour) {
+    while (behaviour != Traffic::Behaviour::NoBehaviour && BehaviourClips(*this, behaviour).count == 0) {
+        behaviour = FallbackBehaviour(behaviour);
+    }
+    return behaviour;
+}
+
+void Pedestrian::SwitchTo(Traffic::Behaviour behaviour) {
+    // A figure already showing the fallback of `behaviour` is left alone: switching again would restart its
+    // clip every frame.
+    if (currentBehaviour != behaviour && currentBehaviour != Shown(behaviour)) {
+        currentBehaviour = behaviour;
+        nextBehaviour = behaviour;
+        SwitchAnimation();
+    }
+}
+
+void Pedestrian::CheckIfAnimationShouldBeSwitched() {
+    const engine::Transform* bus = playerCar.Get();
+    distanceToPlayer = bus != nullptr ? engine::Vector3::Distance(GetTransform().Position(), bus->Position())
+                                      : engine::Mathf::Infinity;
+    if (CheckIfRunAway() || CheckIfWalkPanicly() || CheckIfSwitchToWalk()) {
+        return;
+    }
+    (void)CheckIfSwitchToIdle();
+}
+
+bool Pedestrian::CheckIfRunAway() {
+    if (!move || !(distanceToPlayer <= dangerDistanceToRunPanicly)) {
+        return false;
+    }
+    SwitchTo(Traffic::Behaviour::RunPanic);
+    animationTimer = kRunSeconds;
+    movementSpeed = 2.0f * baseMovementSpeed;
+    return true;
+}
+
+bool Pedestrian::CheckIfWalkPanicly() {
+    if (!move || !(distanceToPlayer <= dangerDistanceToWalkPanicly)) {
+        return false;
+    }
+    SwitchTo(Traffic::Behaviour::WalkPanic);
+    movementSpeed = baseMovementSpeed;
+    return true;
+}
+
+bool Pedestrian::CheckIfSwitchToWalk() {
+    if (!move) {
+        return false;
+    }
+    SwitchTo(Traffic::Behaviour::Walk);
+    movementSpeed = baseMovementSpeed;
+    return true;
+}
+
+bool Pedestrian::CheckIfSwitchToIdle() {
+    if (currentBehaviour == Traffic::Behaviour::Idle || move) {
+        return false;
+    }
+    SwitchTo(Traffic::Behaviour::Idle);
+    return true;
+}
+
+void Pedestrian::VisitHandles(engine::HandleVisitor& visit) {
+    TrafficClass::VisitHandles(visit);
+    visit(thisAnimation);
+}
+
+} // namespace Traffic
