@@ -8,6 +8,7 @@
 #include "core/UtilityFunctions.h"
 #include "engine/ui/Tweens.h"
 #include "missions/Mission.h"
+#include "missions/MissionManager.h"
 
 namespace Bus_UI {
 
@@ -84,13 +85,14 @@ void MainMenuPanel::HandleMissionComplesionEvent(MissionCompletionEvent& e) {
     ChangeScreenAccordingToMission(*mission);
 }
 
-Mission* MainMenuPanel::CurrentDailyMission() {
-    // The mission manager, which draws the daily mission, is not in the game yet: until it is, there is none.
-    return nullptr;
-}
+Mission* MainMenuPanel::CurrentDailyMission() { return MissionManager::Instance().CurrentDailyMission(); }
 
 Mission* MainMenuPanel::DailyMissionToShow() {
-    return CurrentDailyMission();
+    MissionManager& missions = MissionManager::Instance();
+    if (missions.CurrentDailyMission() == nullptr) {
+        missions.CheckForDailyMissions();
+    }
+    return missions.CurrentDailyMission();
 }
 
 } // namespace Bus_UI

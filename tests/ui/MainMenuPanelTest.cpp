@@ -9,8 +9,12 @@
 #include "core/RequestSwitchPanelEvent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Tweens.h"
+#include "flow/SaveScore.h"
 #include "missions/Mission.h"
+#include "missions/MissionManager.h"
+#include "services/MainManager.h"
 #include "tests/support/EngineTest.h"
+#include "tests/ui/UiFixture.h"
 #include "ui/MainMenuPanel.h"
 #include "ui/SwitchPanelScriptMenu.h"
 
@@ -56,6 +60,24 @@ protected:
         switcher->allPanels = {menu, garage};
         switcher->startingPanel = TypeOfPanel::GARAGE;
         RunFrames(1);
+    }
+
+    // The one daily mission of the content: done by carrying anyone in a level, for 150 gold.
+    void AddDailyMission() {
+        auto asset = std::make_shared<Mission>(7);
+        asset->NameOfMission = "Ten passengers";
+        asset->MissionDescription = "Carry Ten passengers";
+        asset->DailyMission = true;
+        asset->CheckThisMissionAtThisTime = Mission::CheckTime::CheckAtEndOfLevel;
+        asset->TheMissionGoalsShouldBeMatchedDuringThisDuration = Mission::Duration::Once;
+        asset->AllMissionGoalsOfThisMission = {
+            {Mission::MissionGoal::TypeOfMissionGoal::More_Than_This_Passengers, 0}};
+        asset->AllMissionRewardsOfThisMission = {{Mission::MissionReward::TypeOfReward::Gold, 150}};
+        MissionManager::Instance().allMissions.push_back(asset);
+        ASSERT_TRUE(Clock().Set(2025, 3, 10, 9));
+    }
+    void RequestMainMenu() {
+        EventSystem::Instance().Raise(Bus_UI::RequestSwitchPanelEvent(TypeOfPanel::MAIN_MENU, false));
     }
 
     static Mission MissionWith(const std::string& name, int gold, Mission::Completion state) {
@@ -115,8 +137,58 @@ TEST_F(MainMenu, TheViewsSwitchAndToggle) {
     EXPECT_TRUE(menu->infoDailyMissionScreen->ActiveSelf());
 }
 
+TEST_F(MainMenu, TheBoxSlidesInWithTheDailyMissionEveryTimeTheMenuIsShown) {
+    AddDailyMission();
+    auto* recorder = GameObject::Create("Recorder")->AddComponent<ui_testing::UiRecorder>();
+    ASSERT_EQ(MissionManager::Instance().CurrentDailyMission(), nullptr);
+    menu->SwitchDailyMissionScreen(false);
+    RequestMainMenu();
+    ASSERT_NE(MissionManager::Instance().CurrentDailyMission(), nullptr)
+        << "the menu draws the day's mission";
+    EXPECT_EQ(Box(), "Ten passengers / Carry Ten passengers / 150 / to do");
+    EXPECT_TRUE(menu->basicShown) << "the compact view opens";
+    EXPECT_TRUE(menu->basicDailyMissionScreen->ActiveSelf());
+    EXPECT_FALSE(menu->infoDailyMissionScreen->ActiveSelf());
+    EXPECT_FLOAT_EQ(BoxY(), kStartY);
+    RunFor(0.25f);
+    EXPECT_GT(BoxY(), kStartY);
+    EXPECT_LT(BoxY(), kEndY);
+    RunFor(0.3f);
+    EXPECT_FLOAT_EQ(BoxY(), kEndY);
+    EXPECT_FLOAT_EQ(menu->dailyMissionContainer->AnchoredPosition().x, 25.0f);
+
+    recorder->seen.clear();
+    menu->SwitchDailyMissionScreen(false);
+    RequestMainMenu();
+    EXPECT_EQ(recorder->seen, ui_testing::Lines{"request MAIN_MENU"})
+        << "no panel changed, so no panel event";
+    EXPECT_EQ(switcher->previousPanel, TypeOfPanel::GARAGE);
+    EXPECT_FLOAT_EQ(BoxY(), kStartY) << "the slide is played again from the start";
+    EXPECT_TRUE(menu->basicShown);
+    RunFor(0.55f);
+    EXPECT_FLOAT_EQ(BoxY(), kEndY);
+}
+
+TEST_F(MainMenu, TheCompletionOfTheDailyMissionTicksTheBox) {
+    AddDailyMission();
+    MainManager::InitializeManagers();
+    // Drawn while the game runs, the daily mission is first checked in the next run.
+    std::shared_ptr<const Mission> asset = MissionManager::Instance().allMissions[0];
+    engine::DestroyImmediate(&MissionManager::Instance().GetGameObject());
+    MissionManager::Instance().allMissions.push_back(asset);
+    MainManager::InitializeManagers();
+    RequestMainMenu();
+    EXPECT_EQ(Box(), "Ten passengers / Carry Ten passengers / 150 / to do");
+
+    MissionManager::Instance().CheckMissionsDuringGameTime(true, false, 0, 4, 0, 0, 0, 0,
+                                                           Mission::CheckTime::CheckAtEndOfLevel);
+    ASSERT_EQ(SaveScore::Instance().Money(), 150) << "the mission was completed";
+    EXPECT_EQ(Box(), "Ten passengers / Carry Ten passengers / 150 / tick");
+}
+
 TEST_F(MainMenu, WithoutADailyMissionTheBoxWaitsAtItsStartAndThePanelStillShows) {
-    // A slide left running from an earlier showing must not carry the box on.
+    // No mission asset is a daily one, so the menu's check draws nothing. A slide left running from an
+    // earlier showing must not carry the box on.
     engine::Tweens::MoveAnchoredPosition(*menu->dailyMissionContainer, {25.0f, kEndY + 100.0f}, 0.5f);
     EventSystem::Instance().Raise(Bus_UI::RequestSwitchPanelEvent(TypeOfPanel::MAIN_MENU, false));
     EXPECT_TRUE(menu->IsVisable());
@@ -130,11 +202,18 @@ TEST_F(MainMenu, WithoutADailyMissionTheBoxWaitsAtItsStartAndThePanelStillShows)
     EXPECT_FLOAT_EQ(BoxY(), kStartY) << "and the box is put back all the same";
 }
 
-TEST_F(MainMenu, ACompletionOfAnotherMissionChangesNothing) {
-    menu->ChangeScreenAccordingToMission(MissionWith("Daily", 80, Mission::Completion::Completable));
+TEST_F(MainMenu, OnlyTheCompletionOfTheCurrentDailyMissionChangesTheBox) {
+    AddDailyMission();
+    RequestMainMenu();
+    Mission* daily = MissionManager::Instance().CurrentDailyMission();
+    ASSERT_NE(daily, nullptr);
     Mission other = MissionWith("Other", 999, Mission::Completion::Completed);
     EventSystem::Instance().Raise(MissionCompletionEvent(&other));
-    EXPECT_EQ(Box(), "Daily / Carry Daily / 80 / to do");
+    EXPECT_EQ(Box(), "Ten passengers / Carry Ten passengers / 150 / to do") << "another mission";
+    daily->CompletedState = Mission::Completion::Failed_Mission;
+    daily->NameOfMission = "Renamed"; // shows whether the box was filled again
+    EventSystem::Instance().Raise(MissionCompletionEvent(daily));
+    EXPECT_EQ(Box(), "Ten passengers / Carry Ten passengers / 150 / to do") << "a failure";
 }
 
 } // namespace
