@@ -34,9 +34,11 @@ void TutorialPopup::SwitchTutorialPopup(int index) {
     const int old = tutorialIndex;
     tutorialIndex = index;
     previousIndex = old;
+    // The page shown always follows the index, also when the pop-up closes: a page left showing under a
+    // lower index would stay beside the next page stepped to.
+    SetPageActive(old, false);
+    SetPageActive(index, true);
     if (old < index) {
-        SetPageActive(old, false);
-        SetPageActive(index, true);
         return;
     }
     EventSystem::Instance().Raise(RequestSwitchPopUpEvent(TypeOfPopup::TUTORIAL, true));
