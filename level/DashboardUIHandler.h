@@ -1,4 +1,5 @@
-/** @file DashboardUIHandler.h The in-level read-outs: speed, stop time, passengers, gold, face, brake, stops. */
+/** @file DashboardUIHandler.h The in-level read-outs: speed, stop time, passengers, gold, face, brake, stops.
+ */
 #pragma once
 
 #include "engine/math/Color.h"

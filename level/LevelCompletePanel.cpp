@@ -39,12 +39,13 @@ int Clamped(std::int64_t value) {
 
 void LevelCompletePanel::VisitHandles(engine::HandleVisitor& visit) {
     Panel::VisitHandles(visit);
-    visit(amountOfPassengerText, feeEarnedText, happinessBonusText, penaltyOrBonusText, totalPenaltyOrBonusText,
-          totalGoldEarnedText);
+    visit(amountOfPassengerText, feeEarnedText, happinessBonusText, penaltyOrBonusText,
+          totalPenaltyOrBonusText, totalGoldEarnedText);
 }
 
-void LevelCompletePanel::SetLevelCompleteScreen(int amountOfPassengers, int feeEarned, float happinessMultiplier,
-                                                int totalPenaltyOrBonus, int totalGold) {
+void LevelCompletePanel::SetLevelCompleteScreen(int amountOfPassengers, int feeEarned,
+                                                float happinessMultiplier, int totalPenaltyOrBonus,
+                                                int totalGold) {
     ShowText(amountOfPassengerText, std::to_string(amountOfPassengers));
     ShowText(feeEarnedText, std::to_string(feeEarned));
 
@@ -61,7 +62,8 @@ void LevelCompletePanel::SetLevelCompleteScreen(int amountOfPassengers, int feeE
     ShowText(penaltyOrBonusText, isPenalty ? "Driving Penalty" : "Driving Bonus");
     if (engine::Text* amount = totalPenaltyOrBonusText.Get()) {
         amount->SetColor(isPenalty ? penalty : bonus);
-        amount->SetText(isPenalty ? std::to_string(totalPenaltyOrBonus) : "+" + std::to_string(totalPenaltyOrBonus));
+        amount->SetText(isPenalty ? std::to_string(totalPenaltyOrBonus)
+                                  : "+" + std::to_string(totalPenaltyOrBonus));
     }
     SetTotalGoldAmount(totalGold);
 }

@@ -350,7 +350,7 @@ void LevelHandler::ResetVariables() {
     totalGoldBonusAmount = 0.0f;
     brakeLevel = 0.0f;
     brakePenaltyReceived = false;
-    openDoorsOffered_ = false;
+    ShowOpenDoorsButton(false);
     // The set-up enters InGame again; until then nothing of the old level may run.
     currentLevelState = LevelState::None;
     if (PenaltyRewardHandler* popUp = thePenaltyRewardHandler.Get()) {
@@ -505,8 +505,7 @@ void LevelHandler::EndLevel(bool /*lost*/) {
     Bus_UI::RequestSwitchPanelEvent win(TypeOfPanel::GAME_SCREEN_WIN, false);
     EventSystem::Instance().Raise(win);
     if (LevelCompletePanel* panel = theLevelCompletePanel.Get()) {
-        panel->SetLevelCompleteScreen(totalAmountOfPassengersTransported,
-                                      TruncatedGold(fares), multiplier,
+        panel->SetLevelCompleteScreen(totalAmountOfPassengersTransported, TruncatedGold(fares), multiplier,
                                       TruncatedGold(totalGoldBonusAmount - totalPenaltyAmount), totalGold);
     }
 }
@@ -767,7 +766,8 @@ void LevelHandler::EndBoarding() {
         PlayerCamera* camera = theCamera.Get();
         if (camera != nullptr && cameraPosition >= 0 &&
             cameraPosition < static_cast<int>(variables->theCameraViewPoints.size())) {
-            camera->ChangeCameraViewPoint(variables->theCameraViewPoints[static_cast<std::size_t>(cameraPosition)]);
+            camera->ChangeCameraViewPoint(
+                variables->theCameraViewPoints[static_cast<std::size_t>(cameraPosition)]);
         }
     }
     ShowOpenDoorsButton(false);

@@ -62,10 +62,12 @@ void PlayerCamera::OnFrame() {
     reportedMissingBody_ = false;
     const engine::Vector3 velocity = body->Velocity();
     const engine::Vector3 local = target->InverseTransformDirection(velocity);
-    tiltAngle = engine::Mathf::Lerp(tiltAngle, engine::Mathf::Clamp(2.0f * local.x, -maximumTilt, maximumTilt),
-                                    2.0f * engine::Time::Delta());
+    tiltAngle =
+        engine::Mathf::Lerp(tiltAngle, engine::Mathf::Clamp(2.0f * local.x, -maximumTilt, maximumTilt),
+                            2.0f * engine::Time::Delta());
     if (engine::Camera* camera = cam.Get()) {
-        camera->SetFieldOfView(engine::Mathf::Lerp(minimumFOV, maximumFOV, velocity.Magnitude() / kFullFovSpeed));
+        camera->SetFieldOfView(
+            engine::Mathf::Lerp(minimumFOV, maximumFOV, velocity.Magnitude() / kFullFovSpeed));
     }
 }
 

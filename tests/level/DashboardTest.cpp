@@ -60,8 +60,8 @@ TEST_F(DashboardTest, TheTimeShowsMinutesAndSecondsAndTurnsLateBelowZero) {
         bool late;
     };
     for (const Case c : {Case{75.4f, "01:15", false}, Case{59.7f, "00:59", false}, Case{0.0f, "00:00", false},
-                         Case{3725.0f, "62:05", false}, Case{-5.2f, "-00:05", true}, Case{-0.4f, "-00:00", true},
-                         Case{-61.0f, "-01:01", true}}) {
+                         Case{3725.0f, "62:05", false}, Case{-5.2f, "-00:05", true},
+                         Case{-0.4f, "-00:00", true}, Case{-61.0f, "-01:01", true}}) {
         dashboard->UpdateTimeRemainingCounter(c.seconds);
         EXPECT_EQ(dashboard->timeRemainingCounter->GetText(), c.shown) << c.seconds;
         EXPECT_EQ(dashboard->timeRemainingCounter->GetColor(),
@@ -106,7 +106,8 @@ TEST_F(DashboardTest, TheBrakePointerLiesAlongTheGaugeAndStopsAtItsEnd) {
     for (const Case& c : {Case{0.0f, {-40.0f, 0.0f, 0.0f}}, Case{0.35f, {0.0f, 10.0f, 0.0f}},
                           Case{0.7f, {40.0f, 20.0f, 0.0f}}, Case{3.0f, {40.0f, 20.0f, 0.0f}}}) {
         dashboard->UpdateBrakePointer(0.0f, 0.7f, c.brake);
-        EXPECT_TRUE(Vector3::Approximately(dashboard->brakePointer->GetTransform().LocalPosition(), c.at, 1e-3f))
+        EXPECT_TRUE(
+            Vector3::Approximately(dashboard->brakePointer->GetTransform().LocalPosition(), c.at, 1e-3f))
             << c.brake;
     }
 }
@@ -138,7 +139,9 @@ class ControlsTest : public testing_support::EngineTest {};
 
 TEST_F(ControlsTest, TheBusReadsItsFiveControlsFromTheInterface) {
     auto* controls = GameObject::Create("controls")->AddComponent<ControllsUIHandler>();
-    auto press = [](const char* name) { return GameObject::Create(name)->AddComponent<engine::PressControl>(); };
+    auto press = [](const char* name) {
+        return GameObject::Create(name)->AddComponent<engine::PressControl>();
+    };
     controls->gas = press("gas");
     controls->brake = press("brake");
     controls->left = press("left");
@@ -225,8 +228,8 @@ TEST_F(ArrowTest, TheModelsRestTurnIsKeptOnTopOfThePointing) {
     arrow->SetTarget(stop);
     RunFrames(2);
     EXPECT_TRUE(Vector3::Approximately(arrow->eulerAngles, {90.0f, 0.0f, 0.0f}, 1e-3f));
-    const engine::Quaternion expected = engine::Quaternion::LookRotation(ToStop()) *
-                                        engine::Quaternion::Euler(90.0f, 0.0f, 0.0f);
+    const engine::Quaternion expected =
+        engine::Quaternion::LookRotation(ToStop()) * engine::Quaternion::Euler(90.0f, 0.0f, 0.0f);
     EXPECT_TRUE(engine::Quaternion::Approximately(arrow->GetTransform().Rotation(), expected, 0.05f));
 }
 

@@ -48,8 +48,9 @@ TEST_F(LevelCompletePanelTest, TheHappinessMultiplierShowsAsAPercentageChange) {
         float multiplier;
         const char* shown;
     };
-    for (const Case c : {Case{1.25f, "+25%"}, Case{0.8f, "-20%"}, Case{1.0f, "0"}, Case{1.5f, "+50%"},
-                         Case{0.5f, "-50%"}, Case{1.1f, "+10%"}, Case{1.333f, "+33.3%"}, Case{2.0f, "+100%"}}) {
+    for (const Case c :
+         {Case{1.25f, "+25%"}, Case{0.8f, "-20%"}, Case{1.0f, "0"}, Case{1.5f, "+50%"}, Case{0.5f, "-50%"},
+          Case{1.1f, "+10%"}, Case{1.333f, "+33.3%"}, Case{2.0f, "+100%"}}) {
         panel->SetLevelCompleteScreen(3, 300, c.multiplier, 0, 300);
         EXPECT_EQ(panel->happinessBonusText->GetText(), c.shown) << c.multiplier;
     }

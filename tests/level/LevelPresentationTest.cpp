@@ -1,4 +1,5 @@
-/** @file LevelPresentationTest.cpp A level played with its camera, dashboard, controls, arrow and win screen. */
+/** @file LevelPresentationTest.cpp A level played with its camera, dashboard, controls, arrow and win screen.
+ */
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,8 +93,9 @@ protected:
         GameObject* winObject = GameObject::Create("win");
         win = winObject->AddComponent<LevelCompletePanel>();
         win->container = winObject;
-        for (auto* field : {&win->amountOfPassengerText, &win->feeEarnedText, &win->happinessBonusText,
-                            &win->penaltyOrBonusText, &win->totalPenaltyOrBonusText, &win->totalGoldEarnedText}) {
+        for (auto* field :
+             {&win->amountOfPassengerText, &win->feeEarnedText, &win->happinessBonusText,
+              &win->penaltyOrBonusText, &win->totalPenaltyOrBonusText, &win->totalGoldEarnedText}) {
             *field = text("win text");
         }
     }
@@ -255,7 +257,8 @@ TEST_F(Presentation, TheArrowPointsToTheCurrentStopAndRidesWithTheView) {
     EXPECT_TRUE(Arrow().IsOn());
     EXPECT_EQ(Arrow().GetTransform().Parent(), ViewPoint(0));
     EXPECT_TRUE(Vector3::Approximately(Arrow().GetTransform().LocalPosition(), kArrowOffset));
-    const Vector3 toStop = (Stop(1).GetTransform().Position() - Arrow().GetTransform().Position()).Normalized();
+    const Vector3 toStop =
+        (Stop(1).GetTransform().Position() - Arrow().GetTransform().Position()).Normalized();
     EXPECT_GT(Vector3::Dot(Arrow().GetTransform().Forward(), toStop), 0.999f);
 
     NextView();
@@ -317,7 +320,8 @@ TEST_F(Presentation, TheWinScreenShowsTheFiguresOfTheGoldPaid) {
         const char* caption;
         const char* driving;
     };
-    // Three passengers at 100; the second stop served in time (+25 gold, +5 happiness). Happiness starts at 50.
+    // Three passengers at 100; the second stop served in time (+25 gold, +5 happiness). Happiness starts
+    // at 50.
     for (const Case& c : {Case{"calm, a bonus", 0, 0.0f, "0", "Driving Bonus", "+25"},
                           Case{"happy", 0, 20.0f, "+50%", "Driving Bonus", "+25"},
                           Case{"sad, penalties", 3, 0.0f, "-50%", "Driving Penalty", "-125"},

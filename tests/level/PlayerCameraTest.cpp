@@ -1,4 +1,5 @@
-/** @file PlayerCameraTest.cpp The chase and fixed camera: where it sits, its roll, its field of view, pause. */
+/** @file PlayerCameraTest.cpp The chase and fixed camera: where it sits, its roll, its field of view, pause.
+ */
 #include <gtest/gtest.h>
 
 #include "engine/math/Mathf.h"
@@ -68,7 +69,8 @@ TEST_F(PlayerCameraTest, AViewPointPutsTheCameraOnItsPointWithItsSettings) {
     camera->ChangeCameraViewPoint(view);
     EXPECT_EQ(camera->followAndLookAt.Get(), &Point());
     EXPECT_TRUE(Vector3::Approximately(CameraAt(), Point().Position()));
-    EXPECT_TRUE(engine::Quaternion::Approximately(camera->GetTransform().Rotation(), Point().Rotation(), 0.01f));
+    EXPECT_TRUE(
+        engine::Quaternion::Approximately(camera->GetTransform().Rotation(), Point().Rotation(), 0.01f));
     EXPECT_FLOAT_EQ(camera->distance, 10.0f);
     EXPECT_FLOAT_EQ(camera->height, 5.0f);
     EXPECT_FLOAT_EQ(camera->maximumTilt, 8.0f);
@@ -139,7 +141,8 @@ TEST_F(PlayerCameraTest, RollsWithTheSidewaysSpeedUpToTheLargestTilt) {
     RunFrames(1);
     // Toward 2 x 1 m/s at twice the frame time.
     EXPECT_NEAR(camera->tiltAngle, 2.0f * 2.0f * kFrameTime, 1e-4f);
-    EXPECT_NEAR(engine::Mathf::DeltaAngle(0.0f, camera->GetTransform().EulerAngles().z), camera->tiltAngle, 1e-2f);
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(0.0f, camera->GetTransform().EulerAngles().z), camera->tiltAngle,
+                1e-2f);
 
     body->SetVelocity({-20.0f, 0.0f, 0.0f});
     RunFor(5.0f);
@@ -156,7 +159,8 @@ TEST_F(PlayerCameraTest, TheFixedModeSitsAtAWorldOffsetWithThePointsRotation) {
     RunFrames(10);
     // Along the world's axes, whatever the bus's heading.
     EXPECT_TRUE(Vector3::Approximately(CameraAt(), Point().Position() + Vector3{0.0f, 1.5f, 2.0f}, 1e-3f));
-    EXPECT_TRUE(engine::Quaternion::Approximately(camera->GetTransform().Rotation(), Point().Rotation(), 0.05f));
+    EXPECT_TRUE(
+        engine::Quaternion::Approximately(camera->GetTransform().Rotation(), Point().Rotation(), 0.05f));
 }
 
 TEST_F(PlayerCameraTest, APausedCameraNeitherMovesNorChangesItsView) {
@@ -189,7 +193,8 @@ TEST_F(PlayerCameraTest, WithoutTheBussBodyItReportsOnceAndStays) {
     EXPECT_NE(CameraAt(), at);
     camera->playerRigid = nullptr;
     RunFrames(1);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error, "No rigidbody assigned"), 2) << "a new loss is reported again";
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "No rigidbody assigned"), 2)
+        << "a new loss is reported again";
 }
 
 } // namespace
