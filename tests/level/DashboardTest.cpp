@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Constants.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -13,6 +14,7 @@
 #include "engine/physics/CarController.h"
 #include "engine/physics/PressControl.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "level/ControllsUIHandler.h"
@@ -231,6 +233,20 @@ TEST_F(ArrowTest, TheModelsRestTurnIsKeptOnTopOfThePointing) {
     const engine::Quaternion expected =
         engine::Quaternion::LookRotation(ToStop()) * engine::Quaternion::Euler(90.0f, 0.0f, 0.0f);
     EXPECT_TRUE(engine::Quaternion::Approximately(arrow->GetTransform().Rotation(), expected, 0.05f));
+}
+
+TEST_F(ArrowTest, OutsideTheDrivingSceneTheArrowTurnsItselfOff) {
+    DirectionalArrow* inMenu = nullptr;
+    Scenes().Register(Constants::MENU_SCREEN_SCENE_NUMBER, "menu", [&inMenu](engine::Scene&) {
+        GameObject* object = GameObject::Create("menu arrow");
+        object->AddComponent<engine::MeshRenderer>();
+        inMenu = object->AddComponent<DirectionalArrow>();
+    });
+    Scenes().Load(Constants::MENU_SCREEN_SCENE_NUMBER);
+    RunFrames(2);
+    ASSERT_NE(inMenu, nullptr);
+    EXPECT_FALSE(inMenu->IsOn());
+    EXPECT_FALSE(inMenu->GetGameObject().GetComponent<engine::MeshRenderer>()->Enabled());
 }
 
 } // namespace
