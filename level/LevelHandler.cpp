@@ -552,9 +552,10 @@ void LevelHandler::setCameraPosition(int cameraPositionIndex) {
         } else {
             arrow->TurnOff();
         }
-        // Without a point the arrow stays where it is, on the bus, so that it goes with the bus.
+        // Without a point the arrow stays where it is, on the bus, so that it goes with the bus. Its local
+        // rotation is kept: that is the model's rest turn, which the arrow takes at its start.
         if (engine::Transform* point = view.ToLookAtPoint.Get()) {
-            arrow->GetTransform().SetParent(point);
+            arrow->GetTransform().SetParent(point, false);
             arrow->GetTransform().SetLocalPosition(view.ArrowOffset);
         }
     }
