@@ -27,6 +27,7 @@
 #include "core/UtilityFunctions.h"
 #include "customization/CustomizationManager.h"
 #include "engine/math/Bounds.h"
+#include "engine/media/Camera.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/runtime/Log.h"
@@ -35,7 +36,12 @@
 #include "engine/scene/World.h"
 #include "flow/GameManager.h"
 #include "flow/SaveScore.h"
+#include "level/ControllsUIHandler.h"
+#include "level/DashboardUIHandler.h"
+#include "level/DirectionalArrow.h"
+#include "level/LevelCompletePanel.h"
 #include "level/ParkingSpotTrigger.h"
+#include "level/PlayerCamera.h"
 #include "missions/MissionManager.h"
 #include "services/AnalyticsClient.h"
 
@@ -45,6 +51,10 @@ namespace {
 
 // The page of the tutorial pop-up that explains the stops.
 constexpr int kDockingTutorialPage = 3;
+
+// The camera's far clipping distance with high and with low graphics quality.
+constexpr float kFarClipHighQuality = 500.0f;
+constexpr float kFarClipLowQuality = 125.0f;
 
 // Truncated toward zero and kept within int, as every amount of gold is when it is shown or paid.
 int TruncatedGold(float gold) {
@@ -111,6 +121,8 @@ void LevelHandler::OnFrame() {
     if (pause) {
         return;
     }
+    // Shown with and without a level, and behind the result screen.
+    UpdateKM();
     if (!currentLevel) {
         return;
     }
@@ -144,7 +156,8 @@ void LevelHandler::OnFrame() {
 void LevelHandler::VisitHandles(engine::HandleVisitor& visit) {
     Behaviour::VisitHandles(visit);
     visit(allPossiblePassengers, passengersInWorld, passengersOfThisLevelPart, currentLevel,
-          thePenaltyRewardHandler, theTrafficManager, theCarController, thePlayerVariables, theDriver, bus_);
+          thePenaltyRewardHandler, theDashboardHandler, theControllsHandler, theLevelCompletePanel, theCamera,
+          theTrafficManager, theCarController, thePlayerVariables, theDriver, bus_);
 }
 
 void LevelHandler::setCameraPositionEvent(Bus_UI::SelectCameraEvent& e) {
@@ -165,6 +178,9 @@ void LevelHandler::HandlePauseEvent(Bus_UI::PauseEvent& e) {
         } else {
             controller->ContinueFromPause();
         }
+    }
+    if (PlayerCamera* camera = theCamera.Get()) {
+        camera->SetPause(pause);
     }
 }
 
@@ -206,10 +222,24 @@ void LevelHandler::SetUpLevel() {
     if (Traffic::TrafficManager* traffic = theTrafficManager.Get()) {
         traffic->SetPlayerCar(&bus->GetTransform());
     }
+    if (const ControllsUIHandler* controls = theControllsHandler.Get()) {
+        controls->SetGuiControllsForCar(*controller);
+    }
     controller->Initialize();
 
     thePlayerVariables = UtilityFunctions::GetSafeComponent<PlayerVariables>(bus);
     cameraPosition = 0;
+    if (!theCamera) {
+        engine::Log::Info("No Camera Assigned, trying to find one.", this);
+        engine::GameObject* found = engine::World::Current().Find("Camera");
+        theCamera = found != nullptr ? found->GetComponent<PlayerCamera>() : nullptr;
+    }
+    if (PlayerCamera* camera = theCamera.Get()) {
+        camera->playerRigid = controller->rigid;
+        if (engine::Camera* lens = camera->GetGameObject().GetComponent<engine::Camera>()) {
+            lens->SetFarClip(SaveScore::Instance().QualityHigh() ? kFarClipHighQuality : kFarClipLowQuality);
+        }
+    }
     setCameraPosition(cameraPosition);
     ShowOpenDoorsButton(false);
 
@@ -265,6 +295,13 @@ void LevelHandler::SetUpLevel() {
     } else {
         // Free driving: no stops, no time, no penalties.
         ChangePassengerAmount(0);
+        UpdateLevelTimeText(0.0f);
+        UpdateBusStopText(0);
+        if (PlayerVariables* variables = thePlayerVariables.Get()) {
+            if (DirectionalArrow* arrow = variables->theDirectionalArrow.Get()) {
+                arrow->SetTarget(nullptr);
+            }
+        }
     }
     SetCarStartPosition();
     // A level of one stop has already ended.
@@ -332,7 +369,7 @@ void LevelHandler::ResetVariables() {
     totalGoldBonusAmount = 0.0f;
     brakeLevel = 0.0f;
     brakePenaltyReceived = false;
-    openDoorsOffered_ = false;
+    ShowOpenDoorsButton(false);
     // The set-up enters InGame again; until then nothing of the old level may run.
     currentLevelState = LevelState::None;
     if (PenaltyRewardHandler* popUp = thePenaltyRewardHandler.Get()) {
@@ -351,6 +388,16 @@ void LevelHandler::LoadNextLevelPhase() {
     GetAndSetLevelParts();
     SetPassengersLevelPart();
     PlacePassengersLevelPart();
+    const Level::LevelPart* part = CurrentLevelPart();
+    PlayerVariables* variables = thePlayerVariables.Get();
+    DirectionalArrow* arrow = variables != nullptr ? variables->theDirectionalArrow.Get() : nullptr;
+    if (arrow != nullptr && part != nullptr) {
+        ParkingSpotTrigger* stop = part->TheParkingSpot.Get();
+        arrow->SetTarget(stop != nullptr ? &stop->GetTransform() : nullptr);
+    }
+    if (const Level* level = currentLevel.Get()) {
+        UpdateBusStopText(static_cast<int>(level->theLevelParts.size()) - timesParked);
+    }
 }
 
 void LevelHandler::GetAndSetLevelParts() {
@@ -481,6 +528,10 @@ void LevelHandler::EndLevel(bool /*lost*/) {
 
     Bus_UI::RequestSwitchPanelEvent win(TypeOfPanel::GAME_SCREEN_WIN, false);
     EventSystem::Instance().Raise(win);
+    if (LevelCompletePanel* panel = theLevelCompletePanel.Get()) {
+        panel->SetLevelCompleteScreen(totalAmountOfPassengersTransported, TruncatedGold(fares), multiplier,
+                                      TruncatedGold(totalGoldBonusAmount - totalPenaltyAmount), totalGold);
+    }
     // A mission failed in this level is tried again in the next.
     MissionManager::Instance().ResetMissionsCompletion();
 }
@@ -516,6 +567,24 @@ void LevelHandler::setCameraPosition(int cameraPositionIndex) {
         cameraPositionIndex >= static_cast<int>(variables->theCameraViewPoints.size())) {
         return;
     }
+    const PlayerVariables::CameraViewPoint& view =
+        variables->theCameraViewPoints[static_cast<std::size_t>(cameraPositionIndex)];
+    if (PlayerCamera* camera = theCamera.Get()) {
+        camera->ChangeCameraViewPoint(view);
+    }
+    if (DirectionalArrow* arrow = variables->theDirectionalArrow.Get()) {
+        if (view.ShowArrow) {
+            arrow->TurnOn();
+        } else {
+            arrow->TurnOff();
+        }
+        // Without a point the arrow stays where it is, on the bus, so that it goes with the bus. Its local
+        // rotation is kept: that is the model's rest turn, which the arrow takes at its start.
+        if (engine::Transform* point = view.ToLookAtPoint.Get()) {
+            arrow->GetTransform().SetParent(point, false);
+            arrow->GetTransform().SetLocalPosition(view.ArrowOffset);
+        }
+    }
     cameraPosition = cameraPositionIndex;
 }
 
@@ -530,6 +599,7 @@ void LevelHandler::UpdateLevelTime() {
     const bool hadTime = part->TimeForThisLevelPart >= 0.0f;
     part->TimeForThisLevelPart -= delta;
     totalTimeForLevel -= delta;
+    UpdateLevelTimeText(part->TimeForThisLevelPart);
     if (hadTime && part->TimeForThisLevelPart < 0.0f) {
         RewardPlayer(-currentDifficulty->HappinessPenaltyForArrivingTooLate(),
                      -static_cast<float>(currentDifficulty->GoldPenaltyForArrivingTooLate()), "Out of time!");
@@ -558,6 +628,9 @@ void LevelHandler::UpdateBrake(float brakeReading) {
         RewardPlayer(-currentDifficulty->HappinessPenaltyForHardBreak(),
                      -static_cast<float>(currentDifficulty->GoldPenaltyForHardBreak()), "Hard Brake!");
     }
+    if (DashboardUIHandler* dashboard = theDashboardHandler.Get()) {
+        dashboard->UpdateBrakePointer(0.0f, maxBrakeLevel, brakeLevel);
+    }
 }
 
 // [happiness, penalties and rewards] ---------------------------------------------------------------------
@@ -576,6 +649,7 @@ void LevelHandler::RewardPlayer(float happinessReward, float goldReward, std::st
     if (PenaltyRewardHandler* popUp = thePenaltyRewardHandler.Get()) {
         popUp->ShowPopUpText(popUpText, TruncatedGold(goldReward));
     }
+    UpdateGoldEarned();
     RecalculateHappinessLevel();
 }
 
@@ -594,6 +668,9 @@ void LevelHandler::RecalculateHappinessLevel() {
     }
     if (reached != nullptr && reached != currentHappinessLevel) {
         currentHappinessLevel = reached;
+        if (DashboardUIHandler* dashboard = theDashboardHandler.Get()) {
+            dashboard->UpdateHappinessIcon(*reached);
+        }
     }
 }
 
@@ -608,6 +685,37 @@ void LevelHandler::ChangePassengerAmount(int increase) {
         totalAmountOfPassengersTransported += increase;
     }
     currentAmountOfPassengers += increase;
+    if (DashboardUIHandler* dashboard = theDashboardHandler.Get()) {
+        dashboard->UpdatePassengerCounter(currentAmountOfPassengers);
+    }
+    // The fares are part of the running gold.
+    UpdateGoldEarned();
+}
+
+void LevelHandler::UpdateKM() {
+    DashboardUIHandler* dashboard = theDashboardHandler.Get();
+    const engine::CarController* controller = theCarController.Get();
+    if (dashboard != nullptr && controller != nullptr) {
+        dashboard->UpdateDashBoardKMPerHour(controller->speed);
+    }
+}
+
+void LevelHandler::UpdateGoldEarned() {
+    if (DashboardUIHandler* dashboard = theDashboardHandler.Get()) {
+        dashboard->UpdateGold(GoldEarned());
+    }
+}
+
+void LevelHandler::UpdateLevelTimeText(float timeRemaining) {
+    if (DashboardUIHandler* dashboard = theDashboardHandler.Get()) {
+        dashboard->UpdateTimeRemainingCounter(timeRemaining);
+    }
+}
+
+void LevelHandler::UpdateBusStopText(int busStopsToGo) {
+    if (DashboardUIHandler* dashboard = theDashboardHandler.Get()) {
+        dashboard->UpdateBusStops(busStopsToGo);
+    }
 }
 
 // [docking and boarding] ---------------------------------------------------------------------------------
@@ -659,6 +767,9 @@ void LevelHandler::StartBoarding() {
     if (engine::CarController* controller = theCarController.Get()) {
         controller->DisableRigidBody();
     }
+    if (PlayerCamera* camera = theCamera.Get(); camera != nullptr && variables != nullptr) {
+        camera->ChangeCameraViewPoint(variables->lookAtDoorViewPoint);
+    }
     AddSeatsToPlayersWithoutSeat(passengersOfThisLevelPart);
     if (const Level::LevelPart* part = CurrentLevelPart()) {
         if (ParkingSpotTrigger* stop = part->TheParkingSpot.Get()) {
@@ -679,6 +790,12 @@ void LevelHandler::EndBoarding() {
     currentLevelState = LevelState::InGame;
     if (PlayerVariables* variables = thePlayerVariables.Get()) {
         PlayDoorClip(variables->closeAnimation);
+        PlayerCamera* camera = theCamera.Get();
+        if (camera != nullptr && cameraPosition >= 0 &&
+            cameraPosition < static_cast<int>(variables->theCameraViewPoints.size())) {
+            camera->ChangeCameraViewPoint(
+                variables->theCameraViewPoints[static_cast<std::size_t>(cameraPosition)]);
+        }
     }
     ShowOpenDoorsButton(false);
     if (SetTimesParked(timesParked + 1)) {
@@ -794,6 +911,9 @@ void LevelHandler::AddSeatsToPlayers(std::vector<Traffic::AnimatedPerson*> thePa
 
 void LevelHandler::ShowOpenDoorsButton(bool show) {
     openDoorsOffered_ = show;
+    if (ControllsUIHandler* controls = theControllsHandler.Get()) {
+        controls->SwitchEnabledStateButton(show);
+    }
 }
 
 void LevelHandler::PlayDoorClip(const std::shared_ptr<engine::AnimationClip>& clip) {

@@ -16,7 +16,11 @@
 #include "level/PenaltyRewardHandler.h"
 #include "level/PlayerVariables.h"
 
+class ControllsUIHandler;
+class DashboardUIHandler;
+class LevelCompletePanel;
 class ParkingSpotTrigger;
+class PlayerCamera;
 namespace Traffic {
 class TrafficManager;
 }
@@ -106,6 +110,14 @@ public:
     void UpdateBrake(float brakeReading);
     void ChangePassengerAmount(int increase);
 
+    // --- The dashboard (each skipped without one) ---------------------------------------------------------
+    // The vehicle controller's speed.
+    void UpdateKM();
+    // The running gold, GoldEarned().
+    void UpdateGoldEarned();
+    void UpdateLevelTimeText(float timeRemaining);
+    void UpdateBusStopText(int busStopsToGo);
+
     // --- Happiness, penalties and rewards -----------------------------------------------------------------
     // Books one event; negative amounts are penalties.
     void RewardPlayer(float happinessReward, float goldReward, std::string_view popUpText);
@@ -156,8 +168,14 @@ public:
     float totalPenaltyAmount = 0.0f;
     int totalAmountOfMistakes = 0;
     float totalGoldBonusAmount = 0.0f;
-    // Optional.
+    // Optional, like the dashboard and the result screen.
     engine::Handle<PenaltyRewardHandler> thePenaltyRewardHandler;
+    engine::Handle<DashboardUIHandler> theDashboardHandler;
+    // The on-screen driving controls and the open-doors button.
+    engine::Handle<ControllsUIHandler> theControllsHandler;
+    engine::Handle<LevelCompletePanel> theLevelCompletePanel;
+    // Found by the name "Camera" at set-up when not given.
+    engine::Handle<PlayerCamera> theCamera;
     // The traffic around the bus; may be none.
     engine::Handle<Traffic::TrafficManager> theTrafficManager;
     engine::Handle<engine::CarController> theCarController;

@@ -10,5 +10,5 @@ void PlayerVariables::VisitHandles(engine::HandleVisitor& visit) {
     for (CameraViewPoint& viewPoint : theCameraViewPoints) {
         visit(viewPoint.ToLookAtPoint);
     }
-    visit(lookAtDoorViewPoint.ToLookAtPoint, pathToBus, doorAnimation);
+    visit(lookAtDoorViewPoint.ToLookAtPoint, pathToBus, doorAnimation, theDirectionalArrow);
 }

@@ -10,6 +10,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Transform.h"
+#include "level/DirectionalArrow.h"
 #include "level/PassengerSeat.h"
 
 // On the root of every bus template, set up by the content. Seats belong to the bus object made for a level,
@@ -65,4 +66,6 @@ public:
     engine::Handle<engine::Animation> doorAnimation;
     std::shared_ptr<engine::AnimationClip> openAnimation;
     std::shared_ptr<engine::AnimationClip> closeAnimation;
+    // Points to the current stop; the selected view point carries it.
+    engine::Handle<DirectionalArrow> theDirectionalArrow;
 };
