@@ -7,10 +7,11 @@
 
 BaseParkingGate::BaseParkingGate(const BaseParkingGate& other)
     : engine::Behaviour(other), GatesOpenedEvent(), parkingGate(other.parkingGate),
-      closedRotation(other.closedRotation), openedRotation(other.openedRotation), startRotation(other.startRotation),
-      endRotation(other.endRotation), increment(other.increment), currentlyOpened(other.currentlyOpened),
-      timeInSecondsToRotate(other.timeInSecondsToRotate), timeInSecondsToStayOpen(other.timeInSecondsToStayOpen),
-      baseTimer(other.baseTimer), baseTimerStayOpen(other.baseTimerStayOpen) {}
+      closedRotation(other.closedRotation), openedRotation(other.openedRotation),
+      startRotation(other.startRotation), endRotation(other.endRotation), increment(other.increment),
+      currentlyOpened(other.currentlyOpened), timeInSecondsToRotate(other.timeInSecondsToRotate),
+      timeInSecondsToStayOpen(other.timeInSecondsToStayOpen), baseTimer(other.baseTimer),
+      baseTimerStayOpen(other.baseTimerStayOpen) {}
 
 void BaseParkingGate::OnSetUp() {
     baseTimer = timeInSecondsToRotate;

@@ -1,4 +1,5 @@
-/** @file BaseParkingGate.h A barrier gate: a bar swinging between a closed and an opened pose over a fixed time. */
+/** @file BaseParkingGate.h A barrier gate: a bar swinging between a closed and an opened pose over a fixed
+ * time. */
 #pragma once
 
 #include "engine/math/Vector3.h"

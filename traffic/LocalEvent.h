@@ -1,4 +1,5 @@
-/** @file LocalEvent.h A component's own event: listeners subscribe to one object, not through the event bus. */
+/** @file LocalEvent.h A component's own event: listeners subscribe to one object, not through the event bus.
+ */
 #pragma once
 
 #include <algorithm>
@@ -10,8 +11,7 @@ namespace Traffic {
 
 // Listeners are named by a key (the subscribing component), so that the same key unsubscribes what it
 // subscribed. A copy of the owner starts without listeners: subscriptions belong to the live object.
-template <class... Args>
-class LocalEvent {
+template <class... Args> class LocalEvent {
 public:
     using Callback = std::function<void(Args...)>;
 

@@ -1,4 +1,5 @@
-/** @file ParkingGate.h A barrier gate that opens for the player's bus and closes a while after it has gone. */
+/** @file ParkingGate.h A barrier gate that opens for the player's bus and closes a while after it has gone.
+ */
 #pragma once
 
 #include "traffic/BaseParkingGate.h"

@@ -21,7 +21,9 @@ TrafficLight::TrafficLight(const TrafficLight& other)
     // The groups, the zone's counts and the listeners belong to the light in play, not to a copy of it.
 }
 
-void TrafficLight::OnSetUp() { SwitchLights(); }
+void TrafficLight::OnSetUp() {
+    SwitchLights();
+}
 
 void TrafficLight::SwitchPassable(bool newPassable) {
     if (newPassable == passable) {
@@ -44,8 +46,9 @@ bool TrafficLight::CheckIfTurnedOn() {
 }
 
 void TrafficLight::AssignToGroup(TrafficLightGroup* theGroup) {
-    const bool listed = std::any_of(theGroupsIBelongTo.begin(), theGroupsIBelongTo.end(),
-                                    [&](const engine::Handle<TrafficLightGroup>& h) { return h == theGroup; });
+    const bool listed =
+        std::any_of(theGroupsIBelongTo.begin(), theGroupsIBelongTo.end(),
+                    [&](const engine::Handle<TrafficLightGroup>& h) { return h == theGroup; });
     if (!listed) {
         theGroupsIBelongTo.emplace_back(theGroup);
     }

@@ -1,5 +1,5 @@
-/** @file TrafficLight.h A light at a junction or a crossing: whether it may be passed, its stop line, its groups
- * and its zone. */
+/** @file TrafficLight.h A light at a junction or a crossing: whether it may be passed, its stop line, its
+ * groups and its zone. */
 #pragma once
 
 #include <vector>
@@ -31,7 +31,9 @@ public:
     bool Passable() const { return passable; }
     // The stop line, which cars measure their braking distance to; may be none.
     engine::Transform* Border() const { return border.Get(); }
-    const std::vector<engine::Handle<TrafficLightGroup>>& TheGroupsIBelongTo() const { return theGroupsIBelongTo; }
+    const std::vector<engine::Handle<TrafficLightGroup>>& TheGroupsIBelongTo() const {
+        return theGroupsIBelongTo;
+    }
 
     // The lamps match the state the light starts in.
     void OnSetUp() override;

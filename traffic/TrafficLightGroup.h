@@ -1,4 +1,5 @@
-/** @file TrafficLightGroup.h Lights that may show green together, and the groups that must be red meanwhile. */
+/** @file TrafficLightGroup.h Lights that may show green together, and the groups that must be red meanwhile.
+ */
 #pragma once
 
 #include <vector>

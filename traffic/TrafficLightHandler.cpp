@@ -14,7 +14,8 @@ namespace {
 using GroupList = std::vector<engine::Handle<TrafficLightGroup>>;
 
 bool Lists(const GroupList& list, const TrafficLightGroup* group) {
-    return std::any_of(list.begin(), list.end(), [&](const engine::Handle<TrafficLightGroup>& h) { return h == group; });
+    return std::any_of(list.begin(), list.end(),
+                       [&](const engine::Handle<TrafficLightGroup>& h) { return h == group; });
 }
 } // namespace
 
@@ -44,8 +45,9 @@ void TrafficLightHandler::GetAllTrafficLights() {
             if (light == nullptr) {
                 continue;
             }
-            const bool listed = std::any_of(allTrafficLights.begin(), allTrafficLights.end(),
-                                            [&](const engine::Handle<TrafficLight>& h) { return h == light; });
+            const bool listed =
+                std::any_of(allTrafficLights.begin(), allTrafficLights.end(),
+                            [&](const engine::Handle<TrafficLight>& h) { return h == light; });
             if (!listed) {
                 allTrafficLights.emplace_back(light);
             }
@@ -58,7 +60,9 @@ void TrafficLightHandler::OnActivated() {
     for (const engine::Handle<TrafficLight>& handle : allTrafficLights) {
         if (TrafficLight* light = handle.Get()) {
             light->TrafficLightCollisonEvent.Subscribe(
-                this, [this](engine::Collider& collider, TrafficLight& from) { HandleTrafficLightCollision(collider, from); });
+                this, [this](engine::Collider& collider, TrafficLight& from) {
+                    HandleTrafficLightCollision(collider, from);
+                });
         }
     }
 }
@@ -75,13 +79,14 @@ void TrafficLightHandler::RandomizeTrafficLights() {
     ResetTrafficList();
     std::vector<TrafficLightGroup*> unplaced;
     for (const engine::Handle<TrafficLightGroup>& handle : allTrafficGroups) {
-        if (TrafficLightGroup* group = handle.Get(); group != nullptr &&
-                                                    std::find(unplaced.begin(), unplaced.end(), group) == unplaced.end()) {
+        if (TrafficLightGroup* group = handle.Get();
+            group != nullptr && std::find(unplaced.begin(), unplaced.end(), group) == unplaced.end()) {
             unplaced.push_back(group);
         }
     }
     while (!unplaced.empty()) {
-        const auto pick = static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(unplaced.size())));
+        const auto pick =
+            static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(unplaced.size())));
         TrafficLightGroup* green = unplaced[pick];
         unplaced.erase(unplaced.begin() + static_cast<std::ptrdiff_t>(pick));
         activeTrafficLightGroups.emplace_back(green);
@@ -120,15 +125,16 @@ void TrafficLightHandler::AddAdditionalTrafficLightgroups() {
         if (group == nullptr || InRedList(group)) {
             continue;
         }
-        const bool blocked =
-            std::any_of(group->cancelsOutTheseTrafficGroups.begin(), group->cancelsOutTheseTrafficGroups.end(),
-                        [&](const engine::Handle<TrafficLightGroup>& h) { return InGreenList(h.Get()); });
+        const bool blocked = std::any_of(
+            group->cancelsOutTheseTrafficGroups.begin(), group->cancelsOutTheseTrafficGroups.end(),
+            [&](const engine::Handle<TrafficLightGroup>& h) { return InGreenList(h.Get()); });
         if (!blocked) {
             AddTrafficLightGroup(group);
         }
     }
-    std::erase_if(nextTrafficLightGroups,
-                  [&](const engine::Handle<TrafficLightGroup>& h) { return !h.IsValid() || InGreenList(h.Get()); });
+    std::erase_if(nextTrafficLightGroups, [&](const engine::Handle<TrafficLightGroup>& h) {
+        return !h.IsValid() || InGreenList(h.Get());
+    });
     ResetActiveStateOfTrafficGroups();
 }
 

@@ -28,7 +28,9 @@ engine::Bounds OwnBounds(const engine::Component& part) {
 } // namespace
 
 // A fresh instance filters its very first line for trains, whatever its template says.
-TrafficTrain::TrafficTrain() { train = true; }
+TrafficTrain::TrafficTrain() {
+    train = true;
+}
 
 TrafficTrain::TrafficTrain(const TrafficTrain& other)
     : TrafficClass(other), delayTimer(other.delayTimer), minAmountOfCarts(other.minAmountOfCarts),
@@ -77,8 +79,8 @@ void TrafficTrain::MakeCarts() {
     TrafficTrainCart* drawn = nullptr;
     for (int i = 0; i < count; ++i) {
         if (i == 0 || !allCartsAreSame) {
-            const auto pick =
-                static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(typeOfCartsForThisTrain.size())));
+            const auto pick = static_cast<std::size_t>(
+                engine::Random::Range(0, static_cast<int>(typeOfCartsForThisTrain.size())));
             drawn = typeOfCartsForThisTrain[pick].Get();
         }
         if (drawn == nullptr) {
@@ -91,7 +93,8 @@ void TrafficTrain::MakeCarts() {
         }
         copy->SetName("Train Cart " + std::to_string(i));
         offset += cart->MyBounds().Size().z * 0.5f;
-        copy->GetTransform().SetPositionAndRotation(transform.Position() + back * offset, transform.Rotation());
+        copy->GetTransform().SetPositionAndRotation(transform.Position() + back * offset,
+                                                    transform.Rotation());
         offset += cart->MyBounds().Size().z * 0.5f;
         // Carts keep their spacing only at the train's speed.
         cart->movementSpeed = movementSpeed;

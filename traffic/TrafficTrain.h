@@ -1,5 +1,5 @@
-/** @file TrafficTrain.h A train of the traffic: a locomotive on the lines that allow trains, with a random number
- * of carts following it. */
+/** @file TrafficTrain.h A train of the traffic: a locomotive on the lines that allow trains, with a random
+ * number of carts following it. */
 #pragma once
 
 #include <utility>
@@ -37,7 +37,8 @@ public:
     void ReachedEnd() override;
 
     void SetAllInActive();
-    void ChangeActiveStateRenderers(MoveableClass* objectOfMeshRenderers, bool activity, bool checkIfContains);
+    void ChangeActiveStateRenderers(MoveableClass* objectOfMeshRenderers, bool activity,
+                                    bool checkIfContains);
 
     // The train's running part: the train itself while it has no carts, else its last cart.
     const MoveableClass* LastPart() const;

@@ -8,16 +8,18 @@
 
 namespace Traffic {
 
-void TrafficTrainCart::OnSetUp() { (void)MyBounds(); }
+void TrafficTrainCart::OnSetUp() {
+    (void)MyBounds();
+}
 
 const engine::Bounds& TrafficTrainCart::MyBounds() {
     if (!boundsTaken_) {
         if (const auto* collider = GetGameObject().GetComponentInChildren<engine::Collider>(true)) {
             const engine::Bounds local = collider->LocalBounds();
             const engine::Vector3 scale = GetTransform().LocalScale();
-            myBounds = engine::Bounds(local.center, engine::Vector3{local.extents.x * scale.x,
-                                                                            local.extents.y * scale.y,
-                                                                            local.extents.z * scale.z});
+            myBounds = engine::Bounds(local.center,
+                                      engine::Vector3{local.extents.x * scale.x, local.extents.y * scale.y,
+                                                      local.extents.z * scale.z});
             boundsTaken_ = true;
         }
     }

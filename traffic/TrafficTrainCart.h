@@ -1,4 +1,5 @@
-/** @file TrafficTrainCart.h A cart of a train: follows, one after the other, the lines its train has taken. */
+/** @file TrafficTrainCart.h A cart of a train: follows, one after the other, the lines its train has taken.
+ */
 #pragma once
 
 #include <deque>

@@ -1,4 +1,5 @@
-/** @file TrainApproachTrigger.h A zone on the track before a crossing that announces each train entering it. */
+/** @file TrainApproachTrigger.h A zone on the track before a crossing that announces each train entering it.
+ */
 #pragma once
 
 #include <utility>
@@ -16,12 +17,13 @@ namespace Traffic {
 
 class TrafficTrain;
 
-// A train announces itself once per pass, when the first of its own colliders enters; its carts entering after
-// it are the same train.
+// A train announces itself once per pass, when the first of its own colliders enters; its carts entering
+// after it are the same train.
 class TrainApproachTrigger : public engine::Behaviour {
 public:
     TrainApproachTrigger() = default;
-    TrainApproachTrigger(const TrainApproachTrigger& other) : engine::Behaviour(other), crossing(other.crossing) {}
+    TrainApproachTrigger(const TrainApproachTrigger& other)
+        : engine::Behaviour(other), crossing(other.crossing) {}
 
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;

@@ -62,11 +62,14 @@ bool TrainDispatcher::MakeTrain() {
         return false;
     }
     TrafficManager::TrafficGroup& group = manager->trainTraffic;
-    WayPoint* start = network->TrainWayPointList[static_cast<std::size_t>(
-                                                    engine::Random::Range(0, static_cast<int>(network->TrainWayPointList.size())))]
+    WayPoint* start = network
+                          ->TrainWayPointList[static_cast<std::size_t>(
+                              engine::Random::Range(0, static_cast<int>(network->TrainWayPointList.size())))]
                           .Get();
-    TrafficClass* prefab =
-        group.prefabs[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(group.prefabs.size())))].Get();
+    TrafficClass* prefab = group
+                               .prefabs[static_cast<std::size_t>(
+                                   engine::Random::Range(0, static_cast<int>(group.prefabs.size())))]
+                               .Get();
     if (start == nullptr) {
         return false;
     }

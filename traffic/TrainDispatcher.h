@@ -1,4 +1,5 @@
-/** @file TrainDispatcher.h Places trains on the track and runs them, through the traffic manager's train group. */
+/** @file TrainDispatcher.h Places trains on the track and runs them, through the traffic manager's train
+ * group. */
 #pragma once
 
 #include "engine/scene/Behaviour.h"
@@ -23,7 +24,8 @@ public:
 
     // Runs the live trains once, then places one if it is time.
     void UpdateTrains();
-    // A train on a waypoint of the train list; false when there is no manager, waypoint, template or instance.
+    // A train on a waypoint of the train list; false when there is no manager, waypoint, template or
+    // instance.
     bool MakeTrain();
 
     void VisitHandles(engine::HandleVisitor& visit) override {

@@ -12,8 +12,10 @@ namespace Traffic {
 TrainStopHandler::TrainStopHandler(const TrainStopHandler& other)
     : engine::Behaviour(other), theTrafficLightHandler(other.theTrafficLightHandler),
       allParkingGates(other.allParkingGates), trainLights(other.trainLights),
-      timeBeforeGatesClose(other.timeBeforeGatesClose), baseTimeBeforeGatesClose(other.baseTimeBeforeGatesClose),
-      timeBeforeGatesOpen(other.timeBeforeGatesOpen), baseTimeBeforeGatesOpen(other.baseTimeBeforeGatesOpen) {}
+      timeBeforeGatesClose(other.timeBeforeGatesClose),
+      baseTimeBeforeGatesClose(other.baseTimeBeforeGatesClose),
+      timeBeforeGatesOpen(other.timeBeforeGatesOpen), baseTimeBeforeGatesOpen(other.baseTimeBeforeGatesOpen) {
+}
 
 void TrainStopHandler::OnSetUp() {
     baseTimeBeforeGatesClose = timeBeforeGatesClose;

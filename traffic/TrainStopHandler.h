@@ -1,5 +1,5 @@
-/** @file TrainStopHandler.h A level crossing: red lights and closed gates from a train's announcement until it
- * has passed. */
+/** @file TrainStopHandler.h A level crossing: red lights and closed gates from a train's announcement until
+ * it has passed. */
 #pragma once
 
 #include <vector>

@@ -1,5 +1,5 @@
-/** @file TrainTrafficLight.h A level crossing's light: dark while passable, its lamps flashing in turn and its
- * bell ringing while not. */
+/** @file TrainTrafficLight.h A level crossing's light: dark while passable, its lamps flashing in turn and
+ * its bell ringing while not. */
 #pragma once
 
 #include <memory>

@@ -1,5 +1,5 @@
-/** @file CrossingLightTest.cpp The level crossing's light: dark while passable, lamps flashing in turn while not,
- * the bell ringing meanwhile, and cars stopping for it. */
+/** @file CrossingLightTest.cpp The level crossing's light: dark while passable, lamps flashing in turn while
+ * not, the bell ringing meanwhile, and cars stopping for it. */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,7 +25,8 @@ protected:
         object->SetActive(false);
         auto* light = object->AddComponent<TrainTrafficLight>();
         for (int i = 0; i < lampGroups; ++i) {
-            MeshRenderer* lamp = GameObject::Create("lamp " + std::to_string(i))->AddComponent<MeshRenderer>();
+            MeshRenderer* lamp =
+                GameObject::Create("lamp " + std::to_string(i))->AddComponent<MeshRenderer>();
             lamps.push_back(lamp);
             light->lightGroups.push_back({{lamp}});
         }

@@ -1,5 +1,5 @@
-/** @file GateTest.cpp Barrier gates swinging open and shut, reversing halfway, closing by themselves, and the gate
- * that opens for the bus. */
+/** @file GateTest.cpp Barrier gates swinging open and shut, reversing halfway, closing by themselves, and the
+ * gate that opens for the bus. */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,8 +18,7 @@ using traffic_test::TrafficTest;
 class Gates : public TrafficTest {
 protected:
     // A bar turning about z from 0 (closed) to 90 degrees (opened) in 1 s, staying open `stayOpen` seconds.
-    template <class T = BaseParkingGate>
-    T* Gate(bool opened, float stayOpen = 2.0f) {
+    template <class T = BaseParkingGate> T* Gate(bool opened, float stayOpen = 2.0f) {
         GameObject* object = GameObject::Create("gate");
         object->SetActive(false);
         GameObject* bar = GameObject::Create("bar", &object->GetTransform());

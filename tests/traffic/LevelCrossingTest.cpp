@@ -1,5 +1,5 @@
-/** @file LevelCrossingTest.cpp Trains over a level crossing, headless: the announcement, red lights, closing and
- * reopening gates, the lights given back, and the next train. */
+/** @file LevelCrossingTest.cpp Trains over a level crossing, headless: the announcement, red lights, closing
+ * and reopening gates, the lights given back, and the next train. */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -186,7 +186,8 @@ TEST_F(LevelCrossing, ASecondAnnouncementKeepsTheCrossingClosedUntilBothPassages
     EXPECT_TRUE(GatesOpenedAll());
     crossing->ActivateTrainBehaviours();
     RunFor(1.6f);
-    EXPECT_FALSE(light->Passable()) << "the end of the opening does not release a crossing a train is coming to";
+    EXPECT_FALSE(light->Passable())
+        << "the end of the opening does not release a crossing a train is coming to";
     EXPECT_TRUE(GatesClosedAll());
 }
 

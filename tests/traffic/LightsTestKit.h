@@ -1,5 +1,5 @@
-/** @file LightsTestKit.h Light groups, lights with zones, a light handler and a red-light counter for the tests
- * of lights and crossings. */
+/** @file LightsTestKit.h Light groups, lights with zones, a light handler and a red-light counter for the
+ * tests of lights and crossings. */
 #pragma once
 
 #include <map>
@@ -23,10 +23,12 @@ namespace traffic_test {
 class RedLightCounter : public engine::Behaviour {
 public:
     void OnActivated() override {
-        Tarnwick::Events::EventSystem::Instance().AddListener<ThroughRedLightEvent>(this, &RedLightCounter::On);
+        Tarnwick::Events::EventSystem::Instance().AddListener<ThroughRedLightEvent>(this,
+                                                                                    &RedLightCounter::On);
     }
     void OnDeactivated() override {
-        Tarnwick::Events::EventSystem::Instance().RemoveListener<ThroughRedLightEvent>(this, &RedLightCounter::On);
+        Tarnwick::Events::EventSystem::Instance().RemoveListener<ThroughRedLightEvent>(this,
+                                                                                       &RedLightCounter::On);
     }
     void On(ThroughRedLightEvent& /*e*/) { ++count; }
     int count = 0;
@@ -37,7 +39,8 @@ protected:
     // Groups by one-letter names; `conflicts` lists pairs that cancel each other out, as "AB".
     void Groups(const std::string& names, const std::vector<std::string>& conflicts = {}) {
         for (char name : names) {
-            groups_[name] = GameObject::Create(std::string(1, name))->AddComponent<Traffic::TrafficLightGroup>();
+            groups_[name] =
+                GameObject::Create(std::string(1, name))->AddComponent<Traffic::TrafficLightGroup>();
         }
         for (const std::string& pair : conflicts) {
             Cancels(pair[0], pair[1]);

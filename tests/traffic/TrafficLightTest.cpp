@@ -1,5 +1,5 @@
-/** @file TrafficLightTest.cpp Light groups switching on demand, the random start, lamps, cars stopping at red and
- * going at green, and the bus running red lights. */
+/** @file TrafficLightTest.cpp Light groups switching on demand, the random start, lamps, cars stopping at red
+ * and going at green, and the bus running red lights. */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,8 +20,8 @@ using traffic_test::LightsTest;
 class Lights : public LightsTest {};
 
 TEST_F(Lights, DemandSwitchesGroupsAtMostOncePerInterval) {
-    // Each row: groups and conflicts, the group forced green at the start, then steps of demand and time, each
-    // followed by the groups that must be green.
+    // Each row: groups and conflicts, the group forced green at the start, then steps of demand and time,
+    // each followed by the groups that must be green.
     struct Step {
         std::string demand; // groups whose lights are touched, in order
         float seconds;
@@ -36,15 +36,30 @@ TEST_F(Lights, DemandSwitchesGroupsAtMostOncePerInterval) {
     };
     const std::vector<Row> rows = {
         {"demand for a red group waits out the interval, then turns it green and its conflict red",
-         "AB", {"AB"}, 'A', {{"B", 1.0f, "A"}, {"", 2.1f, "B"}}},
+         "AB",
+         {"AB"},
+         'A',
+         {{"B", 1.0f, "A"}, {"", 2.1f, "B"}}},
         {"demand for the green group queues nothing", "AB", {"AB"}, 'A', {{"A", 3.1f, "A"}, {"", 5.0f, "A"}}},
         {"two conflicting demands: the first turns green, the second waits a whole interval more",
-         "ABC", {"AB", "AC", "BC"}, 'A', {{"BC", 3.1f, "B"}, {"", 2.8f, "B"}, {"", 0.3f, "C"}}},
-        {"demand later than the interval switches in the next frame", "AB", {"AB"}, 'A',
+         "ABC",
+         {"AB", "AC", "BC"},
+         'A',
+         {{"BC", 3.1f, "B"}, {"", 2.8f, "B"}, {"", 0.3f, "C"}}},
+        {"demand later than the interval switches in the next frame",
+         "AB",
+         {"AB"},
+         'A',
          {{"", 5.0f, "A"}, {"B", 1.0f / 60.0f, "B"}, {"A", 2.9f, "B"}, {"", 0.2f, "A"}}},
-        {"a group named by neither end of a switch keeps its state", "ABC", {"AB"}, 'A',
+        {"a group named by neither end of a switch keeps its state",
+         "ABC",
+         {"AB"},
+         'A',
          {{"", 0.0f, "AC"}, {"B", 3.1f, "BC"}}},
-        {"demand for a group already queued queues it once", "AB", {"AB"}, 'A',
+        {"demand for a group already queued queues it once",
+         "AB",
+         {"AB"},
+         'A',
          {{"BB", 3.1f, "B"}, {"", 3.1f, "B"}}},
     };
     for (const Row& row : rows) {

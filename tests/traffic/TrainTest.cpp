@@ -1,5 +1,5 @@
-/** @file TrainTest.cpp Trains: carts made at placement, the delay before setting off, carts following the train's
- * lines in order, and leaving play at the end of the track. */
+/** @file TrainTest.cpp Trains: carts made at placement, the delay before setting off, carts following the
+ * train's lines in order, and leaving play at the end of the track. */
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -172,7 +172,8 @@ TEST_F(Trains, CartsRunTheLinesTheTrainTookInTheSameOrder) {
         }
         EXPECT_FALSE(anyLeft) << "every cart ended and was taken away";
         EXPECT_TRUE(train->reachedEnd);
-        EXPECT_FALSE(train->GetGameObject().GetComponent<engine::MeshRenderer>()->Enabled()) << "hidden at its end";
+        EXPECT_FALSE(train->GetGameObject().GetComponent<engine::MeshRenderer>()->Enabled())
+            << "hidden at its end";
         EXPECT_LT(worst, 0.5f) << "no cart left the train's way";
         const WayPoint* end = train->TargetWayPoint();
         ASSERT_TRUE(end == leftEnd || end == rightEnd);
@@ -218,7 +219,8 @@ TEST_F(Trains, ADispatcherRunsTrainsFromThePoolAndATrainLeavesPlayAfterItsLastCa
         root->GetComponentsInChildren(carts, true);
     }
     for (TrafficTrainCart* left : carts) {
-        EXPECT_TRUE(left->GetGameObject().IsTemplate()) << left->GetGameObject().Name() << " was not taken away";
+        EXPECT_TRUE(left->GetGameObject().IsTemplate())
+            << left->GetGameObject().Name() << " was not taken away";
     }
 
     // The next train comes once an interval has passed with none in play, from the same pooled instance.

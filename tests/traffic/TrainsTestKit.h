@@ -1,5 +1,5 @@
-/** @file TrainsTestKit.h Tracks, train and cart templates, and a recorder of what crosses a zone, for the tests of
- * trains and level crossings. */
+/** @file TrainsTestKit.h Tracks, train and cart templates, and a recorder of what crosses a zone, for the
+ * tests of trains and level crossings. */
 #pragma once
 
 #include <string>
