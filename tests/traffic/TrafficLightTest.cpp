@@ -277,3 +277,51 @@ TEST_F(Lights, ACarDrivingIntoARedLightsZoneStopsBeforeTheLineAndGoesWhenItsDema
 }
 
 } // namespace
+
+namespace {
+
+// Carries its object along +z at a steady speed, as the player's bus driving down a road.
+class Mover : public engine::Behaviour {
+public:
+    void OnFrame() override {
+        engine::Transform& transform = GetTransform();
+        transform.SetPosition(transform.Position() + engine::Vector3{0.0f, 0.0f, speed * engine::Time::Delta()});
+    }
+    float speed = 15.0f;
+};
+
+TEST_F(Lights, ABusDrivingDownTheRoadIsReportedOncePerRedLightItRunsTheWayTheLightFaces) {
+    traffic_test::RedLightCounter* counter = Counter();
+    Groups("GR", {"GR"});
+    // Turned a quarter round, a light's negative local x is world +z: the bus's way. The last one faces the
+    // other way, so driving past it is not running it.
+    struct Placed {
+        const char* groups;
+        float z;
+        float yaw;
+    };
+    for (const Placed& placed : std::vector<Placed>{{"R", 20.0f, 90.0f},
+                                                    {"G", 40.0f, 90.0f},
+                                                    {"R", 60.0f, 90.0f},
+                                                    {"R", 80.0f, -90.0f}}) {
+        TrafficLight* light = Light("light " + std::to_string(static_cast<int>(placed.z)), placed.groups,
+                                    {0.0f, 0.0f, placed.z});
+        light->GetTransform().SetRotation(engine::Quaternion::Euler(0.0f, placed.yaw, 0.0f));
+    }
+    Handler()->ForceLightsPassable(Group('G'));
+
+    GameObject* bus = GameObject::Create("bus");
+    bus->SetTag("Player");
+    bus->AddComponent<engine::BoxCollider>(Vector3{2.5f, 3.0f, 10.0f}, Vector3{0.0f, 1.5f, 0.0f});
+    auto* body = bus->AddComponent<engine::RigidBody>();
+    body->SetKinematic(true);
+    body->SetUseGravity(false);
+    bus->AddComponent<Mover>();
+
+    RunFor(3.0f); // past the first light's zone
+    EXPECT_EQ(counter->count, 1);
+    RunFor(4.5f); // past them all
+    EXPECT_EQ(counter->count, 2);
+}
+
+} // namespace
