@@ -46,12 +46,7 @@ void TrafficTrain::Initialize(WayPoint* _startWayPoint, engine::Transform* _play
     train = true;
     setOff_ = false;
 
-    for (const engine::Handle<TrafficTrainCart>& cart : myTrainCarts) {
-        if (TrafficTrainCart* old = cart.Get()) {
-            engine::Destroy(&old->GetGameObject());
-        }
-    }
-    myTrainCarts.clear();
+    DestroyCarts();
     MakeCarts();
 
     toChangeInEnabled.clear();
@@ -62,6 +57,20 @@ void TrafficTrain::Initialize(WayPoint* _startWayPoint, engine::Transform* _play
         }
     }
     SetAllInActive();
+}
+
+void TrafficTrain::DestroyCarts() {
+    for (const engine::Handle<TrafficTrainCart>& cart : myTrainCarts) {
+        if (TrafficTrainCart* old = cart.Get(); old != nullptr && !old->GetGameObject().IsDestroying()) {
+            engine::Destroy(&old->GetGameObject());
+        }
+    }
+    myTrainCarts.clear();
+}
+
+void TrafficTrain::OnDeactivated() {
+    TrafficClass::OnDeactivated();
+    DestroyCarts();
 }
 
 void TrafficTrain::MakeCarts() {

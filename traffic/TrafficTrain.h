@@ -35,6 +35,8 @@ public:
     void TrafficUpdate() override;
     void GetNewLine() override;
     void ReachedEnd() override;
+    // Switched off (back into the pool, a restart): the carts are not the pool's, so they go with it.
+    void OnDeactivated() override;
 
     void SetAllInActive();
     void ChangeActiveStateRenderers(MoveableClass* objectOfMeshRenderers, bool activity,
@@ -62,6 +64,7 @@ public:
 
 private:
     void MakeCarts();
+    void DestroyCarts();
     void Register(MoveableClass& part);
     ImportantParts* PartsOf(const MoveableClass* part);
 

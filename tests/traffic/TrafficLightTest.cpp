@@ -285,7 +285,8 @@ class Mover : public engine::Behaviour {
 public:
     void OnFrame() override {
         engine::Transform& transform = GetTransform();
-        transform.SetPosition(transform.Position() + engine::Vector3{0.0f, 0.0f, speed * engine::Time::Delta()});
+        transform.SetPosition(transform.Position() +
+                              engine::Vector3{0.0f, 0.0f, speed * engine::Time::Delta()});
     }
     float speed = 15.0f;
 };
@@ -300,10 +301,8 @@ TEST_F(Lights, ABusDrivingDownTheRoadIsReportedOncePerRedLightItRunsTheWayTheLig
         float z;
         float yaw;
     };
-    for (const Placed& placed : std::vector<Placed>{{"R", 20.0f, 90.0f},
-                                                    {"G", 40.0f, 90.0f},
-                                                    {"R", 60.0f, 90.0f},
-                                                    {"R", 80.0f, -90.0f}}) {
+    for (const Placed& placed : std::vector<Placed>{
+             {"R", 20.0f, 90.0f}, {"G", 40.0f, 90.0f}, {"R", 60.0f, 90.0f}, {"R", 80.0f, -90.0f}}) {
         TrafficLight* light = Light("light " + std::to_string(static_cast<int>(placed.z)), placed.groups,
                                     {0.0f, 0.0f, placed.z});
         light->GetTransform().SetRotation(engine::Quaternion::Euler(0.0f, placed.yaw, 0.0f));

@@ -52,6 +52,17 @@ TEST_F(Trains, APlacementMakesItsCartsBehindTheTrainAllHidden) {
     }
     EXPECT_EQ(lengths.size(), 1u) << "one template for all";
 
+    // Switched off, the train takes its carts with it.
+    std::vector<engine::Handle<TrafficTrainCart>> carts = train->myTrainCarts;
+    train->GetGameObject().SetActive(false);
+    RunFrames(1);
+    for (const auto& handle : carts) {
+        EXPECT_FALSE(handle.IsValid());
+    }
+    EXPECT_TRUE(train->myTrainCarts.empty());
+    train->GetGameObject().SetActive(true);
+    train->Initialize(track[0], nullptr, nullptr);
+
     // A new placement replaces the carts.
     const engine::Handle<TrafficTrainCart> old = train->myTrainCarts[0];
     train->Initialize(track[0], nullptr, nullptr);
