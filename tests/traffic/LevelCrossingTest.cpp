@@ -126,8 +126,12 @@ TEST_F(LevelCrossing, ATrainPassesAndTheCrossingReopensForTheRoadThenCloseForThe
     EXPECT_TRUE(crossing->gatesClosed);
     EXPECT_TRUE(GatesClosedAll());
 
-    // The last cart's tail leaves the zone at about 7.8 s.
-    RunFor(4.5f);
+    // The train itself is out of the zone at about 6.9 s, its last cart's tail at about 7.8 s.
+    RunFor(3.3f);
+    ASSERT_FALSE(recorder->left.empty());
+    EXPECT_EQ(recorder->left.front(), "train");
+    EXPECT_EQ(crossing->TrainsComing(), 1) << "a cart is still on the crossing";
+    RunFor(1.2f);
     EXPECT_EQ(recorder->entered, (std::vector<std::string>{"train", "Train Cart 0", "Train Cart 1"}))
         << "the train, then its carts in order";
     EXPECT_EQ(crossing->TrainsComing(), 0) << "the passage has ended";
@@ -189,6 +193,21 @@ TEST_F(LevelCrossing, ASecondAnnouncementKeepsTheCrossingClosedUntilBothPassages
     EXPECT_FALSE(light->Passable())
         << "the end of the opening does not release a crossing a train is coming to";
     EXPECT_TRUE(GatesClosedAll());
+}
+
+TEST_F(LevelCrossing, ATrainWithoutCartsEndsItsPassageWhenItLeavesTheZone) {
+    Build();
+    TrafficTrain* train = Train("train", 10.0f, 0, {cart});
+    train->Initialize(track[0], nullptr, nullptr);
+    Drive(train);
+    RunFor(3.0f);
+    ASSERT_EQ(crossing->TrainsComing(), 1);
+    RunFor(3.8f); // its tail leaves at about 6.9 s
+    EXPECT_EQ(crossing->TrainsComing(), 1);
+    RunFor(0.3f);
+    EXPECT_EQ(crossing->TrainsComing(), 0);
+    RunFor(1.0f + 1.5f + 0.1f);
+    EXPECT_TRUE(light->Passable());
 }
 
 TEST_F(LevelCrossing, RoadDemandDuringAPassageWaitsAndSwitchesOnceTheLightsAreGivenBack) {
