@@ -1,7 +1,29 @@
 /** @file TrafficLight.cpp */
 #include "traffic/TrafficLight.h"
 
+#include <algorithm>
+
+#include "core/EventSystem.h"
+#include "core/ThroughRedLightEvent.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/GameObject.h"
+#include "traffic/TrafficCar.h"
+#include "traffic/TrafficLightGroup.h"
+
 namespace Traffic {
+
+namespace {
+constexpr const char* kPlayerTag = "Player";
+} // namespace
+
+TrafficLight::TrafficLight(const TrafficLight& other)
+    : engine::Behaviour(other), TrafficLightCollisonEvent(), border(other.border), passable(other.passable) {
+    // The groups, the zone's counts and the listeners belong to the light in play, not to a copy of it.
+}
+
+void TrafficLight::OnSetUp() {
+    SwitchLights();
+}
 
 void TrafficLight::SwitchPassable(bool newPassable) {
     if (newPassable == passable) {
@@ -11,9 +33,63 @@ void TrafficLight::SwitchPassable(bool newPassable) {
     SwitchLights();
 }
 
+bool TrafficLight::CheckIfTurnedOn() {
+    for (const engine::Handle<TrafficLightGroup>& handle : theGroupsIBelongTo) {
+        const TrafficLightGroup* group = handle.Get();
+        if (group != nullptr && !group->Passable) {
+            SwitchPassable(false);
+            return false;
+        }
+    }
+    SwitchPassable(true);
+    return true;
+}
+
+void TrafficLight::AssignToGroup(TrafficLightGroup* theGroup) {
+    const bool listed =
+        std::any_of(theGroupsIBelongTo.begin(), theGroupsIBelongTo.end(),
+                    [&](const engine::Handle<TrafficLightGroup>& h) { return h == theGroup; });
+    if (!listed) {
+        theGroupsIBelongTo.emplace_back(theGroup);
+    }
+}
+
+void TrafficLight::OnTriggerEnter(engine::Collider& other) {
+    TrafficLightCollisonEvent.Raise(other, *this);
+    if (other.CompareTag(kPlayerTag)) {
+        ++playersEntered;
+    }
+}
+
+void TrafficLight::OnTriggerExit(engine::Collider& other) {
+    if (!other.CompareTag(kPlayerTag) || playersEntered <= 0) {
+        return;
+    }
+    --playersEntered;
+    if (playersEntered == 0) {
+        playerPenaltilizied = false;
+    }
+    CheckIfOnRightSide(other.GetTransform());
+}
+
+void TrafficLight::CheckIfOnRightSide(const engine::Transform& player) {
+    if (passable || playerPenaltilizied) {
+        return;
+    }
+    playerPenaltilizied = true;
+    if (GetTransform().InverseTransformPoint(player.Position()).x < 0.0f) {
+        ThroughRedLightEvent e;
+        Tarnwick::Events::EventSystem::Instance().Raise(e);
+    }
+}
+
+TrafficCar* TrafficLight::CarOf(const engine::Collider& other) {
+    return other.GetGameObject().GetComponentInParent<TrafficCar>();
+}
+
 void TrafficLight::VisitHandles(engine::HandleVisitor& visit) {
     engine::Behaviour::VisitHandles(visit);
-    visit(border);
+    visit(border, theGroupsIBelongTo);
 }
 
 } // namespace Traffic

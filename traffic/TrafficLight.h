@@ -1,34 +1,75 @@
-/** @file TrafficLight.h A light at a junction as the traffic sees it: whether it may be passed, and its stop line. */
+/** @file TrafficLight.h A light at a junction or a crossing: whether it may be passed, its stop line, its
+ * groups and its zone. */
 #pragma once
+
+#include <vector>
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Transform.h"
+#include "traffic/LocalEvent.h"
+
+namespace engine {
+class Collider;
+}
 
 namespace Traffic {
 
-// The stop signal the network gives a car: a light's zone tells the cars inside it about the light
-// (TrafficCar::EnteredTrafficLight and LeftTrafficLight), and they brake while it is not passable. The
-// light groups, the zone's own handling and the lamps build on this.
+class TrafficLightGroup;
+class TrafficCar;
+
+// The light's trigger collider is its zone. Anything entering the zone asks for one of the light's groups to
+// turn green (through TrafficLightCollisonEvent, which the level's TrafficLightHandler listens to); the
+// player's bus leaving it on the far side while it is red is reported as ThroughRedLightEvent. The kinds of
+// light (road, crossing) add the lamps and tell the traffic cars in the zone about the light.
 class TrafficLight : public engine::Behaviour {
 public:
     TrafficLight() = default;
-    TrafficLight(const TrafficLight&) = default;
+    TrafficLight(const TrafficLight& other);
 
     // Green.
     bool Passable() const { return passable; }
     // The stop line, which cars measure their braking distance to; may be none.
     engine::Transform* Border() const { return border.Get(); }
+    const std::vector<engine::Handle<TrafficLightGroup>>& TheGroupsIBelongTo() const {
+        return theGroupsIBelongTo;
+    }
 
+    // The lamps match the state the light starts in.
+    void OnSetUp() override;
+    // Every frame from the light handler, paused or not; lamps that animate do it here.
+    virtual void LightUpdate() {}
     // Stores a new value and shows it on the lamps; the same value changes nothing.
     virtual void SwitchPassable(bool newPassable);
     // Shows `passable` on the lamps; a light without lamps has nothing to show.
     virtual void SwitchLights() {}
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+
+    // Green exactly when every group of the light is green; a light in no group is green.
+    bool CheckIfTurnedOn();
+    void AssignToGroup(TrafficLightGroup* theGroup);
+    // The red-light test for the bus leaving the zone: once per pass, and only on the light's negative
+    // local-x side, so the light's orientation in the level says which way through counts.
+    void CheckIfOnRightSide(const engine::Transform& player);
 
     void VisitHandles(engine::HandleVisitor& visit) override;
 
+    // Raised for every collider entering the zone, with that collider and this light.
+    LocalEvent<engine::Collider&, TrafficLight&> TrafficLightCollisonEvent;
+
     engine::Handle<engine::Transform> border;
+    // Filled by the light handler at its start-up.
+    std::vector<engine::Handle<TrafficLightGroup>> theGroupsIBelongTo;
     bool passable = true;
+    // Colliders tagged "Player" inside the zone: a bus may have several.
+    int playersEntered = 0;
+    // The red-light test has run for the bus during the current pass.
+    bool playerPenaltilizied = false;
+
+protected:
+    // The traffic car that `other` belongs to (on its object or a parent), or null.
+    static TrafficCar* CarOf(const engine::Collider& other);
 };
 
 } // namespace Traffic
