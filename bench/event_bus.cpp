@@ -14,27 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/CountingAllocator.h"
 #include "core/ChangeMoneyEvent.h"
 #include "core/EventSystem.h"
 #include "core/RestartEvent.h"
 
-// Every heap allocation of the process is counted, so a steady raise can be shown to make none.
-static std::atomic<long long> allocationCount{0};
-
-// Out of line, or g++ sees malloc inside operator new meet operator delete and warns of a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -91,12 +75,12 @@ void BM_EventBusRaise(benchmark::State& state) {
     }
     int money = 0;
     bus.Raise(ChangeMoneyEvent(money, money));
-    const long long before = allocationCount.load();
+    const long long before = bench_support::Allocations();
     for (auto _ : state) {
         bus.Raise(ChangeMoneyEvent(money, money + 1));
         ++money;
     }
-    const long long allocations = allocationCount.load() - before;
+    const long long allocations = bench_support::Allocations() - before;
     state.counters["allocations_per_raise"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
     benchmark::DoNotOptimize(labels.Total());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CountingAllocator.h"
 #include "core/EventSystem.h"
 #include "core/SucceededSwitchPanelEvent.h"
 #include "customization/CarCustomization.h"
@@ -37,25 +38,6 @@
 #include "level/PlayerVariables.h"
 #include "services/MainManager.h"
 
-// g++ cannot see that the replaced new and delete below pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Every heap allocation of the process is counted, so a steady frame can be shown to make none.
-static std::atomic<long long> allocationCount{0};
-
-void* operator new(std::size_t size) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -207,11 +189,11 @@ struct DrivingScene {
 };
 
 void Measure(benchmark::State& state, engine::Engine& engine) {
-    const long long before = allocationCount.load();
+    const long long before = bench_support::Allocations();
     for (auto _ : state) {
         engine.RunFrame(kFrame);
     }
-    const long long allocations = allocationCount.load() - before;
+    const long long allocations = bench_support::Allocations() - before;
     state.counters["allocations_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }

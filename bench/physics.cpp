@@ -3,6 +3,7 @@
 // The bare reference is the one place outside engine/physics that includes Bullet: it is what the engine
 // layer is measured against.
 #include <benchmark/benchmark.h>
+
 #include <btBulletDynamicsCommon.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/CountingAllocator.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -26,27 +28,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
-// Inlined, these replacements look to g++ like the library's own operators paired with malloc and free, and
-// it warns of a mismatch that is not there.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Every heap allocation through operator new is counted. Bullet allocates through its own aligned
-// allocator (malloc), so what is counted is the engine layer's.
-static std::atomic<long long> allocationCount{0};
-
-void* operator new(std::size_t size) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -316,11 +297,11 @@ struct BareScene {
 
 void BM_StepEngineLayer(benchmark::State& state) {
     EngineScene scene(static_cast<int>(state.range(0)));
-    const long long before = allocationCount.load();
+    const long long before = bench_support::Allocations();
     for (auto _ : state) {
         scene.engine.RunFrame(kStep);
     }
-    const long long allocations = allocationCount.load() - before;
+    const long long allocations = bench_support::Allocations() - before;
     state.counters["allocations_per_step"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["bus_kmh"] = scene.bus->speed;

@@ -8,25 +8,11 @@
 #include <new>
 #include <vector>
 
+#include "bench/CountingAllocator.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 
-// g++ cannot see that the replaced new and delete below pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Every heap allocation of the process is counted, so a steady frame can be shown to make none.
-static std::atomic<long long> allocationCount{0};
-
-void* operator new(std::size_t size) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -83,11 +69,11 @@ BENCHMARK(BM_FramePhaseDispatch);
 void BM_WholeSteadyFrame(benchmark::State& state) {
     Scene scene;
     scene.engine.RunFrame(1.0f / 60.0f);
-    long long before = allocationCount.load();
+    long long before = bench_support::Allocations();
     for (auto _ : state) {
         scene.engine.RunFrame(1.0f / 60.0f);
     }
-    long long allocations = allocationCount.load() - before;
+    long long allocations = bench_support::Allocations() - before;
     state.counters["allocations_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }

@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/CountingAllocator.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/media/Animation.h"
@@ -36,21 +37,6 @@
 #include "traffic/WayPoint.h"
 #include "traffic/WayPointManager.h"
 
-// g++ cannot see that the replaced new and delete below pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Every heap allocation of the process is counted, so a steady frame can be shown to make none.
-static std::atomic<long long> allocationCount{0};
-
-void* operator new(std::size_t size) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -322,9 +308,9 @@ void ManagerFrame(benchmark::State& state, Kind kind) {
     long long allocations = 0;
     for (int i = 0; i < kCountedFrames; ++i) {
         level.engine.RunFrame(kFrame);
-        const long long before = allocationCount.load();
+        const long long before = bench_support::Allocations();
         level.manager->OnFrame();
-        allocations += allocationCount.load() - before;
+        allocations += bench_support::Allocations() - before;
     }
     for (auto _ : state) {
         level.engine.RunFrame(kFrame);
@@ -360,13 +346,13 @@ void WholeFrame(benchmark::State& state, Kind kind) {
         }
         const std::size_t objects = world.ObjectCount();
         const std::size_t live = engine::ObjectTable::Instance().LiveCount();
-        const long long before = allocationCount.load();
+        const long long before = bench_support::Allocations();
         state.ResumeTiming();
 
         level.engine.RunFrame(kFrame);
 
         state.PauseTiming();
-        allocations += allocationCount.load() - before;
+        allocations += bench_support::Allocations() - before;
         objectsMadeOrGone += std::llabs(static_cast<long long>(world.ObjectCount()) - static_cast<long long>(objects)) +
                              std::llabs(static_cast<long long>(engine::ObjectTable::Instance().LiveCount()) -
                                         static_cast<long long>(live));
@@ -428,9 +414,9 @@ void BM_ChurningFrame_Cars(benchmark::State& state) {
     };
     liveAgents(previous);
     for (auto _ : state) {
-        const long long before = allocationCount.load();
+        const long long before = bench_support::Allocations();
         drive();
-        const long long after = allocationCount.load();
+        const long long after = bench_support::Allocations();
         state.PauseTiming();
         allocations += after - before;
         liveAgents(now);
