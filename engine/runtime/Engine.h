@@ -62,6 +62,7 @@ public:
     bool HasPreferences() const { return preferences_ != nullptr; }
     void SetServices(PlatformServices* services) { services_ = services; }
     PlatformServices& Services() const;
+    bool HasServices() const { return services_ != nullptr; }
     void SetPhysics(PhysicsStepper* physics) { physics_ = physics; }
     PhysicsStepper* Physics() const { return physics_; }
     void SetDrawer(FrameDrawer* drawer) { drawer_ = drawer; }

@@ -8,6 +8,10 @@ namespace engine {
 
 Component::~Component() = default;
 
+const std::vector<std::unique_ptr<Component>>& Component::SiblingsOf(const Component& component) {
+    return component.gameObject_->Components();
+}
+
 Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }
 
 const std::string& Component::Name() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,12 +75,22 @@ public:
     bool Enabled() const { return enabled_; }
     const ComponentType& Type() const { return *type_; }
 
+    // A component of class T on the same object, or null.
     template <class T>
-    T* GetComponent() const;
+    T* GetComponent() const {
+        for (const auto& component : SiblingsOf(*this)) {
+            if (auto* match = dynamic_cast<T*>(component.get()); match != nullptr && !component->destroyed_) {
+                return match;
+            }
+        }
+        return nullptr;
+    }
 
 private:
     friend class World;
     friend class GameObject;
+    // The components of the component's object, this one included.
+    static const std::vector<std::unique_ptr<Component>>& SiblingsOf(const Component& component);
     void SetEnabledInternal(bool enabled);
 
     GameObject* gameObject_ = nullptr;
