@@ -1,38 +1,33 @@
-/** @file main.cpp The kestrova executable. Until the game's own scenes are wired in, it runs a short headless
- * demonstration of the engine: a scene whose objects log their hooks and routines, then exits. */
-#include <cstdio>
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
+/** @file main.cpp The kestrova executable: reads the command line and runs the application. */
+#include <CLI/CLI.hpp>
+
 #include <string>
 
-#include "app/DemoScene.h"
+#include "app/Application.h"
 #include "engine/runtime/ConsoleLogSink.h"
-#include "engine/runtime/Engine.h"
 #include "engine/runtime/Log.h"
+#include "engine/store/SqlitePreferencesStore.h"
 
 int main(int argc, char** argv) {
-    int frames = 120;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            frames = std::max(1, std::atoi(argv[++i]));
-        } else if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("usage: kestrova [--frames N]\n");
-            return 0;
-        }
+    kestrova::ApplicationOptions options;
+    options.frames = 120;
+    bool headless = false;
+    bool quiet = false;
+    CLI::App cli{"Kestrova, a city-bus driving game"};
+    cli.add_flag("--headless", headless, "Run without a window");
+    cli.add_option("--data-dir", options.dataFolder, "Folder of the preferences store (default: the user's data folder)");
+    cli.add_option("--seed", options.seed, "Seed of the game's random numbers");
+    cli.add_option("--frames", options.frames, "Frames to run, 0 for no limit")->check(CLI::NonNegativeNumber);
+    cli.add_flag("--quiet", quiet, "Log warnings and errors only");
+    CLI11_PARSE(cli, argc, argv);
+
+    options.headless = headless;
+    if (options.dataFolder.empty()) {
+        options.dataFolder = engine::SqlitePreferencesStore::DefaultFolder();
     }
-    engine::ConsoleLogSink console;
+    engine::ConsoleLogSink console(!quiet);
     engine::Log::AddSink(&console);
-    int result = 0;
-    {
-        engine::Engine engine;
-        kestrova::RegisterDemoScene(engine.Scenes());
-        engine.Scenes().Load(kestrova::kDemoSceneNumber);
-        for (int frame = 0; frame < frames; ++frame) {
-            engine.RunFrame(1.0f / 60.0f);
-        }
-        engine::Log::Info("Demo finished after " + std::to_string(frames) + " frames");
-    }
+    int status = kestrova::Application(options).Run();
     engine::Log::RemoveSink(&console);
-    return result;
+    return status;
 }
