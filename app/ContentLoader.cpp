@@ -1,6 +1,7 @@
 /** @file ContentLoader.cpp The content files' readers, and the templates made from what they read. */
 #include "app/ContentLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <fstream>
@@ -782,7 +783,18 @@ void ContentLoader::ReadFile(const std::string& name, const std::string& text) {
     if (root.is_discarded()) {
         ErrorFinder finder;
         json::sax_parse(text, &finder, json::input_format_t::json, true, false);
-        reader.Fail("", "not JSON: stops making sense at byte " + std::to_string(finder.where) +
+        // The parser counts the characters it has read, the offending one included.
+        const std::size_t bad = std::min(finder.where > 0 ? finder.where - 1 : 0, text.size());
+        std::size_t line = 1;
+        std::size_t lineStart = 0;
+        for (std::size_t i = 0; i < bad; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        }
+        reader.Fail("", "not JSON: breaks at line " + std::to_string(line) + ", column " +
+                            std::to_string(bad - lineStart + 1) +
                             (finder.lastToken.empty() ? std::string() : " near '" + finder.lastToken + "'"));
         return;
     }
