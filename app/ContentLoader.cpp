@@ -404,6 +404,14 @@ void ReadBuses(Reader& reader, const json& root, ContentSet& content) {
             reader.Fail(Reader::At(at, "paints"), "has no paint");
         }
         ReadTuning(reader, item, at, data.tuning);
+        if (const json* sounds = reader.Object(item, at, "sounds")) {
+            for (const char* key : {"engine", "horn", "doorOpen", "doorClose"}) {
+                std::string clip;
+                if (reader.String(*sounds, Reader::At(at, "sounds"), key, clip)) {
+                    data.sounds.emplace_back(key, clip);
+                }
+            }
+        }
         content.buses.push_back(std::move(data));
     });
 }
@@ -819,8 +827,10 @@ void ContentLoader::ReadFile(const std::string& name, const std::string& text) {
     }
 }
 
-bool ContentLoader::LoadTexts(const std::map<std::string, std::string>& files) {
+bool ContentLoader::LoadTexts(const std::map<std::string, std::string>& files,
+                              const std::vector<std::string>& audioClips) {
     content_ = ContentSet{};
+    content_.audioClips = audioClips;
     problems_.clear();
     validated_ = false;
     for (const std::string& name : FileNames()) {
@@ -845,7 +855,14 @@ bool ContentLoader::LoadDirectory(const std::filesystem::path& directory) {
         text << in.rdbuf();
         files[name] = text.str();
     }
-    const bool read = LoadTexts(files);
+    std::vector<std::string> clips;
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(directory / "audio", failed)) {
+        if (entry.path().extension() == ".wav") {
+            clips.push_back(entry.path().stem().string());
+        }
+    }
+    const bool read = LoadTexts(files, clips);
     for (ContentError& problem : problems_) {
         if (problem.what == "missing file") {
             problem.what = "missing file: cannot read " + (directory / problem.file).string();

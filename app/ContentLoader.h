@@ -19,8 +19,9 @@ public:
 
     // Reads the files of `directory`; a file that is absent or unreadable is a problem of its own.
     [[nodiscard]] bool LoadDirectory(const std::filesystem::path& directory);
-    // The same from texts by file name, for tests and the fuzzer.
-    [[nodiscard]] bool LoadTexts(const std::map<std::string, std::string>& files);
+    // The same from texts by file name, for tests and the fuzzer, with the names of the clips there are.
+    [[nodiscard]] bool LoadTexts(const std::map<std::string, std::string>& files,
+                                 const std::vector<std::string>& audioClips = {});
 
     // Reads, then validates; true when neither found a problem.
     [[nodiscard]] bool LoadAndValidate(const std::filesystem::path& directory);

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CityNetwork.h"
@@ -54,6 +55,8 @@ public:
         std::string id;
         int seats = 0;
         engine::CarTuning tuning;
+        // Clip names of content/audio, by what they are for: "engine", "horn", "doorOpen", "doorClose".
+        std::vector<std::pair<std::string, std::string>> sounds;
         std::shared_ptr<CarCustomization> asset; // its template is set by the build
     };
     struct FigureData {
@@ -80,6 +83,8 @@ public:
     std::vector<std::shared_ptr<Mission>> missions;
     std::vector<PackData> packs;
     CityNetwork city;
+    // The clips content/audio holds, by name without ".wav".
+    std::vector<std::string> audioClips;
 
     // Made by ContentLoader::Build.
     std::vector<std::shared_ptr<LevelPack>> levelPacks;

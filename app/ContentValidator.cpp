@@ -172,6 +172,14 @@ void CheckPeople(const ContentSet& content, std::vector<ContentError>& problems)
     if (content.drivers.empty()) {
         problems.push_back({"drivers.json", "/drivers", "has no driver"});
     }
+    for (std::size_t b = 0; b < content.buses.size(); ++b) {
+        for (const auto& [use, clip] : content.buses[b].sounds) {
+            if (std::find(content.audioClips.begin(), content.audioClips.end(), clip) == content.audioClips.end()) {
+                problems.push_back({"buses.json", At("/buses", b) + "/sounds/" + use,
+                                    "no clip \"" + clip + "\" in content/audio"});
+            }
+        }
+    }
     for (std::size_t d = 0; d < content.drivers.size(); ++d) {
         if (content.FindFigure(content.drivers[d].figure) == nullptr) {
             problems.push_back({"drivers.json", At("/drivers", d) + "/figure",

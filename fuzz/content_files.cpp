@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     engine::Engine engine;
     ContentLoader loader;
-    const bool read = loader.LoadTexts(files);
+    const bool read = loader.LoadTexts(files, {"bus_engine", "bus_horn", "door_open", "door_close"});
     // A refusal must always say where: a file, and a place that is empty or a JSON pointer.
     for (const ContentError& problem : loader.Problems()) {
         if (problem.file.empty() || problem.what.empty() || (!problem.place.empty() && problem.place[0] != '/')) {

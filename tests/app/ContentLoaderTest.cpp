@@ -41,6 +41,14 @@ std::map<std::string, std::string> ShippedTexts() {
     return files;
 }
 
+std::vector<std::string> ShippedClips() {
+    std::vector<std::string> clips;
+    for (const auto& entry : std::filesystem::directory_iterator(ContentDirectory() / "audio")) {
+        clips.push_back(entry.path().stem().string());
+    }
+    return clips;
+}
+
 std::string Describe(const std::vector<ContentError>& problems) {
     std::string text;
     for (const ContentError& problem : problems) {
@@ -52,7 +60,7 @@ std::string Describe(const std::vector<ContentError>& problems) {
 // Reads and validates the texts, as the game's start does.
 std::vector<ContentError> ProblemsOf(const std::map<std::string, std::string>& files) {
     ContentLoader loader;
-    if (!loader.LoadTexts(files)) {
+    if (!loader.LoadTexts(files, ShippedClips())) {
         return loader.Problems();
     }
     return ContentValidator::Validate(loader.Content());
@@ -116,7 +124,7 @@ TEST(ContentFiles, BuildRefusesContentThatDoesNotValidate) {
     auto files = ShippedTexts();
     files["packs.json"] = R"({"packs": []})";
     ContentLoader loader;
-    ASSERT_TRUE(loader.LoadTexts(files));
+    ASSERT_TRUE(loader.LoadTexts(files, ShippedClips()));
     EXPECT_FALSE(loader.Build());
     ASSERT_FALSE(loader.Problems().empty());
     EXPECT_EQ(loader.Problems()[0].file, "packs.json");
@@ -209,6 +217,8 @@ TEST(ContentFiles, EachBrokenInputIsReportedWithItsFileAndPlace) {
         {"spawn band out of order", Set("packs.json", "/packs/0/levels/3/cars/minDistance", 200), "packs.json",
          "/packs/0/levels/3/cars", "spawn band"},
         {"stop on no road", Set("city.json", "/stops/4/road", 400), "city.json", "/stops/4/road", "no road"},
+        {"unknown clip", Set("buses.json", "/buses/2/sounds/horn", "kazoo"), "buses.json", "/buses/2/sounds/horn",
+         "no clip \"kazoo\""},
         {"duplicate id", Set("buses.json", "/buses/3/id", "city12"), "buses.json", "/buses/3/id", "used twice"},
     };
     for (const BrokenCase& broken : cases) {
