@@ -18,6 +18,7 @@
 #include "engine/media/AnimationClip.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CarController.h"
+#include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "level/AnimatedPerson.h"
@@ -916,4 +917,10 @@ bool ContentLoader::Build() {
         content_.levelPacks.push_back(std::move(pack));
     }
     return true;
+}
+
+void ContentLoader::LogProblems() const {
+    for (const ContentError& problem : problems_) {
+        engine::Log::Error(problem.ToString());
+    }
 }

@@ -31,6 +31,8 @@ public:
     [[nodiscard]] bool Build();
 
     const std::vector<ContentError>& Problems() const { return problems_; }
+    // One error line per problem, as Problems() has them.
+    void LogProblems() const;
     const ContentSet& Content() const { return content_; }
     ContentSet& Content() { return content_; }
 

@@ -1,4 +1,5 @@
 /** @file ContentLoaderTest.cpp The shipped content reads, validates and builds; broken content is reported where it breaks. */
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -79,6 +80,15 @@ TEST_F(ShippedContentTest, LoadsValidatesAndBuildsWithoutAProblem) {
     EXPECT_GE(content.missions.size(), 12u);
     EXPECT_GE(content.city.junctions.size(), 12u);
     EXPECT_FALSE(content.city.railway.points.empty());
+    EXPECT_GE(std::count_if(content.city.junctions.begin(), content.city.junctions.end(),
+                            [](const CityNetwork::Junction& j) { return !j.lightGroups.empty(); }),
+              6);
+    EXPECT_TRUE(std::any_of(content.city.roads.begin(), content.city.roads.end(),
+                            [](const CityNetwork::Road& r) { return !r.bend.empty(); }));
+    EXPECT_FALSE(content.city.pavements.empty());
+    EXPECT_GE(std::count_if(content.missions.begin(), content.missions.end(),
+                            [](const auto& m) { return m->DailyMission; }),
+              2);
     ASSERT_EQ(content.packs.size(), 2u);
 
     ASSERT_TRUE(loader.Build()) << Describe(loader.Problems());
@@ -117,6 +127,16 @@ TEST_F(ShippedContentTest, LoadsValidatesAndBuildsWithoutAProblem) {
     }
     for (const ContentSet::DriverData& driver : content.drivers) {
         EXPECT_NE(driver.asset->Driver().Get(), nullptr) << driver.id;
+    }
+}
+
+TEST(ContentFiles, AMissingFolderIsOneProblemPerFile) {
+    ContentLoader loader;
+    EXPECT_FALSE(loader.LoadAndValidate(ContentDirectory() / "no such folder"));
+    ASSERT_EQ(loader.Problems().size(), ContentLoader::FileNames().size()) << Describe(loader.Problems());
+    for (std::size_t i = 0; i < loader.Problems().size(); ++i) {
+        EXPECT_EQ(loader.Problems()[i].file, ContentLoader::FileNames()[i]);
+        EXPECT_NE(loader.Problems()[i].what.find("missing file"), std::string::npos);
     }
 }
 
@@ -274,6 +294,18 @@ TEST(CityRoutes, OneWayRoadsAreDrivenOnlyTheirWay) {
                                Route{0, 2, false}, Route{2, 1, false}, Route{1, 7, false}}) {
         EXPECT_EQ(city.CanDrive(route.from, route.to), route.drivable) << route.from << " -> " << route.to;
     }
+}
+
+TEST_F(ShippedContentTest, ProblemsAreLoggedOneLineEach) {
+    auto files = ShippedTexts();
+    Set("packs.json", "/packs/0/levels/1/difficulty", "brutal")(files);
+    ContentLoader loader;
+    ASSERT_TRUE(loader.LoadTexts(files, ShippedClips()));
+    EXPECT_FALSE(loader.Build());
+    loader.LogProblems();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error,
+                        "packs.json /packs/0/levels/1/difficulty: no difficulty \"brutal\" in difficulties.json"),
+              1);
 }
 
 } // namespace
