@@ -43,6 +43,11 @@ public:
         std::vector<engine::Vector3> points;
         int crossingRoad = -1; // the road the level crossing sits on
         engine::Vector3 crossing;
+        // The dispatcher's figures: trains at once, seconds between them, and carts a train draws.
+        int maxTrains = 1;
+        float secondsBetweenTrains = 30.0f;
+        int minCarts = 0;
+        int maxCarts = 5;
     };
 
     // Index of the stop or junction with this id, or -1.

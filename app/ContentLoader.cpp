@@ -667,6 +667,16 @@ void ReadCity(Reader& reader, const json& root, ContentSet& content) {
             }
             reader.Point(*crossing, "/railway/crossing", "at", city.railway.crossing);
         }
+        if (const json* trains = reader.Object(*railway, "/railway", "trains")) {
+            CityNetwork::Railway& rail = city.railway;
+            reader.Int(*trains, "/railway/trains", "maxTrains", rail.maxTrains);
+            reader.Float(*trains, "/railway/trains", "secondsBetween", rail.secondsBetweenTrains);
+            reader.Int(*trains, "/railway/trains", "minCarts", rail.minCarts);
+            reader.Int(*trains, "/railway/trains", "maxCarts", rail.maxCarts);
+            if (rail.minCarts < 0 || rail.minCarts > rail.maxCarts) {
+                reader.Fail("/railway/trains", "carts must be 0 <= minCarts <= maxCarts");
+            }
+        }
     }
     ForEachObject(reader, reader.Array(root, "", "stops"), "/stops", [&](const json& item, const std::string& at) {
         CityNetwork::Stop stop;

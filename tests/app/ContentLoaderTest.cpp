@@ -239,6 +239,8 @@ TEST(ContentFiles, EachBrokenInputIsReportedWithItsFileAndPlace) {
         {"stop on no road", Set("city.json", "/stops/4/road", 400), "city.json", "/stops/4/road", "no road"},
         {"unknown clip", Set("buses.json", "/buses/2/sounds/horn", "kazoo"), "buses.json", "/buses/2/sounds/horn",
          "no clip \"kazoo\""},
+        {"carts out of order", Set("city.json", "/railway/trains/minCarts", 9), "city.json", "/railway/trains",
+         "minCarts <= maxCarts"},
         {"duplicate id", Set("buses.json", "/buses/3/id", "city12"), "buses.json", "/buses/3/id", "used twice"},
     };
     for (const BrokenCase& broken : cases) {
