@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 
 // Plain data; the driving scene turns it into waypoints, lights and stops. Positions are metres on the
@@ -50,6 +51,16 @@ public:
         int maxCarts = 5;
     };
 
+    // A building or a prop, drawn as one simple mesh with a collider of its size.
+    struct Block {
+        enum class Shape { Box, Cylinder };
+        Shape shape = Shape::Box;
+        engine::Vector3 position; // the middle of its footprint, on the ground
+        engine::Vector3 size;
+        float heading = 0.0f;
+        engine::Color color{0.8f, 0.8f, 0.8f, 1.0f};
+    };
+
     // Index of the stop or junction with this id, or -1.
     int StopIndex(const std::string& id) const;
     int JunctionIndex(const std::string& id) const;
@@ -61,4 +72,5 @@ public:
     std::vector<std::vector<engine::Vector3>> pavements; // pedestrians' lines
     Railway railway;
     std::vector<Stop> stops;
+    std::vector<Block> blocks;
 };

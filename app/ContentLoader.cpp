@@ -678,6 +678,20 @@ void ReadCity(Reader& reader, const json& root, ContentSet& content) {
             }
         }
     }
+    const std::pair<const char*, CityNetwork::Block::Shape> shapes[] = {{"box", CityNetwork::Block::Shape::Box},
+                                                                        {"cylinder", CityNetwork::Block::Shape::Cylinder}};
+    ForEachObject(reader, reader.Array(root, "", "blocks"), "/blocks", [&](const json& item, const std::string& at) {
+        CityNetwork::Block block;
+        reader.Name(item, at, "shape", shapes, block.shape, false);
+        reader.Point(item, at, "at", block.position);
+        if (reader.Point(item, at, "size", block.size) &&
+            (block.size.x <= 0.0f || block.size.y <= 0.0f || block.size.z <= 0.0f)) {
+            reader.Fail(Reader::At(at, "size"), "every side must be above 0");
+        }
+        reader.Float(item, at, "heading", block.heading, false);
+        reader.Colour(item, at, "color", block.color, false);
+        city.blocks.push_back(block);
+    });
     ForEachObject(reader, reader.Array(root, "", "stops"), "/stops", [&](const json& item, const std::string& at) {
         CityNetwork::Stop stop;
         reader.String(item, at, "id", stop.id);

@@ -86,6 +86,7 @@ TEST_F(ShippedContentTest, LoadsValidatesAndBuildsWithoutAProblem) {
     EXPECT_TRUE(std::any_of(content.city.roads.begin(), content.city.roads.end(),
                             [](const CityNetwork::Road& r) { return !r.bend.empty(); }));
     EXPECT_FALSE(content.city.pavements.empty());
+    EXPECT_FALSE(content.city.blocks.empty());
     EXPECT_GE(std::count_if(content.missions.begin(), content.missions.end(),
                             [](const auto& m) { return m->DailyMission; }),
               2);
@@ -241,6 +242,8 @@ TEST(ContentFiles, EachBrokenInputIsReportedWithItsFileAndPlace) {
          "no clip \"kazoo\""},
         {"carts out of order", Set("city.json", "/railway/trains/minCarts", 9), "city.json", "/railway/trains",
          "minCarts <= maxCarts"},
+        {"flat building", Set("city.json", "/blocks/3/size/1", 0), "city.json", "/blocks/3/size", "above 0"},
+        {"unknown shape", Set("city.json", "/blocks/0/shape", "pyramid"), "city.json", "/blocks/0/shape", "none of box, cylinder"},
         {"duplicate id", Set("buses.json", "/buses/3/id", "city12"), "buses.json", "/buses/3/id", "used twice"},
     };
     for (const BrokenCase& broken : cases) {
