@@ -575,6 +575,12 @@ void ReadPacks(Reader& reader, const json& root, ContentSet& content) {
         });
         content.packs.push_back(std::move(pack));
     });
+    ForEachObject(reader, reader.Array(root, "", "tutorialPages"), "/tutorialPages", [&](const json& item, const std::string& at) {
+        ContentSet::TutorialPage page;
+        reader.String(item, at, "title", page.title);
+        reader.String(item, at, "text", page.text);
+        content.tutorialPages.push_back(std::move(page));
+    });
 }
 
 // --- city.json ---------------------------------------------------------------------------------------------

@@ -101,6 +101,10 @@ void CheckPacks(const ContentSet& content, std::vector<ContentError>& problems) 
             smallestBus = bus.id;
         }
     }
+    // The level handler opens the docking page, the fourth, at the tutorial's first stop.
+    if (content.tutorialPages.size() < 4) {
+        problems.push_back({"packs.json", "/tutorialPages", "needs four pages at least, the fourth on docking"});
+    }
     const CityNetwork& city = content.city;
     for (std::size_t p = 0; p < content.packs.size(); ++p) {
         const ContentSet::PackData& pack = content.packs[p];

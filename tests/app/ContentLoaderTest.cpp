@@ -143,7 +143,7 @@ TEST(ContentFiles, AMissingFolderIsOneProblemPerFile) {
 
 TEST(ContentFiles, BuildRefusesContentThatDoesNotValidate) {
     auto files = ShippedTexts();
-    files["packs.json"] = R"({"packs": []})";
+    files["packs.json"] = R"({"packs": [], "tutorialPages": []})";
     ContentLoader loader;
     ASSERT_TRUE(loader.LoadTexts(files, ShippedClips()));
     EXPECT_FALSE(loader.Build());
@@ -244,6 +244,12 @@ TEST(ContentFiles, EachBrokenInputIsReportedWithItsFileAndPlace) {
          "minCarts <= maxCarts"},
         {"flat building", Set("city.json", "/blocks/3/size/1", 0), "city.json", "/blocks/3/size", "above 0"},
         {"unknown shape", Set("city.json", "/blocks/0/shape", "pyramid"), "city.json", "/blocks/0/shape", "none of box, cylinder"},
+        {"too few tutorial pages", [](auto& files) {
+             json packs = json::parse(files["packs.json"]);
+             packs["tutorialPages"].erase(3);
+             packs["tutorialPages"].erase(3);
+             files["packs.json"] = packs.dump();
+         }, "packs.json", "/tutorialPages", "four pages"},
         {"duplicate id", Set("buses.json", "/buses/3/id", "city12"), "buses.json", "/buses/3/id", "used twice"},
     };
     for (const BrokenCase& broken : cases) {
