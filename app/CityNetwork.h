@@ -1,4 +1,5 @@
-/** @file CityNetwork.h The city as read from city.json: junctions, roads, pavements, the railway and the stops. */
+/** @file CityNetwork.h The city as read from city.json: junctions, roads, pavements, the railway and the
+ * stops. */
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@
 class CityNetwork {
 public:
     struct LightGroup {
-        std::string id;                  // unique within its junction
+        std::string id;                   // unique within its junction
         std::vector<std::string> cancels; // groups of the same junction that are red while this one is green
     };
     struct Junction {
@@ -23,8 +24,8 @@ public:
     struct Road {
         int from = -1; // junction indices
         int to = -1;
-        bool oneWay = false;                 // driven only from `from` to `to`
-        std::vector<engine::Vector3> bend;   // bezier control points between the two junctions
+        bool oneWay = false;               // driven only from `from` to `to`
+        std::vector<engine::Vector3> bend; // bezier control points between the two junctions
     };
     struct Box {
         engine::Vector3 center; // in the stop's own space
@@ -64,7 +65,8 @@ public:
     // Index of the stop or junction with this id, or -1.
     int StopIndex(const std::string& id) const;
     int JunctionIndex(const std::string& id) const;
-    // Whether a bus leaving the stop `from` can drive to the stop `to` along the roads, their direction heeded.
+    // Whether a bus leaving the stop `from` can drive to the stop `to` along the roads, their direction
+    // heeded.
     bool CanDrive(int from, int to) const;
 
     std::vector<Junction> junctions;

@@ -1,4 +1,5 @@
-/** @file ContentSet.h Everything read from content/: the game's assets and what their templates are made from. */
+/** @file ContentSet.h Everything read from content/: the game's assets and what their templates are made
+ * from. */
 #pragma once
 
 #include <memory>
