@@ -24,7 +24,8 @@ int CityNetwork::JunctionIndex(const std::string& id) const {
 
 bool CityNetwork::CanDrive(int from, int to) const {
     const auto valid = [this](int stop) {
-        return stop >= 0 && static_cast<std::size_t>(stop) < stops.size() && stops[static_cast<std::size_t>(stop)].road >= 0 &&
+        return stop >= 0 && static_cast<std::size_t>(stop) < stops.size() &&
+               stops[static_cast<std::size_t>(stop)].road >= 0 &&
                static_cast<std::size_t>(stops[static_cast<std::size_t>(stop)].road) < roads.size();
     };
     if (!valid(from) || !valid(to)) {
@@ -39,7 +40,8 @@ bool CityNetwork::CanDrive(int from, int to) const {
     std::vector<bool> seen(junctions.size(), false);
     std::deque<int> open;
     const auto push = [&](int junction) {
-        if (junction >= 0 && static_cast<std::size_t>(junction) < junctions.size() && !seen[static_cast<std::size_t>(junction)]) {
+        if (junction >= 0 && static_cast<std::size_t>(junction) < junctions.size() &&
+            !seen[static_cast<std::size_t>(junction)]) {
             seen[static_cast<std::size_t>(junction)] = true;
             open.push_back(junction);
         }

@@ -1,9 +1,11 @@
-/** @file CityNetwork.h The city as read from city.json: junctions, roads, pavements, the railway and the stops. */
+/** @file CityNetwork.h The city as read from city.json: junctions, roads, pavements, the railway and the
+ * stops. */
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 
 // Plain data; the driving scene turns it into waypoints, lights and stops. Positions are metres on the
@@ -11,7 +13,7 @@
 class CityNetwork {
 public:
     struct LightGroup {
-        std::string id;                  // unique within its junction
+        std::string id;                   // unique within its junction
         std::vector<std::string> cancels; // groups of the same junction that are red while this one is green
     };
     struct Junction {
@@ -22,8 +24,8 @@ public:
     struct Road {
         int from = -1; // junction indices
         int to = -1;
-        bool oneWay = false;                 // driven only from `from` to `to`
-        std::vector<engine::Vector3> bend;   // bezier control points between the two junctions
+        bool oneWay = false;               // driven only from `from` to `to`
+        std::vector<engine::Vector3> bend; // bezier control points between the two junctions
     };
     struct Box {
         engine::Vector3 center; // in the stop's own space
@@ -50,10 +52,21 @@ public:
         int maxCarts = 5;
     };
 
+    // A building or a prop, drawn as one simple mesh with a collider of its size.
+    struct Block {
+        enum class Shape { Box, Cylinder };
+        Shape shape = Shape::Box;
+        engine::Vector3 position; // the middle of its footprint, on the ground
+        engine::Vector3 size;
+        float heading = 0.0f;
+        engine::Color color{0.8f, 0.8f, 0.8f, 1.0f};
+    };
+
     // Index of the stop or junction with this id, or -1.
     int StopIndex(const std::string& id) const;
     int JunctionIndex(const std::string& id) const;
-    // Whether a bus leaving the stop `from` can drive to the stop `to` along the roads, their direction heeded.
+    // Whether a bus leaving the stop `from` can drive to the stop `to` along the roads, their direction
+    // heeded.
     bool CanDrive(int from, int to) const;
 
     std::vector<Junction> junctions;
@@ -61,4 +74,5 @@ public:
     std::vector<std::vector<engine::Vector3>> pavements; // pedestrians' lines
     Railway railway;
     std::vector<Stop> stops;
+    std::vector<Block> blocks;
 };

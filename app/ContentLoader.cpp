@@ -45,7 +45,8 @@ struct ErrorFinder : json::json_sax_t {
     bool end_object() override { return true; }
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception&) override {
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception&) override {
         where = position;
         lastToken = token;
         return false;
@@ -56,15 +57,22 @@ struct ErrorFinder : json::json_sax_t {
 
 const char* TypeWord(const json& value) {
     switch (value.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::object: return "an object";
-    case json::value_t::array: return "an array";
-    case json::value_t::string: return "a string";
-    case json::value_t::boolean: return "true or false";
+    case json::value_t::null:
+        return "null";
+    case json::value_t::object:
+        return "an object";
+    case json::value_t::array:
+        return "an array";
+    case json::value_t::string:
+        return "a string";
+    case json::value_t::boolean:
+        return "true or false";
     case json::value_t::number_integer:
     case json::value_t::number_unsigned:
-    case json::value_t::number_float: return "a number";
-    default: return "something else";
+    case json::value_t::number_float:
+        return "a number";
+    default:
+        return "something else";
     }
 }
 
@@ -72,12 +80,17 @@ const char* TypeWord(const json& value) {
 // target unchanged, so reading goes on and every problem of the file is listed.
 class Reader {
 public:
-    Reader(std::string file, std::vector<ContentError>& problems) : file_(std::move(file)), problems_(problems) {}
+    Reader(std::string file, std::vector<ContentError>& problems)
+        : file_(std::move(file)), problems_(problems) {}
 
-    void Fail(const std::string& place, std::string what) { problems_.push_back({file_, place, std::move(what)}); }
+    void Fail(const std::string& place, std::string what) {
+        problems_.push_back({file_, place, std::move(what)});
+    }
 
     static std::string At(const std::string& place, const std::string& key) { return place + "/" + key; }
-    static std::string At(const std::string& place, std::size_t index) { return place + "/" + std::to_string(index); }
+    static std::string At(const std::string& place, std::size_t index) {
+        return place + "/" + std::to_string(index);
+    }
 
     // The member, or null: reported when required and absent, or when it is there but not `kind`.
     const json* Member(const json& object, const std::string& place, const char* key, json::value_t kind,
@@ -104,7 +117,8 @@ public:
     const json* Array(const json& object, const std::string& place, const char* key, bool required = true) {
         return Member(object, place, key, json::value_t::array, "an array", required);
     }
-    bool String(const json& object, const std::string& place, const char* key, std::string& out, bool required = true) {
+    bool String(const json& object, const std::string& place, const char* key, std::string& out,
+                bool required = true) {
         const json* value = Member(object, place, key, json::value_t::string, "a string", required);
         if (value == nullptr) {
             return false;
@@ -112,7 +126,8 @@ public:
         out = value->get_ref<const std::string&>();
         return true;
     }
-    bool Bool(const json& object, const std::string& place, const char* key, bool& out, bool required = true) {
+    bool Bool(const json& object, const std::string& place, const char* key, bool& out,
+              bool required = true) {
         const json* value = Member(object, place, key, json::value_t::boolean, "true or false", required);
         if (value == nullptr) {
             return false;
@@ -120,7 +135,8 @@ public:
         out = value->get<bool>();
         return true;
     }
-    bool Float(const json& object, const std::string& place, const char* key, float& out, bool required = true) {
+    bool Float(const json& object, const std::string& place, const char* key, float& out,
+               bool required = true) {
         const json* value = Find(object, place, key, required, "a number");
         return value != nullptr && FloatValue(*value, At(place, key), out);
     }
@@ -143,7 +159,8 @@ public:
     }
     bool IntValue(const json& value, const std::string& place, int& out) {
         if (value.is_number_integer()) {
-            // Unsigned values beyond int64 read as negative through get<long long>; the unsigned check keeps them out.
+            // Unsigned values beyond int64 read as negative through get<long long>; the unsigned check keeps
+            // them out.
             if (value.is_number_unsigned() && value.get<unsigned long long>() > 1000000000ULL) {
                 Fail(place, "is out of range");
                 return false;
@@ -269,30 +286,33 @@ void ReadCostAndLock(Reader& reader, const json& object, const std::string& at, 
 // --- difficulties.json -------------------------------------------------------------------------------------
 
 void ReadDifficulties(Reader& reader, const json& root, ContentSet& content) {
-    ForEachObject(reader, reader.Array(root, "", "difficulties"), "/difficulties", [&](const json& item, const std::string& at) {
-        ContentSet::DifficultyData data;
-        data.asset = std::make_shared<Difficulty>();
-        Difficulty& d = *data.asset;
-        reader.String(item, at, "id", data.id);
-        reader.Float(item, at, "startingHappiness", d.startingHappiness);
-        const auto amounts = [&](const char* key, int& gold, float& happiness) {
-            if (const json* pair = reader.Object(item, at, key)) {
-                reader.Int(*pair, Reader::At(at, key), "gold", gold);
-                reader.Float(*pair, Reader::At(at, key), "happiness", happiness);
-            }
-        };
-        amounts("redLight", d.goldPenaltyForRidingThroughRedLight, d.happinessPenaltyForRidingThroughRedLight);
-        amounts("hardBrake", d.goldPenaltyForHardBreak, d.happinessPenaltyForHardBreak);
-        amounts("late", d.goldPenaltyForArrivingTooLate, d.happinessPenaltyForArrivingTooLate);
-        amounts("inTime", d.goldRewardForArrivingInTime, d.happinessRewardForArrivingInTime);
-        ForEachObject(reader, reader.Array(item, at, "bands"), Reader::At(at, "bands"), [&](const json& band, const std::string& bandAt) {
-            Difficulty::HappinessLevel level;
-            reader.Float(band, bandAt, "border", level.happinessBorder);
-            reader.Float(band, bandAt, "multiplier", level.happinessMultiplier);
-            d.happinessLevels.push_back(level);
-        });
-        content.difficulties.push_back(std::move(data));
-    });
+    ForEachObject(reader, reader.Array(root, "", "difficulties"), "/difficulties",
+                  [&](const json& item, const std::string& at) {
+                      ContentSet::DifficultyData data;
+                      data.asset = std::make_shared<Difficulty>();
+                      Difficulty& d = *data.asset;
+                      reader.String(item, at, "id", data.id);
+                      reader.Float(item, at, "startingHappiness", d.startingHappiness);
+                      const auto amounts = [&](const char* key, int& gold, float& happiness) {
+                          if (const json* pair = reader.Object(item, at, key)) {
+                              reader.Int(*pair, Reader::At(at, key), "gold", gold);
+                              reader.Float(*pair, Reader::At(at, key), "happiness", happiness);
+                          }
+                      };
+                      amounts("redLight", d.goldPenaltyForRidingThroughRedLight,
+                              d.happinessPenaltyForRidingThroughRedLight);
+                      amounts("hardBrake", d.goldPenaltyForHardBreak, d.happinessPenaltyForHardBreak);
+                      amounts("late", d.goldPenaltyForArrivingTooLate, d.happinessPenaltyForArrivingTooLate);
+                      amounts("inTime", d.goldRewardForArrivingInTime, d.happinessRewardForArrivingInTime);
+                      ForEachObject(reader, reader.Array(item, at, "bands"), Reader::At(at, "bands"),
+                                    [&](const json& band, const std::string& bandAt) {
+                                        Difficulty::HappinessLevel level;
+                                        reader.Float(band, bandAt, "border", level.happinessBorder);
+                                        reader.Float(band, bandAt, "multiplier", level.happinessMultiplier);
+                                        d.happinessLevels.push_back(level);
+                                    });
+                      content.difficulties.push_back(std::move(data));
+                  });
 }
 
 // --- buses.json --------------------------------------------------------------------------------------------
@@ -369,86 +389,91 @@ void ReadTuning(Reader& reader, const json& item, const std::string& at, engine:
     }
     if (const json* wheels = reader.Array(*object, place, "wheels", false)) {
         tuning.wheels.clear();
-        ForEachObject(reader, wheels, Reader::At(place, "wheels"), [&](const json& wheel, const std::string& wheelAt) {
-            engine::WheelSetup setup;
-            reader.Point(wheel, wheelAt, "position", setup.position);
-            reader.Float(wheel, wheelAt, "radius", setup.radius, false);
-            reader.Bool(wheel, wheelAt, "steers", setup.steers, false);
-            reader.Bool(wheel, wheelAt, "driven", setup.driven, false);
-            reader.Bool(wheel, wheelAt, "handbrake", setup.handbrake, false);
-            tuning.wheels.push_back(setup);
-        });
+        ForEachObject(reader, wheels, Reader::At(place, "wheels"),
+                      [&](const json& wheel, const std::string& wheelAt) {
+                          engine::WheelSetup setup;
+                          reader.Point(wheel, wheelAt, "position", setup.position);
+                          reader.Float(wheel, wheelAt, "radius", setup.radius, false);
+                          reader.Bool(wheel, wheelAt, "steers", setup.steers, false);
+                          reader.Bool(wheel, wheelAt, "driven", setup.driven, false);
+                          reader.Bool(wheel, wheelAt, "handbrake", setup.handbrake, false);
+                          tuning.wheels.push_back(setup);
+                      });
     }
 }
 
 void ReadBuses(Reader& reader, const json& root, ContentSet& content) {
-    ForEachObject(reader, reader.Array(root, "", "buses"), "/buses", [&](const json& item, const std::string& at) {
-        ContentSet::BusData data;
-        data.asset = std::make_shared<CarCustomization>();
-        CarCustomization& bus = *data.asset;
-        reader.String(item, at, "id", data.id);
-        reader.String(item, at, "name", bus.nameOfTheCar);
-        ReadCostAndLock(reader, item, at, bus.carCost, bus.Unlocked);
-        if (reader.Int(item, at, "seats", data.seats) && (data.seats < 1 || data.seats > 100)) {
-            reader.Fail(Reader::At(at, "seats"), "must be 1 to 100");
-        }
-        reader.String(item, at, "licensePlate", bus.currentLicensePlateText, false);
-        const json* paints = reader.Array(item, at, "paints");
-        ForEachObject(reader, paints, Reader::At(at, "paints"), [&](const json& paint, const std::string& paintAt) {
-            CarCustomization::CarPaintCustomization entry;
-            reader.Colour(paint, paintAt, "color", entry.paintColor);
-            reader.Colour(paint, paintAt, "specular", entry.specularPaintColor, false);
-            ReadCostAndLock(reader, paint, paintAt, entry.paintCost, entry.Unlocked);
-            bus.carPaints.push_back(entry);
-        });
-        if (paints != nullptr && paints->empty()) {
-            reader.Fail(Reader::At(at, "paints"), "has no paint");
-        }
-        ReadTuning(reader, item, at, data.tuning);
-        if (const json* sounds = reader.Object(item, at, "sounds")) {
-            for (const char* key : {"engine", "horn", "doorOpen", "doorClose"}) {
-                std::string clip;
-                if (reader.String(*sounds, Reader::At(at, "sounds"), key, clip)) {
-                    data.sounds.emplace_back(key, clip);
+    ForEachObject(
+        reader, reader.Array(root, "", "buses"), "/buses", [&](const json& item, const std::string& at) {
+            ContentSet::BusData data;
+            data.asset = std::make_shared<CarCustomization>();
+            CarCustomization& bus = *data.asset;
+            reader.String(item, at, "id", data.id);
+            reader.String(item, at, "name", bus.nameOfTheCar);
+            ReadCostAndLock(reader, item, at, bus.carCost, bus.Unlocked);
+            if (reader.Int(item, at, "seats", data.seats) && (data.seats < 1 || data.seats > 100)) {
+                reader.Fail(Reader::At(at, "seats"), "must be 1 to 100");
+            }
+            reader.String(item, at, "licensePlate", bus.currentLicensePlateText, false);
+            const json* paints = reader.Array(item, at, "paints");
+            ForEachObject(reader, paints, Reader::At(at, "paints"),
+                          [&](const json& paint, const std::string& paintAt) {
+                              CarCustomization::CarPaintCustomization entry;
+                              reader.Colour(paint, paintAt, "color", entry.paintColor);
+                              reader.Colour(paint, paintAt, "specular", entry.specularPaintColor, false);
+                              ReadCostAndLock(reader, paint, paintAt, entry.paintCost, entry.Unlocked);
+                              bus.carPaints.push_back(entry);
+                          });
+            if (paints != nullptr && paints->empty()) {
+                reader.Fail(Reader::At(at, "paints"), "has no paint");
+            }
+            ReadTuning(reader, item, at, data.tuning);
+            if (const json* sounds = reader.Object(item, at, "sounds")) {
+                for (const char* key : {"engine", "horn", "doorOpen", "doorClose"}) {
+                    std::string clip;
+                    if (reader.String(*sounds, Reader::At(at, "sounds"), key, clip)) {
+                        data.sounds.emplace_back(key, clip);
+                    }
                 }
             }
-        }
-        content.buses.push_back(std::move(data));
-    });
+            content.buses.push_back(std::move(data));
+        });
 }
 
 // --- figures.json and drivers.json -------------------------------------------------------------------------
 
 void ReadFigures(Reader& reader, const json& root, ContentSet& content) {
-    ForEachObject(reader, reader.Array(root, "", "figures"), "/figures", [&](const json& item, const std::string& at) {
-        ContentSet::FigureData data;
-        reader.String(item, at, "id", data.id);
-        reader.Bool(item, at, "passenger", data.passenger, false);
-        if (const json* clips = reader.Object(item, at, "clips")) {
-            const std::string clipsAt = Reader::At(at, "clips");
-            const std::pair<const char*, float*> lengths[] = {{"idle", &data.idleSeconds},
-                                                              {"walk", &data.walkSeconds},
-                                                              {"sitDown", &data.sitDownSeconds},
-                                                              {"sit", &data.sitSeconds}};
-            for (const auto& [key, target] : lengths) {
-                if (reader.Float(*clips, clipsAt, key, *target) && *target <= 0.0f) {
-                    reader.Fail(Reader::At(clipsAt, key), "must be above 0 seconds");
-                }
-            }
-        }
-        content.figures.push_back(std::move(data));
-    });
+    ForEachObject(reader, reader.Array(root, "", "figures"), "/figures",
+                  [&](const json& item, const std::string& at) {
+                      ContentSet::FigureData data;
+                      reader.String(item, at, "id", data.id);
+                      reader.Bool(item, at, "passenger", data.passenger, false);
+                      if (const json* clips = reader.Object(item, at, "clips")) {
+                          const std::string clipsAt = Reader::At(at, "clips");
+                          const std::pair<const char*, float*> lengths[] = {{"idle", &data.idleSeconds},
+                                                                            {"walk", &data.walkSeconds},
+                                                                            {"sitDown", &data.sitDownSeconds},
+                                                                            {"sit", &data.sitSeconds}};
+                          for (const auto& [key, target] : lengths) {
+                              if (reader.Float(*clips, clipsAt, key, *target) && *target <= 0.0f) {
+                                  reader.Fail(Reader::At(clipsAt, key), "must be above 0 seconds");
+                              }
+                          }
+                      }
+                      content.figures.push_back(std::move(data));
+                  });
 }
 
 void ReadDrivers(Reader& reader, const json& root, ContentSet& content) {
-    ForEachObject(reader, reader.Array(root, "", "drivers"), "/drivers", [&](const json& item, const std::string& at) {
-        ContentSet::DriverData data;
-        data.asset = std::make_shared<DriverCustomization>();
-        reader.String(item, at, "id", data.id);
-        reader.String(item, at, "figure", data.figure);
-        ReadCostAndLock(reader, item, at, data.asset->driverCost, data.asset->Unlocked);
-        content.drivers.push_back(std::move(data));
-    });
+    ForEachObject(reader, reader.Array(root, "", "drivers"), "/drivers",
+                  [&](const json& item, const std::string& at) {
+                      ContentSet::DriverData data;
+                      data.asset = std::make_shared<DriverCustomization>();
+                      reader.String(item, at, "id", data.id);
+                      reader.String(item, at, "figure", data.figure);
+                      ReadCostAndLock(reader, item, at, data.asset->driverCost, data.asset->Unlocked);
+                      content.drivers.push_back(std::move(data));
+                  });
 }
 
 // --- missions.json -----------------------------------------------------------------------------------------
@@ -491,7 +516,8 @@ const std::pair<const char*, Mission::Duration> kDurations[] = {
     {"Always", Mission::Duration::Always},
 };
 
-void ReadIndexList(Reader& reader, const json& item, const std::string& at, const char* key, std::vector<int>& out) {
+void ReadIndexList(Reader& reader, const json& item, const std::string& at, const char* key,
+                   std::vector<int>& out) {
     const json* list = reader.Array(item, at, key, false);
     if (list == nullptr) {
         return;
@@ -505,38 +531,47 @@ void ReadIndexList(Reader& reader, const json& item, const std::string& at, cons
 }
 
 void ReadMissions(Reader& reader, const json& root, ContentSet& content) {
-    ForEachObject(reader, reader.Array(root, "", "missions"), "/missions", [&](const json& item, const std::string& at) {
-        auto mission = std::make_shared<Mission>();
-        // A mission's index is its place in the file: the save records and the availability lists use it.
-        mission->missionIndex = static_cast<int>(content.missions.size());
-        reader.String(item, at, "name", mission->NameOfMission);
-        reader.String(item, at, "description", mission->MissionDescription);
-        reader.String(item, at, "completed", mission->CompleteDescription, false);
-        reader.Bool(item, at, "daily", mission->DailyMission, false);
-        reader.Name(item, at, "check", kCheckTimes, mission->CheckThisMissionAtThisTime);
-        reader.Name(item, at, "duration", kDurations, mission->TheMissionGoalsShouldBeMatchedDuringThisDuration);
-        ForEachObject(reader, reader.Array(item, at, "goals"), Reader::At(at, "goals"), [&](const json& goal, const std::string& goalAt) {
-            Mission::MissionGoal entry;
-            reader.Name(goal, goalAt, "type", kGoals, entry.MyTypeOfMission);
-            reader.Int(goal, goalAt, "border", entry.MissionBorder);
-            mission->AllMissionGoalsOfThisMission.push_back(entry);
-        });
-        ForEachObject(reader, reader.Array(item, at, "rewards"), Reader::At(at, "rewards"), [&](const json& reward, const std::string& rewardAt) {
-            Mission::MissionReward entry;
-            reader.Name(reward, rewardAt, "type", kRewards, entry.MyTypeOfReward);
-            reader.Int(reward, rewardAt, "amount", entry.AmountOrIndex, false);
-            mission->AllMissionRewardsOfThisMission.push_back(entry);
-        });
-        ReadIndexList(reader, item, at, "notWhilePlaying", mission->notAvailableWhenTheseMissionsAreCurrentlyPlayed);
-        ReadIndexList(reader, item, at, "notAfter", mission->notAvailableWhenTheseMissionsHaveBeenPlayed);
-        ReadIndexList(reader, item, at, "notBefore", mission->notAvailableWhenTheseMissionsHaveNotBeenPlayed);
-        content.missions.push_back(std::move(mission));
-    });
+    ForEachObject(reader, reader.Array(root, "", "missions"), "/missions",
+                  [&](const json& item, const std::string& at) {
+                      auto mission = std::make_shared<Mission>();
+                      // A mission's index is its place in the file: the save records and the availability
+                      // lists use it.
+                      mission->missionIndex = static_cast<int>(content.missions.size());
+                      reader.String(item, at, "name", mission->NameOfMission);
+                      reader.String(item, at, "description", mission->MissionDescription);
+                      reader.String(item, at, "completed", mission->CompleteDescription, false);
+                      reader.Bool(item, at, "daily", mission->DailyMission, false);
+                      reader.Name(item, at, "check", kCheckTimes, mission->CheckThisMissionAtThisTime);
+                      reader.Name(item, at, "duration", kDurations,
+                                  mission->TheMissionGoalsShouldBeMatchedDuringThisDuration);
+                      ForEachObject(reader, reader.Array(item, at, "goals"), Reader::At(at, "goals"),
+                                    [&](const json& goal, const std::string& goalAt) {
+                                        Mission::MissionGoal entry;
+                                        reader.Name(goal, goalAt, "type", kGoals, entry.MyTypeOfMission);
+                                        reader.Int(goal, goalAt, "border", entry.MissionBorder);
+                                        mission->AllMissionGoalsOfThisMission.push_back(entry);
+                                    });
+                      ForEachObject(reader, reader.Array(item, at, "rewards"), Reader::At(at, "rewards"),
+                                    [&](const json& reward, const std::string& rewardAt) {
+                                        Mission::MissionReward entry;
+                                        reader.Name(reward, rewardAt, "type", kRewards, entry.MyTypeOfReward);
+                                        reader.Int(reward, rewardAt, "amount", entry.AmountOrIndex, false);
+                                        mission->AllMissionRewardsOfThisMission.push_back(entry);
+                                    });
+                      ReadIndexList(reader, item, at, "notWhilePlaying",
+                                    mission->notAvailableWhenTheseMissionsAreCurrentlyPlayed);
+                      ReadIndexList(reader, item, at, "notAfter",
+                                    mission->notAvailableWhenTheseMissionsHaveBeenPlayed);
+                      ReadIndexList(reader, item, at, "notBefore",
+                                    mission->notAvailableWhenTheseMissionsHaveNotBeenPlayed);
+                      content.missions.push_back(std::move(mission));
+                  });
 }
 
 // --- packs.json --------------------------------------------------------------------------------------------
 
-void ReadTraffic(Reader& reader, const json& item, const std::string& at, const char* key, ContentSet::TrafficBand& band) {
+void ReadTraffic(Reader& reader, const json& item, const std::string& at, const char* key,
+                 ContentSet::TrafficBand& band) {
     const json* object = reader.Object(item, at, key, false);
     if (object == nullptr) {
         return;
@@ -549,32 +584,45 @@ void ReadTraffic(Reader& reader, const json& item, const std::string& at, const 
 }
 
 void ReadPacks(Reader& reader, const json& root, ContentSet& content) {
-    ForEachObject(reader, reader.Array(root, "", "packs"), "/packs", [&](const json& item, const std::string& at) {
-        ContentSet::PackData pack;
-        reader.String(item, at, "name", pack.name);
-        reader.Colour(item, at, "color", pack.color, false);
-        reader.Bool(item, at, "unlocked", pack.unlocked, false);
-        ForEachObject(reader, reader.Array(item, at, "levels"), Reader::At(at, "levels"), [&](const json& levelItem, const std::string& levelAt) {
-            ContentSet::LevelData level;
-            reader.String(levelItem, levelAt, "name", level.name);
-            reader.String(levelItem, levelAt, "difficulty", level.difficulty);
-            reader.Bool(levelItem, levelAt, "unlocked", level.unlocked, false);
-            reader.Bool(levelItem, levelAt, "tutorial", level.tutorial, false);
-            ForEachObject(reader, reader.Array(levelItem, levelAt, "stops"), Reader::At(levelAt, "stops"), [&](const json& stopItem, const std::string& stopAt) {
-                ContentSet::LevelStop stop;
-                reader.String(stopItem, stopAt, "stop", stop.stop);
-                if (reader.Int(stopItem, stopAt, "passengers", stop.passengers, false) && stop.passengers < 0) {
-                    reader.Fail(Reader::At(stopAt, "passengers"), "must not be negative");
-                }
-                reader.Float(stopItem, stopAt, "seconds", stop.seconds, false);
-                level.stops.push_back(std::move(stop));
-            });
-            ReadTraffic(reader, levelItem, levelAt, "cars", level.cars);
-            ReadTraffic(reader, levelItem, levelAt, "pedestrians", level.pedestrians);
-            pack.levels.push_back(std::move(level));
+    ForEachObject(
+        reader, reader.Array(root, "", "packs"), "/packs", [&](const json& item, const std::string& at) {
+            ContentSet::PackData pack;
+            reader.String(item, at, "name", pack.name);
+            reader.Colour(item, at, "color", pack.color, false);
+            reader.Bool(item, at, "unlocked", pack.unlocked, false);
+            ForEachObject(
+                reader, reader.Array(item, at, "levels"), Reader::At(at, "levels"),
+                [&](const json& levelItem, const std::string& levelAt) {
+                    ContentSet::LevelData level;
+                    reader.String(levelItem, levelAt, "name", level.name);
+                    reader.String(levelItem, levelAt, "difficulty", level.difficulty);
+                    reader.Bool(levelItem, levelAt, "unlocked", level.unlocked, false);
+                    reader.Bool(levelItem, levelAt, "tutorial", level.tutorial, false);
+                    ForEachObject(
+                        reader, reader.Array(levelItem, levelAt, "stops"), Reader::At(levelAt, "stops"),
+                        [&](const json& stopItem, const std::string& stopAt) {
+                            ContentSet::LevelStop stop;
+                            reader.String(stopItem, stopAt, "stop", stop.stop);
+                            if (reader.Int(stopItem, stopAt, "passengers", stop.passengers, false) &&
+                                stop.passengers < 0) {
+                                reader.Fail(Reader::At(stopAt, "passengers"), "must not be negative");
+                            }
+                            reader.Float(stopItem, stopAt, "seconds", stop.seconds, false);
+                            level.stops.push_back(std::move(stop));
+                        });
+                    ReadTraffic(reader, levelItem, levelAt, "cars", level.cars);
+                    ReadTraffic(reader, levelItem, levelAt, "pedestrians", level.pedestrians);
+                    pack.levels.push_back(std::move(level));
+                });
+            content.packs.push_back(std::move(pack));
         });
-        content.packs.push_back(std::move(pack));
-    });
+    ForEachObject(reader, reader.Array(root, "", "tutorialPages"), "/tutorialPages",
+                  [&](const json& item, const std::string& at) {
+                      ContentSet::TutorialPage page;
+                      reader.String(item, at, "title", page.title);
+                      reader.String(item, at, "text", page.text);
+                      content.tutorialPages.push_back(std::move(page));
+                  });
 }
 
 // --- city.json ---------------------------------------------------------------------------------------------
@@ -593,14 +641,16 @@ void ReadPoints(Reader& reader, const json& item, const std::string& at, const c
     }
 }
 
-void ReadBox(Reader& reader, const json& item, const std::string& at, const char* key, CityNetwork::Box& box) {
+void ReadBox(Reader& reader, const json& item, const std::string& at, const char* key,
+             CityNetwork::Box& box) {
     if (const json* object = reader.Object(item, at, key)) {
         reader.Point(*object, Reader::At(at, key), "center", box.center);
         reader.Point(*object, Reader::At(at, key), "size", box.size);
     }
 }
 
-int JunctionReference(Reader& reader, const CityNetwork& city, const json& item, const std::string& at, const char* key) {
+int JunctionReference(Reader& reader, const CityNetwork& city, const json& item, const std::string& at,
+                      const char* key) {
     std::string id;
     if (!reader.String(item, at, key, id)) {
         return -1;
@@ -614,35 +664,40 @@ int JunctionReference(Reader& reader, const CityNetwork& city, const json& item,
 
 void ReadCity(Reader& reader, const json& root, ContentSet& content) {
     CityNetwork& city = content.city;
-    ForEachObject(reader, reader.Array(root, "", "junctions"), "/junctions", [&](const json& item, const std::string& at) {
-        CityNetwork::Junction junction;
-        reader.String(item, at, "id", junction.id);
-        reader.Point(item, at, "at", junction.position);
-        ForEachObject(reader, reader.Array(item, at, "lights", false), Reader::At(at, "lights"), [&](const json& light, const std::string& lightAt) {
-            CityNetwork::LightGroup group;
-            reader.String(light, lightAt, "id", group.id);
-            if (const json* cancels = reader.Array(light, lightAt, "cancels", false)) {
-                for (std::size_t i = 0; i < cancels->size(); ++i) {
-                    if ((*cancels)[i].is_string()) {
-                        group.cancels.push_back((*cancels)[i].get<std::string>());
-                    } else {
-                        reader.Fail(Reader::At(Reader::At(lightAt, "cancels"), i),
-                                    std::string("is ") + TypeWord((*cancels)[i]) + ", expected a string");
-                    }
-                }
-            }
-            junction.lightGroups.push_back(std::move(group));
-        });
-        city.junctions.push_back(std::move(junction));
-    });
-    ForEachObject(reader, reader.Array(root, "", "roads"), "/roads", [&](const json& item, const std::string& at) {
-        CityNetwork::Road road;
-        road.from = JunctionReference(reader, city, item, at, "from");
-        road.to = JunctionReference(reader, city, item, at, "to");
-        reader.Bool(item, at, "oneWay", road.oneWay, false);
-        ReadPoints(reader, item, at, "bend", road.bend, false);
-        city.roads.push_back(std::move(road));
-    });
+    ForEachObject(reader, reader.Array(root, "", "junctions"), "/junctions",
+                  [&](const json& item, const std::string& at) {
+                      CityNetwork::Junction junction;
+                      reader.String(item, at, "id", junction.id);
+                      reader.Point(item, at, "at", junction.position);
+                      ForEachObject(reader, reader.Array(item, at, "lights", false), Reader::At(at, "lights"),
+                                    [&](const json& light, const std::string& lightAt) {
+                                        CityNetwork::LightGroup group;
+                                        reader.String(light, lightAt, "id", group.id);
+                                        if (const json* cancels =
+                                                reader.Array(light, lightAt, "cancels", false)) {
+                                            for (std::size_t i = 0; i < cancels->size(); ++i) {
+                                                if ((*cancels)[i].is_string()) {
+                                                    group.cancels.push_back((*cancels)[i].get<std::string>());
+                                                } else {
+                                                    reader.Fail(Reader::At(Reader::At(lightAt, "cancels"), i),
+                                                                std::string("is ") + TypeWord((*cancels)[i]) +
+                                                                    ", expected a string");
+                                                }
+                                            }
+                                        }
+                                        junction.lightGroups.push_back(std::move(group));
+                                    });
+                      city.junctions.push_back(std::move(junction));
+                  });
+    ForEachObject(reader, reader.Array(root, "", "roads"), "/roads",
+                  [&](const json& item, const std::string& at) {
+                      CityNetwork::Road road;
+                      road.from = JunctionReference(reader, city, item, at, "from");
+                      road.to = JunctionReference(reader, city, item, at, "to");
+                      reader.Bool(item, at, "oneWay", road.oneWay, false);
+                      ReadPoints(reader, item, at, "bend", road.bend, false);
+                      city.roads.push_back(std::move(road));
+                  });
     if (const json* pavements = reader.Array(root, "", "pavements")) {
         for (std::size_t i = 0; i < pavements->size(); ++i) {
             const std::string at = Reader::At("/pavements", i);
@@ -662,7 +717,8 @@ void ReadCity(Reader& reader, const json& root, ContentSet& content) {
         ReadPoints(reader, *railway, "/railway", "points", city.railway.points, true);
         if (const json* crossing = reader.Object(*railway, "/railway", "crossing")) {
             if (reader.Int(*crossing, "/railway/crossing", "road", city.railway.crossingRoad) &&
-                (city.railway.crossingRoad < 0 || static_cast<std::size_t>(city.railway.crossingRoad) >= city.roads.size())) {
+                (city.railway.crossingRoad < 0 ||
+                 static_cast<std::size_t>(city.railway.crossingRoad) >= city.roads.size())) {
                 reader.Fail("/railway/crossing/road", "no road " + std::to_string(city.railway.crossingRoad));
             }
             reader.Point(*crossing, "/railway/crossing", "at", city.railway.crossing);
@@ -678,27 +734,44 @@ void ReadCity(Reader& reader, const json& root, ContentSet& content) {
             }
         }
     }
-    ForEachObject(reader, reader.Array(root, "", "stops"), "/stops", [&](const json& item, const std::string& at) {
-        CityNetwork::Stop stop;
-        reader.String(item, at, "id", stop.id);
-        if (reader.Int(item, at, "road", stop.road) &&
-            (stop.road < 0 || static_cast<std::size_t>(stop.road) >= city.roads.size())) {
-            reader.Fail(Reader::At(at, "road"), "no road " + std::to_string(stop.road));
-            stop.road = -1;
-        }
-        reader.Point(item, at, "at", stop.position);
-        reader.Float(item, at, "heading", stop.heading, false);
-        reader.Bool(item, at, "mustFace", stop.mustFace, false);
-        ReadBox(reader, item, at, "front", stop.front);
-        ReadBox(reader, item, at, "rear", stop.rear);
-        ReadBox(reader, item, at, "standing", stop.standing);
-        city.stops.push_back(std::move(stop));
-    });
+    const std::pair<const char*, CityNetwork::Block::Shape> shapes[] = {
+        {"box", CityNetwork::Block::Shape::Box}, {"cylinder", CityNetwork::Block::Shape::Cylinder}};
+    ForEachObject(reader, reader.Array(root, "", "blocks"), "/blocks",
+                  [&](const json& item, const std::string& at) {
+                      CityNetwork::Block block;
+                      reader.Name(item, at, "shape", shapes, block.shape, false);
+                      reader.Point(item, at, "at", block.position);
+                      if (reader.Point(item, at, "size", block.size) &&
+                          (block.size.x <= 0.0f || block.size.y <= 0.0f || block.size.z <= 0.0f)) {
+                          reader.Fail(Reader::At(at, "size"), "every side must be above 0");
+                      }
+                      reader.Float(item, at, "heading", block.heading, false);
+                      reader.Colour(item, at, "color", block.color, false);
+                      city.blocks.push_back(block);
+                  });
+    ForEachObject(reader, reader.Array(root, "", "stops"), "/stops",
+                  [&](const json& item, const std::string& at) {
+                      CityNetwork::Stop stop;
+                      reader.String(item, at, "id", stop.id);
+                      if (reader.Int(item, at, "road", stop.road) &&
+                          (stop.road < 0 || static_cast<std::size_t>(stop.road) >= city.roads.size())) {
+                          reader.Fail(Reader::At(at, "road"), "no road " + std::to_string(stop.road));
+                          stop.road = -1;
+                      }
+                      reader.Point(item, at, "at", stop.position);
+                      reader.Float(item, at, "heading", stop.heading, false);
+                      reader.Bool(item, at, "mustFace", stop.mustFace, false);
+                      ReadBox(reader, item, at, "front", stop.front);
+                      ReadBox(reader, item, at, "rear", stop.rear);
+                      ReadBox(reader, item, at, "standing", stop.standing);
+                      city.stops.push_back(std::move(stop));
+                  });
 }
 
 // --- Templates ---------------------------------------------------------------------------------------------
 
-engine::GameObject* MakeFigure(const ContentSet::FigureData& figure, bool asPassenger, const std::string& name) {
+engine::GameObject* MakeFigure(const ContentSet::FigureData& figure, bool asPassenger,
+                               const std::string& name) {
     engine::GameObject* root = engine::World::Current().CreateTemplate(name);
     root->AddComponent<engine::Animation>();
     Traffic::AnimatedPerson* person = asPassenger ? root->AddComponent<Traffic::Passenger>()
@@ -723,7 +796,8 @@ engine::CarController* MakeBus(const ContentSet::BusData& data) {
     // Two seats a row from the front door back.
     for (int i = 0; i < data.seats; ++i) {
         GameObject* seat = GameObject::Create("Seat " + std::to_string(i), &root->GetTransform());
-        seat->GetTransform().SetLocalPosition({i % 2 == 0 ? -0.7f : 0.7f, 1.2f, 3.0f - 0.8f * static_cast<float>(i / 2)});
+        seat->GetTransform().SetLocalPosition(
+            {i % 2 == 0 ? -0.7f : 0.7f, 1.2f, 3.0f - 0.8f * static_cast<float>(i / 2)});
         variables->placesToSit.push_back(PassengerSeat{&seat->GetTransform(), true});
     }
     GameObject* driverSeat = GameObject::Create("Driver Seat", &root->GetTransform());
@@ -757,7 +831,8 @@ Level* MakeLevel(const ContentSet& content, const ContentSet::LevelData& data, c
     level->MyDifficulty = content.FindDifficulty(data.difficulty)->asset;
     level->Unlocked = data.unlocked;
     for (const ContentSet::LevelStop& planned : data.stops) {
-        const CityNetwork::Stop& stop = content.city.stops[static_cast<std::size_t>(content.city.StopIndex(planned.stop))];
+        const CityNetwork::Stop& stop =
+            content.city.stops[static_cast<std::size_t>(content.city.StopIndex(planned.stop))];
         GameObject* spot = GameObject::Create("Stop " + stop.id, &root->GetTransform());
         spot->GetTransform().SetPosition(stop.position);
         spot->GetTransform().SetRotation(engine::Quaternion::Euler(0.0f, stop.heading, 0.0f));
@@ -791,8 +866,9 @@ Level* MakeLevel(const ContentSet& content, const ContentSet::LevelData& data, c
 } // namespace
 
 const std::vector<std::string>& ContentLoader::FileNames() {
-    static const std::vector<std::string> names{"difficulties.json", "buses.json", "figures.json", "drivers.json",
-                                                "missions.json",     "city.json",  "packs.json"};
+    static const std::vector<std::string> names{"difficulties.json", "buses.json",    "figures.json",
+                                                "drivers.json",      "missions.json", "city.json",
+                                                "packs.json"};
     return names;
 }
 
@@ -906,7 +982,8 @@ bool ContentLoader::Build() {
         bus.asset->carTemplate = MakeBus(bus);
     }
     for (ContentSet::DriverData& driver : content_.drivers) {
-        engine::GameObject* figure = MakeFigure(*content_.FindFigure(driver.figure), false, "Driver " + driver.id);
+        engine::GameObject* figure =
+            MakeFigure(*content_.FindFigure(driver.figure), false, "Driver " + driver.id);
         driver.asset->driver = figure->GetComponent<Traffic::AnimatedPerson>();
     }
     for (const ContentSet::FigureData& figure : content_.figures) {

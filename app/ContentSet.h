@@ -1,4 +1,5 @@
-/** @file ContentSet.h Everything read from content/: the game's assets and what their templates are made from. */
+/** @file ContentSet.h Everything read from content/: the game's assets and what their templates are made
+ * from. */
 #pragma once
 
 #include <memory>
@@ -81,7 +82,14 @@ public:
     std::vector<FigureData> figures;
     std::vector<DriverData> drivers;
     std::vector<std::shared_ptr<Mission>> missions;
+    struct TutorialPage {
+        std::string title;
+        std::string text;
+    };
+
     std::vector<PackData> packs;
+    // The pages the tutorial pop-up pages through; the level opens the docking page (index 3) by itself.
+    std::vector<TutorialPage> tutorialPages;
     CityNetwork city;
     // The clips content/audio holds, by name without ".wav".
     std::vector<std::string> audioClips;

@@ -8,11 +8,13 @@
 
 namespace {
 
-std::string At(const std::string& place, std::size_t index) { return place + "/" + std::to_string(index); }
+std::string At(const std::string& place, std::size_t index) {
+    return place + "/" + std::to_string(index);
+}
 
 template <class Items, class IdOf>
-void CheckUnique(std::vector<ContentError>& problems, const char* file, const std::string& place, const Items& items,
-                 IdOf idOf) {
+void CheckUnique(std::vector<ContentError>& problems, const char* file, const std::string& place,
+                 const Items& items, IdOf idOf) {
     std::set<std::string> seen;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::string& id = idOf(items[i]);
@@ -54,7 +56,8 @@ void CheckCity(const CityNetwork& city, std::vector<ContentError>& problems) {
     for (std::size_t j = 0; j < city.junctions.size(); ++j) {
         const auto& groups = city.junctions[j].lightGroups;
         const auto find = [&groups](const std::string& id) {
-            return std::find_if(groups.begin(), groups.end(), [&id](const CityNetwork::LightGroup& g) { return g.id == id; });
+            return std::find_if(groups.begin(), groups.end(),
+                                [&id](const CityNetwork::LightGroup& g) { return g.id == id; });
         };
         for (std::size_t g = 0; g < groups.size(); ++g) {
             for (std::size_t c = 0; c < groups[g].cancels.size(); ++c) {
@@ -62,11 +65,14 @@ void CheckCity(const CityNetwork& city, std::vector<ContentError>& problems) {
                 const std::string place = At(At(At("/junctions", j) + "/lights", g) + "/cancels", c);
                 auto found = find(other);
                 if (found == groups.end()) {
-                    problems.push_back({"city.json", place, "no light group \"" + other + "\" at this junction"});
-                } else if (std::find(found->cancels.begin(), found->cancels.end(), groups[g].id) == found->cancels.end()) {
+                    problems.push_back(
+                        {"city.json", place, "no light group \"" + other + "\" at this junction"});
+                } else if (std::find(found->cancels.begin(), found->cancels.end(), groups[g].id) ==
+                           found->cancels.end()) {
                     // One-sided, both could turn green together.
-                    problems.push_back({"city.json", place,
-                                        "\"" + other + "\" does not cancel \"" + groups[g].id + "\" in turn"});
+                    problems.push_back(
+                        {"city.json", place,
+                         "\"" + other + "\" does not cancel \"" + groups[g].id + "\" in turn"});
                 }
             }
         }
@@ -78,14 +84,16 @@ void CheckCity(const CityNetwork& city, std::vector<ContentError>& problems) {
     }
 }
 
-void CheckBand(const ContentSet::TrafficBand& band, const std::string& place, std::vector<ContentError>& problems) {
+void CheckBand(const ContentSet::TrafficBand& band, const std::string& place,
+               std::vector<ContentError>& problems) {
     if (band.count < 0) {
         problems.push_back({"packs.json", place + "/count", "must not be negative"});
     }
     if (band.minDistance < 0 || band.minDistance >= band.maxDistance) {
         problems.push_back({"packs.json", place,
                             "spawn band out of order: minDistance " + std::to_string(band.minDistance) +
-                                " must be at least 0 and below maxDistance " + std::to_string(band.maxDistance)});
+                                " must be at least 0 and below maxDistance " +
+                                std::to_string(band.maxDistance)});
     }
 }
 
@@ -101,6 +109,11 @@ void CheckPacks(const ContentSet& content, std::vector<ContentError>& problems) 
             smallestBus = bus.id;
         }
     }
+    // The level handler opens the docking page, the fourth, at the tutorial's first stop.
+    if (content.tutorialPages.size() < 4) {
+        problems.push_back(
+            {"packs.json", "/tutorialPages", "needs four pages at least, the fourth on docking"});
+    }
     const CityNetwork& city = content.city;
     for (std::size_t p = 0; p < content.packs.size(); ++p) {
         const ContentSet::PackData& pack = content.packs[p];
@@ -110,22 +123,27 @@ void CheckPacks(const ContentSet& content, std::vector<ContentError>& problems) 
             continue;
         }
         if (!pack.levels.front().unlocked) {
-            problems.push_back({"packs.json", packAt + "/levels/0/unlocked", "the first level of a pack must be unlocked"});
+            problems.push_back(
+                {"packs.json", packAt + "/levels/0/unlocked", "the first level of a pack must be unlocked"});
         }
         if (p == 0 && !pack.levels.front().tutorial) {
-            problems.push_back({"packs.json", packAt + "/levels/0/tutorial", "the first level of the first pack is the tutorial"});
+            problems.push_back({"packs.json", packAt + "/levels/0/tutorial",
+                                "the first level of the first pack is the tutorial"});
         }
         for (std::size_t l = 0; l < pack.levels.size(); ++l) {
             const ContentSet::LevelData& level = pack.levels[l];
             const std::string levelAt = At(packAt + "/levels", l);
             if (level.tutorial && (p != 0 || l != 0)) {
-                problems.push_back({"packs.json", levelAt + "/tutorial", "only the first level of the first pack is the tutorial"});
+                problems.push_back({"packs.json", levelAt + "/tutorial",
+                                    "only the first level of the first pack is the tutorial"});
             }
             if (content.FindDifficulty(level.difficulty) == nullptr) {
-                problems.push_back({"packs.json", levelAt + "/difficulty", "no difficulty \"" + level.difficulty + "\" in difficulties.json"});
+                problems.push_back({"packs.json", levelAt + "/difficulty",
+                                    "no difficulty \"" + level.difficulty + "\" in difficulties.json"});
             }
             if (level.stops.size() < 2) {
-                problems.push_back({"packs.json", levelAt + "/stops", "needs a starting stop and one stop to drive to at least"});
+                problems.push_back({"packs.json", levelAt + "/stops",
+                                    "needs a starting stop and one stop to drive to at least"});
             }
             int passengers = 0;
             int previous = -1;
@@ -134,21 +152,25 @@ void CheckPacks(const ContentSet& content, std::vector<ContentError>& problems) 
                 passengers += level.stops[s].passengers;
                 const int index = city.StopIndex(level.stops[s].stop);
                 if (index < 0) {
-                    problems.push_back({"packs.json", stopAt + "/stop", "no stop \"" + level.stops[s].stop + "\" in city.json"});
+                    problems.push_back({"packs.json", stopAt + "/stop",
+                                        "no stop \"" + level.stops[s].stop + "\" in city.json"});
                 } else if (previous >= 0 && !city.CanDrive(previous, index)) {
                     problems.push_back({"packs.json", stopAt,
-                                        "\"" + level.stops[s].stop + "\" cannot be reached on the roads from \"" +
+                                        "\"" + level.stops[s].stop +
+                                            "\" cannot be reached on the roads from \"" +
                                             city.stops[static_cast<std::size_t>(previous)].id + "\""});
                 }
                 if (s > 0 && level.stops[s].seconds <= 0.0f) {
-                    problems.push_back({"packs.json", stopAt + "/seconds", "a stop to drive to needs time above 0"});
+                    problems.push_back(
+                        {"packs.json", stopAt + "/seconds", "a stop to drive to needs time above 0"});
                 }
                 previous = index;
             }
             if (fewestSeats >= 0 && passengers > fewestSeats) {
                 problems.push_back({"packs.json", levelAt + "/stops",
-                                    std::to_string(passengers) + " passengers board, but bus \"" + smallestBus +
-                                        "\" has only " + std::to_string(fewestSeats) + " seats"});
+                                    std::to_string(passengers) + " passengers board, but bus \"" +
+                                        smallestBus + "\" has only " + std::to_string(fewestSeats) +
+                                        " seats"});
             }
             CheckBand(level.cars, levelAt + "/cars", problems);
             CheckBand(level.pedestrians, levelAt + "/pedestrians", problems);
@@ -166,7 +188,8 @@ void CheckPeople(const ContentSet& content, std::vector<ContentError>& problems)
                 [](const ContentSet::FigureData& f) -> const std::string& { return f.id; });
     CheckUnique(problems, "drivers.json", "/drivers", content.drivers,
                 [](const ContentSet::DriverData& d) -> const std::string& { return d.id; });
-    if (std::none_of(content.figures.begin(), content.figures.end(), [](const auto& f) { return f.passenger; })) {
+    if (std::none_of(content.figures.begin(), content.figures.end(),
+                     [](const auto& f) { return f.passenger; })) {
         problems.push_back({"figures.json", "/figures", "has no passenger figure"});
     }
     if (content.drivers.empty()) {
@@ -174,7 +197,8 @@ void CheckPeople(const ContentSet& content, std::vector<ContentError>& problems)
     }
     for (std::size_t b = 0; b < content.buses.size(); ++b) {
         for (const auto& [use, clip] : content.buses[b].sounds) {
-            if (std::find(content.audioClips.begin(), content.audioClips.end(), clip) == content.audioClips.end()) {
+            if (std::find(content.audioClips.begin(), content.audioClips.end(), clip) ==
+                content.audioClips.end()) {
                 problems.push_back({"buses.json", At("/buses", b) + "/sounds/" + use,
                                     "no clip \"" + clip + "\" in content/audio"});
             }
@@ -197,14 +221,17 @@ void CheckMissions(const ContentSet& content, std::vector<ContentError>& problem
             const Mission::MissionReward& reward = mission.AllMissionRewardsOfThisMission[r];
             const std::string place = At(missionAt + "/rewards", r) + "/amount";
             const bool car = reward.MyTypeOfReward == Mission::MissionReward::TypeOfReward::Specific_Car;
-            const bool driver = reward.MyTypeOfReward == Mission::MissionReward::TypeOfReward::Specific_Driver;
+            const bool driver =
+                reward.MyTypeOfReward == Mission::MissionReward::TypeOfReward::Specific_Driver;
             const int count = static_cast<int>(car ? content.buses.size() : content.drivers.size());
             if ((car || driver) && (reward.AmountOrIndex < 0 || reward.AmountOrIndex >= count)) {
                 problems.push_back({"missions.json", place,
-                                    std::string("no ") + (car ? "bus " : "driver ") + std::to_string(reward.AmountOrIndex) +
-                                        " in " + (car ? "buses.json" : "drivers.json")});
+                                    std::string("no ") + (car ? "bus " : "driver ") +
+                                        std::to_string(reward.AmountOrIndex) + " in " +
+                                        (car ? "buses.json" : "drivers.json")});
             }
-            if (reward.MyTypeOfReward == Mission::MissionReward::TypeOfReward::Gold && reward.AmountOrIndex <= 0) {
+            if (reward.MyTypeOfReward == Mission::MissionReward::TypeOfReward::Gold &&
+                reward.AmountOrIndex <= 0) {
                 problems.push_back({"missions.json", place, "a gold reward must pay above 0"});
             }
         }
@@ -221,7 +248,8 @@ void CheckMissions(const ContentSet& content, std::vector<ContentError>& problem
             }
         }
     }
-    if (std::none_of(content.missions.begin(), content.missions.end(), [](const auto& m) { return m->DailyMission; })) {
+    if (std::none_of(content.missions.begin(), content.missions.end(),
+                     [](const auto& m) { return m->DailyMission; })) {
         problems.push_back({"missions.json", "/missions", "has no daily mission"});
     }
 }

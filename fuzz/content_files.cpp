@@ -1,4 +1,5 @@
-/** @file content_files.cpp Fuzzes the content files' readers, the validator and the templates made from them. */
+/** @file content_files.cpp Fuzzes the content files' readers, the validator and the templates made from them.
+ */
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool read = loader.LoadTexts(files, {"bus_engine", "bus_horn", "door_open", "door_close"});
     // A refusal must always say where: a file, and a place that is empty or a JSON pointer.
     for (const ContentError& problem : loader.Problems()) {
-        if (problem.file.empty() || problem.what.empty() || (!problem.place.empty() && problem.place[0] != '/')) {
+        if (problem.file.empty() || problem.what.empty() ||
+            (!problem.place.empty() && problem.place[0] != '/')) {
             __builtin_trap();
         }
     }

@@ -1,4 +1,5 @@
-/** @file ContentLoaderTest.cpp The shipped content reads, validates and builds; broken content is reported where it breaks. */
+/** @file ContentLoaderTest.cpp The shipped content reads, validates and builds; broken content is reported
+ * where it breaks. */
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,7 @@ TEST_F(ShippedContentTest, LoadsValidatesAndBuildsWithoutAProblem) {
     EXPECT_TRUE(std::any_of(content.city.roads.begin(), content.city.roads.end(),
                             [](const CityNetwork::Road& r) { return !r.bend.empty(); }));
     EXPECT_FALSE(content.city.pavements.empty());
+    EXPECT_FALSE(content.city.blocks.empty());
     EXPECT_GE(std::count_if(content.missions.begin(), content.missions.end(),
                             [](const auto& m) { return m->DailyMission; }),
               2);
@@ -142,7 +144,7 @@ TEST(ContentFiles, AMissingFolderIsOneProblemPerFile) {
 
 TEST(ContentFiles, BuildRefusesContentThatDoesNotValidate) {
     auto files = ShippedTexts();
-    files["packs.json"] = R"({"packs": []})";
+    files["packs.json"] = R"({"packs": [], "tutorialPages": []})";
     ContentLoader loader;
     ASSERT_TRUE(loader.LoadTexts(files, ShippedClips()));
     EXPECT_FALSE(loader.Build());
@@ -160,7 +162,8 @@ struct BrokenCase {
 };
 
 // Sets the value at `pointer` of the file; a null value removes it.
-std::function<void(std::map<std::string, std::string>&)> Set(const char* file, const char* pointer, json value) {
+std::function<void(std::map<std::string, std::string>&)> Set(const char* file, const char* pointer,
+                                                             json value) {
     return [=](std::map<std::string, std::string>& files) {
         json root = json::parse(files[file]);
         const json::json_pointer at(pointer);
@@ -173,8 +176,9 @@ std::function<void(std::map<std::string, std::string>&)> Set(const char* file, c
     };
 }
 
-std::function<void(std::map<std::string, std::string>&)> Both(std::function<void(std::map<std::string, std::string>&)> a,
-                                                              std::function<void(std::map<std::string, std::string>&)> b) {
+std::function<void(std::map<std::string, std::string>&)>
+Both(std::function<void(std::map<std::string, std::string>&)> a,
+     std::function<void(std::map<std::string, std::string>&)> b) {
     return [=](std::map<std::string, std::string>& files) {
         a(files);
         b(files);
@@ -196,9 +200,12 @@ void AddIsland(std::map<std::string, std::string>& files) {
 
 TEST(ContentFiles, EachBrokenInputIsReportedWithItsFileAndPlace) {
     const std::vector<BrokenCase> cases = {
-        {"bad JSON", [](auto& files) { files["packs.json"] = "{\"packs\": [ {\"name\": }"; }, "packs.json", "", "not JSON"},
-        {"not an object", [](auto& files) { files["buses.json"] = "[1, 2]"; }, "buses.json", "", "expected an object"},
-        {"missing file", [](auto& files) { files.erase("figures.json"); }, "figures.json", "", "missing file"},
+        {"bad JSON", [](auto& files) { files["packs.json"] = "{\"packs\": [ {\"name\": }"; }, "packs.json",
+         "", "not JSON"},
+        {"not an object", [](auto& files) { files["buses.json"] = "[1, 2]"; }, "buses.json", "",
+         "expected an object"},
+        {"missing file", [](auto& files) { files.erase("figures.json"); }, "figures.json", "",
+         "missing file"},
         {"missing field", Set("packs.json", "/packs/0/levels/2/difficulty", nullptr), "packs.json",
          "/packs/0/levels/2/difficulty", "missing"},
         {"wrong type", Set("buses.json", "/buses/1/seats", "ten"), "buses.json", "/buses/1/seats",
@@ -213,17 +220,19 @@ TEST(ContentFiles, EachBrokenInputIsReportedWithItsFileAndPlace) {
          "/packs/1/levels/3/stops/2/stop", "no stop \"nowhere\""},
         {"unknown difficulty", Set("packs.json", "/packs/0/levels/1/difficulty", "brutal"), "packs.json",
          "/packs/0/levels/1/difficulty", "no difficulty"},
-        {"unknown figure", Set("drivers.json", "/drivers/2/figure", "ghost"), "drivers.json", "/drivers/2/figure",
-         "no figure"},
-        {"unknown junction", Set("city.json", "/roads/3/to", "j99"), "city.json", "/roads/3/to", "no junction"},
+        {"unknown figure", Set("drivers.json", "/drivers/2/figure", "ghost"), "drivers.json",
+         "/drivers/2/figure", "no figure"},
+        {"unknown junction", Set("city.json", "/roads/3/to", "j99"), "city.json", "/roads/3/to",
+         "no junction"},
         {"unknown bus in a reward", Set("missions.json", "/missions/9/rewards/0/amount", 7), "missions.json",
          "/missions/9/rewards/0/amount", "no bus 7"},
         {"unknown mission in a list", Set("missions.json", "/missions/8/notBefore/0", 40), "missions.json",
          "/missions/8/notBefore/0", "no mission 40"},
-        {"unreachable stop", Both(AddIsland, Set("packs.json", "/packs/0/levels/1/stops/2/stop", "lighthouse")),
-         "packs.json", "/packs/0/levels/1/stops/2", "cannot be reached"},
-        {"bands out of order", Set("difficulties.json", "/difficulties/1/bands/2/border", 90), "difficulties.json",
-         "/difficulties/1/bands/2/border", "highest border down"},
+        {"unreachable stop",
+         Both(AddIsland, Set("packs.json", "/packs/0/levels/1/stops/2/stop", "lighthouse")), "packs.json",
+         "/packs/0/levels/1/stops/2", "cannot be reached"},
+        {"bands out of order", Set("difficulties.json", "/difficulties/1/bands/2/border", 90),
+         "difficulties.json", "/difficulties/1/bands/2/border", "highest border down"},
         {"equal bands", Set("difficulties.json", "/difficulties/0/bands/1/border", 75), "difficulties.json",
          "/difficulties/0/bands/1/border", "highest border down"},
         {"too few seats", Set("packs.json", "/packs/1/levels/4/stops/1/passengers", 9), "packs.json",
@@ -232,16 +241,28 @@ TEST(ContentFiles, EachBrokenInputIsReportedWithItsFileAndPlace) {
          "/packs/1/levels/0/unlocked", "must be unlocked"},
         {"no tutorial", Set("packs.json", "/packs/0/levels/0/tutorial", false), "packs.json",
          "/packs/0/levels/0/tutorial", "tutorial"},
-        {"one-sided light conflict", Set("city.json", "/junctions/5/lights/1/cancels", json::array()), "city.json",
-         "/junctions/5/lights/0/cancels/0", "in turn"},
-        {"spawn band out of order", Set("packs.json", "/packs/0/levels/3/cars/minDistance", 200), "packs.json",
-         "/packs/0/levels/3/cars", "spawn band"},
+        {"one-sided light conflict", Set("city.json", "/junctions/5/lights/1/cancels", json::array()),
+         "city.json", "/junctions/5/lights/0/cancels/0", "in turn"},
+        {"spawn band out of order", Set("packs.json", "/packs/0/levels/3/cars/minDistance", 200),
+         "packs.json", "/packs/0/levels/3/cars", "spawn band"},
         {"stop on no road", Set("city.json", "/stops/4/road", 400), "city.json", "/stops/4/road", "no road"},
-        {"unknown clip", Set("buses.json", "/buses/2/sounds/horn", "kazoo"), "buses.json", "/buses/2/sounds/horn",
-         "no clip \"kazoo\""},
-        {"carts out of order", Set("city.json", "/railway/trains/minCarts", 9), "city.json", "/railway/trains",
-         "minCarts <= maxCarts"},
-        {"duplicate id", Set("buses.json", "/buses/3/id", "city12"), "buses.json", "/buses/3/id", "used twice"},
+        {"unknown clip", Set("buses.json", "/buses/2/sounds/horn", "kazoo"), "buses.json",
+         "/buses/2/sounds/horn", "no clip \"kazoo\""},
+        {"carts out of order", Set("city.json", "/railway/trains/minCarts", 9), "city.json",
+         "/railway/trains", "minCarts <= maxCarts"},
+        {"flat building", Set("city.json", "/blocks/3/size/1", 0), "city.json", "/blocks/3/size", "above 0"},
+        {"unknown shape", Set("city.json", "/blocks/0/shape", "pyramid"), "city.json", "/blocks/0/shape",
+         "none of box, cylinder"},
+        {"too few tutorial pages",
+         [](auto& files) {
+             json packs = json::parse(files["packs.json"]);
+             packs["tutorialPages"].erase(3);
+             packs["tutorialPages"].erase(3);
+             files["packs.json"] = packs.dump();
+         },
+         "packs.json", "/tutorialPages", "four pages"},
+        {"duplicate id", Set("buses.json", "/buses/3/id", "city12"), "buses.json", "/buses/3/id",
+         "used twice"},
     };
     for (const BrokenCase& broken : cases) {
         auto files = ShippedTexts();
@@ -286,7 +307,8 @@ TEST(CityRoutes, OneWayRoadsAreDrivenOnlyTheirWay) {
         city.junctions.push_back({id, {}, {}});
     }
     city.roads = {{0, 1, true, {}}, {1, 2, false, {}}, {3, 4, false, {}}};
-    city.stops = {{"ab", 0, {}, 0.0f, false, {}, {}, {}}, {"bc", 1, {}, 0.0f, false, {}, {}, {}},
+    city.stops = {{"ab", 0, {}, 0.0f, false, {}, {}, {}},
+                  {"bc", 1, {}, 0.0f, false, {}, {}, {}},
                   {"de", 2, {}, 0.0f, false, {}, {}, {}}};
     struct Route {
         int from, to;
@@ -305,9 +327,10 @@ TEST_F(ShippedContentTest, ProblemsAreLoggedOneLineEach) {
     ASSERT_TRUE(loader.LoadTexts(files, ShippedClips()));
     EXPECT_FALSE(loader.Build());
     loader.LogProblems();
-    EXPECT_EQ(log.Count(engine::LogLevel::Error,
-                        "packs.json /packs/0/levels/1/difficulty: no difficulty \"brutal\" in difficulties.json"),
-              1);
+    EXPECT_EQ(
+        log.Count(engine::LogLevel::Error,
+                  "packs.json /packs/0/levels/1/difficulty: no difficulty \"brutal\" in difficulties.json"),
+        1);
 }
 
 } // namespace
