@@ -95,21 +95,12 @@ public:
     // The member, or null: reported when required and absent, or when it is there but not `kind`.
     const json* Member(const json& object, const std::string& place, const char* key, json::value_t kind,
                        const char* kindWord, bool required) {
-        if (!object.is_object()) {
-            return nullptr;
-        }
-        auto found = object.find(key);
-        if (found == object.end()) {
-            if (required) {
-                Fail(At(place, key), std::string("missing; expected ") + kindWord);
-            }
-            return nullptr;
-        }
-        if (found->type() != kind) {
+        const json* found = Find(object, place, key, required, kindWord);
+        if (found != nullptr && found->type() != kind) {
             Fail(At(place, key), std::string("is ") + TypeWord(*found) + ", expected " + kindWord);
             return nullptr;
         }
-        return &*found;
+        return found;
     }
     const json* Object(const json& object, const std::string& place, const char* key, bool required = true) {
         return Member(object, place, key, json::value_t::object, "an object", required);

@@ -29,31 +29,7 @@ void AnimatedPerson::SwitchAnimation(Traffic::Behaviour newBehaviour) {
     SwitchAnimation();
 }
 
-void AnimatedPerson::SwitchAnimation() {
-    engine::Animation* animation = thisAnimation.Get();
-    if (animation == nullptr) {
-        return;
-    }
-    if (currentBehaviour == Traffic::Behaviour::NoBehaviour) {
-        animation->Stop();
-        // Without a clip the per-frame step has nothing to start again, so the figure stays still.
-        animation->SetClip(nullptr);
-        return;
-    }
-    const auto clips = BehaviourClips(*this, currentBehaviour);
-    if (clips.count == 0) {
-        currentBehaviour = FallbackBehaviour(currentBehaviour);
-        nextBehaviour = currentBehaviour;
-        SwitchAnimation();
-        return;
-    }
-    const Clip& clip = (*clips.list)[static_cast<std::size_t>(engine::Random::Range(0, clips.count))];
-    animation->Stop();
-    animation->SetClip(clip);
-    if (clip != nullptr) {
-        (void)animation->Play();
-    }
-}
+void AnimatedPerson::SwitchAnimation() { SetUpBehaviourClip(*this, false); }
 
 void AnimatedPerson::AnimatedPersonUpdate() {
     if (!thisAnimation) {

@@ -1,6 +1,11 @@
 /** @file Behaviour.h What an animated figure is doing, and which behaviour stands in for one without clips. */
 #pragma once
 
+#include <cstddef>
+
+#include "engine/media/Animation.h"
+#include "engine/runtime/Random.h"
+
 namespace Traffic {
 
 // Shared by the passengers and driver of the bus and by the pedestrians of the traffic.
@@ -68,6 +73,40 @@ auto BehaviourClips(Figure& figure, Behaviour behaviour) {
         break;
     }
     return Clips{nullptr, 0};
+}
+
+// Sets up and plays a clip of the figure's current behaviour, picked at random from its list; NoBehaviour stops
+// the player and leaves it without a clip. A behaviour without clips makes its fallback the current and the next
+// behaviour and has the figure set up that one instead; with `stopAfterFallback` the player is stopped once
+// that is done, as the pedestrians' set-up does (their per-frame step starts it again).
+template <class Figure>
+void SetUpBehaviourClip(Figure& figure, bool stopAfterFallback) {
+    engine::Animation* animation = figure.thisAnimation.Get();
+    if (animation == nullptr) {
+        return;
+    }
+    if (figure.currentBehaviour == Behaviour::NoBehaviour) {
+        animation->Stop();
+        // Without a clip the per-frame step has nothing to start again, so the figure stays still.
+        animation->SetClip(nullptr);
+        return;
+    }
+    const auto clips = BehaviourClips(figure, figure.currentBehaviour);
+    if (clips.count == 0) {
+        figure.currentBehaviour = FallbackBehaviour(figure.currentBehaviour);
+        figure.nextBehaviour = figure.currentBehaviour;
+        figure.SwitchAnimation();
+        if (stopAfterFallback) {
+            animation->Stop();
+        }
+        return;
+    }
+    const auto& clip = (*clips.list)[static_cast<std::size_t>(engine::Random::Range(0, clips.count))];
+    animation->Stop();
+    animation->SetClip(clip);
+    if (clip != nullptr) {
+        (void)animation->Play();
+    }
 }
 
 } // namespace Traffic
