@@ -21,7 +21,9 @@
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/sound/AudioLibrary.h"
 #include "level/AnimatedPerson.h"
+#include "level/BusSounds.h"
 #include "level/HitTrigger.h"
 #include "level/Level.h"
 #include "level/ParkingSpotTrigger.h"
@@ -774,7 +776,7 @@ engine::GameObject* MakeFigure(const ContentSet::FigureData& figure, bool asPass
     return root;
 }
 
-engine::CarController* MakeBus(const ContentSet::BusData& data) {
+engine::CarController* MakeBus(const ContentSet::BusData& data, const engine::AudioLibrary* clips) {
     using engine::GameObject;
     using engine::Vector3;
     GameObject* root = engine::World::Current().CreateTemplate("Bus " + data.id);
@@ -783,6 +785,16 @@ engine::CarController* MakeBus(const ContentSet::BusData& data) {
     auto* controller = root->AddComponent<engine::CarController>();
     controller->tuning = data.tuning;
     root->AddComponent<CustomizeBehaviour>();
+    auto* sounds = root->AddComponent<BusSounds>();
+    if (clips != nullptr) {
+        for (const auto& [what, clip] : data.sounds) {
+            std::shared_ptr<engine::AudioClip> found = clips->Get(clip);
+            (what == "engine"     ? sounds->engineClip
+             : what == "horn"     ? sounds->hornClip
+             : what == "doorOpen" ? sounds->doorOpenClip
+                                  : sounds->doorCloseClip) = std::move(found);
+        }
+    }
     auto* variables = root->AddComponent<PlayerVariables>();
     // Two seats a row from the front door back.
     for (int i = 0; i < data.seats; ++i) {
@@ -959,7 +971,7 @@ bool ContentLoader::LoadAndValidate(const std::filesystem::path& directory) {
     return validated_;
 }
 
-bool ContentLoader::Build() {
+bool ContentLoader::Build(const engine::AudioLibrary* clips) {
     if (!validated_) {
         if (problems_.empty()) {
             problems_ = ContentValidator::Validate(content_);
@@ -970,7 +982,7 @@ bool ContentLoader::Build() {
         }
     }
     for (ContentSet::BusData& bus : content_.buses) {
-        bus.asset->carTemplate = MakeBus(bus);
+        bus.asset->carTemplate = MakeBus(bus, clips);
     }
     for (ContentSet::DriverData& driver : content_.drivers) {
         engine::GameObject* figure =

@@ -9,6 +9,10 @@
 #include "app/ContentError.h"
 #include "app/ContentSet.h"
 
+namespace engine {
+class AudioLibrary;
+}
+
 // Reading never throws: every problem of every file is collected, each with its file and place, and the
 // caller refuses to start on any. Reading checks each file on its own (syntax, fields, types); what spans
 // files is ContentValidator's.
@@ -27,8 +31,9 @@ public:
     [[nodiscard]] bool LoadAndValidate(const std::filesystem::path& directory);
 
     // Makes the bus, figure and level templates and the level packs of content that validated, in the
-    // current world; false (with problems) for content that has not.
-    [[nodiscard]] bool Build();
+    // current world; false (with problems) for content that has not. The buses take their sounds from
+    // `clips` (none without).
+    [[nodiscard]] bool Build(const engine::AudioLibrary* clips = nullptr);
 
     const std::vector<ContentError>& Problems() const { return problems_; }
     // One error line per problem, as Problems() has them.
