@@ -464,7 +464,8 @@ void AutopilotDriver::FindLimits(float s, float speed, Limit& nearest, bool& fir
         if (nearest.reason == Hold::None || distance < nearest.distance) {
             nearest = {distance, Hold::Traffic};
             const float needed = speed * speed / (2.0f * std::max(distance, 0.1f));
-            firm = speed > 0.0f && needed > settings.redLightMaxDeceleration &&
+            // At walking pace the ordinary pulses stop the bus within a metre, whatever the sum says.
+            firm = speed > 2.0f && needed > settings.redLightMaxDeceleration &&
                    brakeWatch_ < settings.firmBrakeBudget;
         }
     }

@@ -186,16 +186,28 @@ protected:
         probe = controls->AddComponent<DriveProbe>();
         probe->car = car;
         probe->watch = watchObject->AddComponent<LevelHandler>();
-        made_ = {made, controls, watchObject};
+        Keep(made);
+        Keep(controls);
+        Keep(watchObject);
         RunFrames(10); // settles on its springs
         return *driver;
     }
 
+    // Taken away with the bus by the next Start, unless the test took it away itself.
+    GameObject* Keep(GameObject* object) {
+        made_.emplace_back(object);
+        return object;
+    }
+
     void TakeAway() {
-        for (GameObject* object : made_) {
-            engine::DestroyImmediate(object);
+        for (const engine::Handle<GameObject>& object : made_) {
+            if (object.Get() != nullptr) {
+                engine::DestroyImmediate(object.Get());
+            }
         }
         made_.clear();
+        groupA = nullptr;
+        groupB = nullptr;
         car = nullptr;
         driver = nullptr;
         probe = nullptr;
@@ -222,12 +234,12 @@ protected:
     template <class Light = Traffic::RoadTrafficLight>
     Light* MakeLight(const Vector3& at, float yaw, const Vector3& line) {
         if (groupA == nullptr) {
-            groupA = GameObject::Create("A")->AddComponent<Traffic::TrafficLightGroup>();
-            groupB = GameObject::Create("B")->AddComponent<Traffic::TrafficLightGroup>();
+            groupA = Keep(GameObject::Create("A"))->AddComponent<Traffic::TrafficLightGroup>();
+            groupB = Keep(GameObject::Create("B"))->AddComponent<Traffic::TrafficLightGroup>();
             groupA->cancelsOutTheseTrafficGroups.emplace_back(groupB);
             groupB->cancelsOutTheseTrafficGroups.emplace_back(groupA);
         }
-        GameObject* object = GameObject::Create("light");
+        GameObject* object = Keep(GameObject::Create("light"));
         object->GetTransform().SetPosition(at);
         object->GetTransform().SetRotation(engine::Quaternion::Euler(0.0f, yaw, 0.0f));
         object->AddComponent<engine::BoxCollider>(Vector3{4.0f, 3.0f, 10.0f}, Vector3{0.0f, 1.5f, 0.0f})
@@ -240,7 +252,7 @@ protected:
         return light;
     }
     Traffic::TrafficLightHandler* MakeHandler() {
-        GameObject* object = GameObject::Create("lights");
+        GameObject* object = Keep(GameObject::Create("lights"));
         object->SetActive(false);
         auto* handler = object->AddComponent<Traffic::TrafficLightHandler>();
         handler->timeTillTrafficLightsAreSwitched = 100000.0f;
@@ -252,7 +264,7 @@ protected:
     // A standing car of the traffic, as the traffic's kit builds one: kinematic, 2 x 1.5 x 4, on the
     // vehicles' layer, its base at `at`.
     GameObject* MakeTrafficCar(const Vector3& at, bool asAgent) {
-        GameObject* object = GameObject::Create("traffic car");
+        GameObject* object = Keep(GameObject::Create("traffic car"));
         object->SetLayer(9);
         object->GetTransform().SetPosition(at);
         object->AddComponent<engine::BoxCollider>(Vector3{2.0f, 1.5f, 4.0f}, Vector3{0.0f, 0.75f, 0.0f});
@@ -266,7 +278,7 @@ protected:
     }
     // A pedestrian agent standing at `at`, on the default layer (no vehicle look-ahead sees it).
     GameObject* MakePedestrian(const Vector3& at) {
-        GameObject* object = GameObject::Create("pedestrian");
+        GameObject* object = Keep(GameObject::Create("pedestrian"));
         object->GetTransform().SetPosition(at);
         object->AddComponent<engine::CapsuleCollider>(0.3f, 1.8f)->SetCenter({0.0f, 0.9f, 0.0f});
         auto* body = object->AddComponent<engine::RigidBody>();
@@ -284,7 +296,7 @@ protected:
     Traffic::TrafficLightGroup* groupB = nullptr;
 
 private:
-    std::vector<GameObject*> made_;
+    std::vector<engine::Handle<GameObject>> made_;
 };
 
 } // namespace autopilot_test
@@ -293,6 +305,7 @@ namespace {
 
 using autopilot_test::AutopilotTest;
 using autopilot_test::RouteBuilder;
+using engine::GameObject;
 using engine::Vector3;
 using kestrova::AutopilotDriver;
 
@@ -368,6 +381,157 @@ TEST_F(AutopilotTest, EveryShippedBusDocksAfterAJunctionTurn) {
         EXPECT_TRUE(bot.Arrived());
         EXPECT_LE(probe->maxBrake, bot.settings.brakeCap);
         EXPECT_LE(probe->maxStray, 1.0f);
+    }
+}
+
+// The straight road of the light and traffic cases: along +z from the origin.
+std::vector<Vector3> Road() {
+    return RouteBuilder({0.0f, 0.0f, 0.0f}, 0.0f).Straight(220.0f).Points();
+}
+
+TEST_F(AutopilotTest, RedLightsAheadHoldTheBusAtTheirLineUntilGreenAndOthersDoNot) {
+    enum class Light { Road, Crossing };
+    struct Row {
+        const char* name;
+        Light kind;
+        float yaw;
+        Vector3 light;
+        Vector3 line;
+        // Metres between the bus's front and the line when the light turns red; 0: red from the start.
+        float redAt;
+        bool stops;
+    };
+    const std::vector<Row> rows = {
+        {"red ahead, facing the bus's way",
+         Light::Road,
+         0.0f,
+         {0.0f, 0.0f, 100.0f},
+         {0.0f, 0.0f, 105.0f},
+         0.0f,
+         true},
+        {"red ahead, its negative x along the road",
+         Light::Road,
+         90.0f,
+         {0.0f, 0.0f, 100.0f},
+         {0.0f, 0.0f, 105.0f},
+         0.0f,
+         true},
+        {"a level crossing's lights flashing",
+         Light::Crossing,
+         0.0f,
+         {0.0f, 0.0f, 100.0f},
+         {0.0f, 0.0f, 105.0f},
+         0.0f,
+         true},
+        // Its stop line as close to the bus's lane as one drawn on the road's middle: only the way the light
+        // faces tells it is not the bus's.
+        {"red for the oncoming lane",
+         Light::Road,
+         180.0f,
+         {-3.5f, 0.0f, 110.0f},
+         {-2.0f, 0.0f, 115.0f},
+         0.0f,
+         false},
+        {"turning red 8 m before the bus",
+         Light::Road,
+         0.0f,
+         {0.0f, 0.0f, 100.0f},
+         {0.0f, 0.0f, 105.0f},
+         8.0f,
+         false},
+    };
+    const std::vector<Vector3> road = Road();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AutopilotDriver& bot = Start(road.front(), 0.0f);
+        if (row.kind == Light::Crossing) {
+            MakeLight<Traffic::TrainTrafficLight>(row.light, row.yaw, row.line);
+        } else {
+            MakeLight(row.light, row.yaw, row.line);
+        }
+        Traffic::TrafficLightHandler* handler = MakeHandler();
+        handler->ForceLightsPassable(row.redAt > 0.0f ? groupA : groupB);
+        auto* counter =
+            Keep(GameObject::Create("red lights"))->AddComponent<autopilot_test::RedLightCounter>();
+        bot.Drive(road);
+
+        if (row.redAt > 0.0f) {
+            RunUntil([&] { return FrontZ() >= row.line.z - row.redAt; }, 30.0f);
+            ASSERT_GT(car->speed, 30.0f) << "at cruising speed when it turns red";
+            handler->ForceLightsPassable(groupB);
+        } else {
+            RunUntil([&] { return Position().z > 30.0f; }, 30.0f);
+        }
+        probe->ResetSpeed();
+        if (!row.stops) {
+            RunUntil([&] { return Position().z > row.line.z + 10.0f; }, 30.0f);
+            EXPECT_GT(probe->lowestKmh, 25.0f) << "drove on as a player would";
+            EXPECT_LE(probe->maxBrake, bot.settings.brakeCap);
+            RunUntil([&] { return bot.Arrived(); }, 30.0f);
+            EXPECT_TRUE(bot.Arrived());
+            continue;
+        }
+        RunUntil([&] { return AtRest(); }, 30.0f);
+        EXPECT_LT(FrontZ(), row.line.z) << "stopped before the line";
+        EXPECT_GT(FrontZ(), row.line.z - bot.settings.lightMargin - 2.0f) << "close to it";
+        EXPECT_EQ(bot.Holding(), row.kind == Light::Crossing ? AutopilotDriver::Hold::CrossingLight
+                                                             : AutopilotDriver::Hold::RedLight);
+        const float stoodAt = Position().z;
+        RunFor(bot.settings.stuckSeconds + 5.0f);
+        EXPECT_NEAR(Position().z, stoodAt, 0.1f) << "stood while red";
+        EXPECT_FALSE(bot.Stuck()) << "waiting for a light is not being stuck";
+
+        handler->ForceLightsPassable(groupA);
+        RunUntil([&] { return bot.Arrived(); }, 40.0f);
+        EXPECT_TRUE(bot.Arrived()) << "went on at green";
+        EXPECT_EQ(counter->count, 0);
+        EXPECT_LE(probe->maxBrake, bot.settings.brakeCap);
+        EXPECT_FALSE(probe->penalised);
+        EXPECT_FALSE(probe->reversed);
+    }
+}
+
+TEST_F(AutopilotTest, TrafficInTheLaneHoldsTheBusBehindItUntilItHasGone) {
+    enum class Thing { Car, BareBox, Pedestrian };
+    struct Row {
+        const char* name;
+        Thing thing;
+        Vector3 at;
+        float nearEdge; // z of the side facing the bus
+        bool stops;
+    };
+    const std::vector<Row> rows = {
+        {"a traffic car in the lane", Thing::Car, {0.0f, 0.0f, 100.0f}, 98.0f, true},
+        {"a box on the vehicles' layer", Thing::BareBox, {0.0f, 0.0f, 100.0f}, 98.0f, true},
+        {"a pedestrian off the lane's middle", Thing::Pedestrian, {1.0f, 0.0f, 100.0f}, 99.7f, true},
+        {"a traffic car in the next lane", Thing::Car, {-3.5f, 0.0f, 100.0f}, 98.0f, false},
+    };
+    const std::vector<Vector3> road = Road();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AutopilotDriver& bot = Start(road.front(), 0.0f);
+        GameObject* thing = row.thing == Thing::Pedestrian ? MakePedestrian(row.at)
+                                                           : MakeTrafficCar(row.at, row.thing == Thing::Car);
+        bot.Drive(road);
+        RunUntil([&] { return Position().z > 30.0f; }, 30.0f);
+        if (!row.stops) {
+            probe->ResetSpeed();
+            RunUntil([&] { return Position().z > row.at.z + 10.0f; }, 30.0f);
+            EXPECT_GT(probe->lowestKmh, 25.0f);
+            continue;
+        }
+        RunUntil([&] { return AtRest(); }, 30.0f);
+        EXPECT_LT(FrontZ(), row.nearEdge - 2.0f) << "a gap in front";
+        EXPECT_GT(FrontZ(), row.nearEdge - bot.settings.trafficGap - 2.0f) << "but not a long one";
+        EXPECT_EQ(bot.Holding(), AutopilotDriver::Hold::Traffic);
+        RunFor(bot.settings.stuckSeconds + 2.0f);
+        EXPECT_FALSE(bot.Stuck());
+
+        engine::DestroyImmediate(thing);
+        RunUntil([&] { return bot.Arrived(); }, 40.0f);
+        EXPECT_TRUE(bot.Arrived()) << "went on once it had gone";
+        EXPECT_LE(probe->maxBrake, bot.settings.brakeCap);
+        EXPECT_FALSE(probe->penalised);
     }
 }
 
