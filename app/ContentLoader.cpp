@@ -16,6 +16,9 @@
 #include "engine/math/Quaternion.h"
 #include "engine/media/Animation.h"
 #include "engine/media/AnimationClip.h"
+#include "engine/media/Material.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/media/TextMesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CarController.h"
 #include "engine/runtime/Log.h"
@@ -784,7 +787,45 @@ engine::CarController* MakeBus(const ContentSet::BusData& data, const engine::Au
     root->AddComponent<engine::BoxCollider>(Vector3{2.5f, 2.6f, 12.0f}, Vector3{0.0f, 1.75f, 0.0f});
     auto* controller = root->AddComponent<engine::CarController>();
     controller->tuning = data.tuning;
-    root->AddComponent<CustomizeBehaviour>();
+    auto* looks = root->AddComponent<CustomizeBehaviour>();
+    // The painted body: glass is material 0, the paint material 1, as the garage paints it.
+    GameObject* body = GameObject::Create("Body", &root->GetTransform());
+    body->GetTransform().SetLocalPosition({0.0f, 1.75f, 0.0f});
+    body->GetTransform().SetLocalScale({2.5f, 2.6f, 12.0f});
+    auto* bodyRenderer = body->AddComponent<engine::MeshRenderer>();
+    bodyRenderer->SetMeshName("Cube");
+    auto glass = engine::Material::Create("Bus Glass");
+    glass->SetMainColor({0.15f, 0.22f, 0.28f, 1.0f});
+    auto paint = engine::Material::Create("Bus Paint");
+    paint->SetMainColor(data.asset->CarPaints().empty() ? engine::Color::White
+                                                        : data.asset->CarPaints().front().paintColor);
+    bodyRenderer->SetSharedMaterials({glass, paint});
+    looks->body = bodyRenderer;
+    looks->glassMaterialNumber = 0;
+    looks->bodyMaterialNumber = 1;
+    auto tyre = engine::Material::Create("Bus Tyre");
+    tyre->SetMainColor({0.1f, 0.1f, 0.1f, 1.0f});
+    for (const engine::WheelSetup& wheel : data.tuning.wheels) {
+        GameObject* shown = GameObject::Create("Wheel", &root->GetTransform());
+        shown->GetTransform().SetLocalPosition(wheel.position);
+        shown->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, 90.0f));
+        shown->GetTransform().SetLocalScale({2.0f * wheel.radius, 0.4f, 2.0f * wheel.radius});
+        auto* wheelRenderer = shown->AddComponent<engine::MeshRenderer>();
+        wheelRenderer->SetMeshName("Cylinder");
+        wheelRenderer->SetSharedMaterial(tyre);
+        looks->wheels.emplace_back(wheelRenderer);
+    }
+    for (const float end : {6.02f, -6.02f}) {
+        GameObject* plate = GameObject::Create(end > 0.0f ? "Front Plate" : "Rear Plate", &root->GetTransform());
+        plate->GetTransform().SetLocalPosition({0.0f, 0.8f, end});
+        if (end < 0.0f) {
+            plate->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+        }
+        auto* text = plate->AddComponent<engine::TextMesh>();
+        text->SetText(data.asset->currentLicensePlateText);
+        text->SetCharacterSize(0.1f);
+        looks->licenseTexts.emplace_back(text);
+    }
     auto* sounds = root->AddComponent<BusSounds>();
     if (clips != nullptr) {
         for (const auto& [what, clip] : data.sounds) {

@@ -239,6 +239,8 @@ TEST(ContentFiles, EachBrokenInputIsReportedWithItsFileAndPlace) {
          "/packs/1/levels/4/stops", "has only 10 seats"},
         {"first level locked", Set("packs.json", "/packs/1/levels/0/unlocked", false), "packs.json",
          "/packs/1/levels/0/unlocked", "must be unlocked"},
+        {"pack locked", Set("packs.json", "/packs/1/unlocked", false), "packs.json", "/packs/1/unlocked",
+         "nothing unlocks one"},
         {"no tutorial", Set("packs.json", "/packs/0/levels/0/tutorial", false), "packs.json",
          "/packs/0/levels/0/tutorial", "tutorial"},
         {"one-sided light conflict", Set("city.json", "/junctions/5/lights/1/cancels", json::array()),
