@@ -1,0 +1,434 @@
+/** @file Autoplay.cpp */
+#include "app/Autoplay.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/AutopilotDriver.h"
+#include "core/ChangeMoneyEvent.h"
+#include "core/Constants.h"
+#include "core/EventSystem.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Time.h"
+#include "engine/store/PreferencesStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "flow/GameManager.h"
+#include "flow/LoadingScreen.h"
+#include "flow/SaveScore.h"
+#include "level/LevelHandler.h"
+#include "level/Passenger.h"
+#include "ui/SwitchPopupScript.h"
+
+namespace kestrova {
+
+namespace {
+
+// Seconds without any visible progress in the menus before the bot gives up.
+constexpr float kMenuPatience = 60.0f;
+// A boarding is closed this long after the last passenger sat down, as a player glancing at the mirror.
+constexpr float kBoardingGlance = 0.5f;
+
+std::string Seconds(float seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(seconds));
+    return text;
+}
+
+std::string Amount(float amount) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(amount));
+    return text;
+}
+
+} // namespace
+
+Autoplay::~Autoplay() = default;
+
+void Autoplay::Configure(const ContentSet& content, AutoplayPlan plan, std::ostream& out) {
+    content_ = &content;
+    layout_ = std::make_unique<RoadLayout>(content.city);
+    plan_ = plan;
+    out_ = &out;
+}
+
+void Autoplay::OnActivated() {
+    Tarnwick::Events::EventSystem::Instance().AddListener<Bus_UI::ChangeMoneyEvent>(this,
+                                                                                    &Autoplay::OnMoneyChange);
+}
+
+void Autoplay::OnDeactivated() {
+    Tarnwick::Events::EventSystem::Instance().RemoveListener<Bus_UI::ChangeMoneyEvent>(
+        this, &Autoplay::OnMoneyChange);
+}
+
+void Autoplay::VisitHandles(engine::HandleVisitor& visit) {
+    visit(driver_);
+    visit(playing_);
+    visit(playingCopy_);
+}
+
+void Autoplay::OnMoneyChange(Bus_UI::ChangeMoneyEvent& e) {
+    // The win pays the level's gold after the end-of-level mission checks have paid theirs; every change
+    // before the payment is a mission's.
+    if (playing_.Get() != nullptr && !levelPaid_) {
+        if (playing_->CurrentLevelState() == LevelHandler::LevelState::FinishedLevel) {
+            record_.goldPaid += e.NewMoney - e.OldMoney;
+        } else {
+            missionGold_ += e.NewMoney - e.OldMoney;
+        }
+    }
+}
+
+const ContentSet::LevelData& Autoplay::LevelData(int pack, int level) const {
+    return content_->packs[static_cast<std::size_t>(pack)].levels[static_cast<std::size_t>(level)];
+}
+
+void Autoplay::OnFrame() {
+    if (finished_ || content_ == nullptr) {
+        return;
+    }
+    if (!started_) {
+        started_ = true;
+        const GameManager& game = GameManager::Instance();
+        wantPack_ = plan_.all ? 0 : (plan_.pack >= 0 ? plan_.pack : game.CurrentLevelPackIndex());
+        if (wantPack_ < 0 || static_cast<std::size_t>(wantPack_) >= content_->packs.size()) {
+            Fail("there is no pack " + std::to_string(wantPack_ + 1));
+            return;
+        }
+        if (plan_.level >= 0) {
+            wantLevel_ = plan_.level;
+        } else {
+            // The pack's first level still to win, as a player going on would pick.
+            const auto& levels = GameManager::Instance()
+                                     .AllLevelPacks()[static_cast<std::size_t>(wantPack_)]
+                                     ->LevelsOfThisPack();
+            wantLevel_ = 0;
+            if (!plan_.all) {
+                while (static_cast<std::size_t>(wantLevel_) + 1 < levels.size() &&
+                       levels[static_cast<std::size_t>(wantLevel_)]->Completed) {
+                    ++wantLevel_;
+                }
+            }
+        }
+        if (static_cast<std::size_t>(wantLevel_) >=
+            content_->packs[static_cast<std::size_t>(wantPack_)].levels.size()) {
+            Fail("pack " + std::to_string(wantPack_ + 1) + " has no level " + std::to_string(wantLevel_ + 1));
+            return;
+        }
+    }
+
+    // The loading screen, on top of whatever is below, waits for a tap once the next scene is ready.
+    if (auto* loading = engine::World::Current().FindObjectOfType<LoadingScreen>()) {
+        if (engine::Button* tap = loading->theLoadingScreenButton.Get();
+            tap != nullptr && tap->IsClickable()) {
+            tap->Click();
+        }
+        idleSeconds_ = 0.0f;
+        return;
+    }
+    const int scene = engine::Engine::Current().Scenes().ActiveSceneNumber();
+    if (scene == Constants::MENU_SCREEN_SCENE_NUMBER) {
+        InMenu();
+    } else if (scene == Constants::GAME_LEVEL_1_SCENE_NUMBER) {
+        if (auto* handler = engine::World::Current().FindObjectOfType<LevelHandler>()) {
+            InLevel(*handler);
+        }
+    }
+}
+
+bool Autoplay::PressButton(const std::string& name) {
+    engine::GameObject* object = engine::World::Current().Find(name);
+    if (object == nullptr || !object->ActiveInHierarchy()) {
+        return false;
+    }
+    engine::Button* button = object->GetComponent<engine::Button>();
+    return button != nullptr && button->IsClickable() && button->Click();
+}
+
+bool Autoplay::CloseOpenPopups() {
+    if (Bus_UI::SwitchPopupScript::CurrentPopup() == TypeOfPopup::NONE) {
+        return false;
+    }
+    // Whatever a pop-up asks, the bot declines or closes it and drives on.
+    for (const char* close : {"Close Tutorial", "Close Settings", "Not Now", "Not Enough Gold OK"}) {
+        if (PressButton(close)) {
+            return true;
+        }
+    }
+    // The tutorial's pages: read to the end, a page a frame.
+    const int pages = static_cast<int>(content_->tutorialPages.size());
+    for (int page = 0; page < pages; ++page) {
+        if (PressButton("Tutorial Close " + std::to_string(page))) {
+            return true;
+        }
+    }
+    for (int page = 0; page < pages; ++page) {
+        if (PressButton("Tutorial Next " + std::to_string(page)) ||
+            PressButton("Tutorial Next " + std::to_string(page + 1))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Autoplay::InMenu() {
+    idleSeconds_ += engine::Time::UnscaledDelta();
+    if (idleSeconds_ > kMenuPatience) {
+        Fail("the menus did not lead to pack " + std::to_string(wantPack_ + 1) + ", level " +
+             std::to_string(wantLevel_ + 1));
+        return;
+    }
+    if (CloseOpenPopups()) {
+        return;
+    }
+    GameManager& game = GameManager::Instance();
+    const auto& levels = game.AllLevelPacks()[static_cast<std::size_t>(wantPack_)]->LevelsOfThisPack();
+    if (!levels[static_cast<std::size_t>(wantLevel_)]->Unlocked) {
+        Fail("pack " + std::to_string(wantPack_ + 1) + ", level " + std::to_string(wantLevel_ + 1) +
+             " is locked; win the levels before it first");
+        return;
+    }
+    // The tutorial's own screen, then the main menu's play button, then the level select of the pack.
+    if (PressButton("Start Tutorial") || PressButton("Play")) {
+        return;
+    }
+    if (engine::World::Current().Find("Level 1") == nullptr) {
+        return;
+    }
+    if (game.CurrentLevelPackIndex() < wantPack_) {
+        PressButton("Next Pack");
+    } else if (game.CurrentLevelPackIndex() > wantPack_) {
+        PressButton("Previous Pack");
+    } else {
+        PressButton("Level " + std::to_string(wantLevel_ + 1));
+    }
+}
+
+void Autoplay::StartLevel(LevelHandler& handler) {
+    playing_ = &handler;
+    const GameManager& game = GameManager::Instance();
+    playingPack_ = game.CurrentLevelPackIndex();
+    playingLevel_ = game.CurrentLevelIndex();
+    routedPart_ = -1;
+    levelSeconds_ = 0.0f;
+    boardingSeconds_ = 0.0f;
+    missionGold_ = 0;
+    seenPenalties_ = 0.0f;
+    seenRewards_ = 0.0f;
+    levelPaid_ = false;
+    continuePressed_ = false;
+    moneyAtStart_ = SaveScore::Instance().Money();
+    record_ = LevelRecord{};
+    record_.pack = playingPack_;
+    record_.level = playingLevel_;
+    record_.name = LevelData(playingPack_, playingLevel_).name;
+    record_.fare = handler.feePerPassenger;
+    *out_ << "level " << playingPack_ + 1 << "." << playingLevel_ + 1 << " \"" << record_.name
+          << "\": " << LevelData(playingPack_, playingLevel_).stops.size() - 1 << " stops" << std::endl;
+
+    if (driver_.Get() == nullptr) {
+        engine::GameObject* object = engine::GameObject::Create("Autopilot");
+        engine::World::Current().MarkPersistent(*object);
+        driver_ = object->AddComponent<AutopilotDriver>();
+    }
+    engine::CarController* car = handler.theCarController.Get();
+    driver_->car = car;
+    driver_->gas = car != nullptr ? car->gasPedalUI.Get() : nullptr;
+    driver_->brake = car != nullptr ? car->brakePedalUI.Get() : nullptr;
+    driver_->left = car != nullptr ? car->leftArrowUI.Get() : nullptr;
+    driver_->right = car != nullptr ? car->rightArrowUI.Get() : nullptr;
+}
+
+void Autoplay::FollowBookings(const LevelHandler& handler) {
+    // Penalties and rewards are booked into the handler's totals; each change is one booking.
+    if (handler.totalPenaltyAmount != seenPenalties_) {
+        const std::string line = "penalty -" + Amount(handler.totalPenaltyAmount - seenPenalties_);
+        record_.bookings.push_back(line);
+        *out_ << "  " << line << std::endl;
+        seenPenalties_ = handler.totalPenaltyAmount;
+    }
+    if (handler.totalGoldBonusAmount != seenRewards_) {
+        const std::string line = "reward +" + Amount(handler.totalGoldBonusAmount - seenRewards_);
+        record_.bookings.push_back(line);
+        *out_ << "  " << line << std::endl;
+        seenRewards_ = handler.totalGoldBonusAmount;
+    }
+}
+
+void Autoplay::InLevel(LevelHandler& handler) {
+    // A restart in place keeps the handler and makes a new running copy of the (next) level.
+    Level* copy = handler.CurrentLevel();
+    if (copy == nullptr) {
+        return;
+    }
+    if (playing_.Get() != &handler || playingCopy_.Get() != copy) {
+        const LevelHandler::LevelState state = handler.CurrentLevelState();
+        if (state == LevelHandler::LevelState::None || state == LevelHandler::LevelState::FinishedLevel) {
+            return;
+        }
+        StartLevel(handler);
+        playingCopy_ = copy;
+    }
+    idleSeconds_ = 0.0f;
+    FollowBookings(handler);
+    if (handler.CurrentLevelState() == LevelHandler::LevelState::FinishedLevel) {
+        if (!levelPaid_) {
+            FinishLevel(handler);
+        }
+        if (finished_) {
+            return;
+        }
+        int pack = 0;
+        int level = 0;
+        if (NextPlanned(pack, level)) {
+            if (!continuePressed_ && PressButton("Continue")) {
+                continuePressed_ = true;
+                wantPack_ = pack;
+                wantLevel_ = level;
+            }
+        } else {
+            Finish();
+        }
+        return;
+    }
+    levelSeconds_ += engine::Time::Delta();
+    if (levelSeconds_ > plan_.levelTimeLimit) {
+        Fail("level " + std::to_string(playingPack_ + 1) + "." + std::to_string(playingLevel_ + 1) +
+             " not finished after " + Seconds(levelSeconds_));
+        return;
+    }
+    if (CloseOpenPopups()) {
+        return;
+    }
+    const ContentSet::LevelData& data = LevelData(playingPack_, playingLevel_);
+    const int part = handler.timesParked;
+    if (handler.CurrentLevelState() == LevelHandler::LevelState::LoadPassengers) {
+        // Doors open: wait until everyone who found a seat has walked in.
+        bool walking = false;
+        for (const engine::Handle<Traffic::Passenger>& passenger : handler.passengersOfThisLevelPart) {
+            if (const Traffic::Passenger* live = passenger.Get(); live != nullptr && !live->path.empty()) {
+                walking = true;
+            }
+        }
+        boardingSeconds_ = walking ? 0.0f : boardingSeconds_ + engine::Time::Delta();
+        if (boardingSeconds_ >= kBoardingGlance) {
+            const Level::LevelPart* current = handler.CurrentLevelPart();
+            StopRecord stop;
+            stop.pack = playingPack_;
+            stop.level = playingLevel_;
+            stop.part = part;
+            stop.stop = data.stops[static_cast<std::size_t>(part)].stop;
+            stop.timeLeft = current != nullptr ? current->TimeForThisLevelPart : 0.0f;
+            if (PressButton("Close Doors")) {
+                stops_.push_back(stop);
+                *out_ << "  stop " << part << "/" << data.stops.size() - 1 << " " << stop.stop << ": "
+                      << Seconds(stop.timeLeft) << " left, " << handler.currentAmountOfPassengers
+                      << " passengers on board" << std::endl;
+                boardingSeconds_ = 0.0f;
+            }
+        }
+        return;
+    }
+    if (part <= 0 || static_cast<std::size_t>(part) >= data.stops.size()) {
+        return;
+    }
+    if (routedPart_ != part) {
+        const int from = content_->city.StopIndex(data.stops[static_cast<std::size_t>(part) - 1].stop);
+        const int to = content_->city.StopIndex(data.stops[static_cast<std::size_t>(part)].stop);
+        std::vector<engine::Vector3> route = layout_->Route(from, to);
+        if (route.empty()) {
+            Fail("no road leads from " + data.stops[static_cast<std::size_t>(part) - 1].stop + " to " +
+                 data.stops[static_cast<std::size_t>(part)].stop);
+            return;
+        }
+        driver_->Drive(std::move(route));
+        routedPart_ = part;
+    }
+    if (handler.OpenDoorsOffered()) {
+        if (driver_->Arrived()) {
+            PressButton("Open Doors");
+        }
+        return;
+    }
+    if (driver_->Stuck()) {
+        Fail("the bus is stuck on its way to " + data.stops[static_cast<std::size_t>(part)].stop);
+    }
+}
+
+void Autoplay::FinishLevel(LevelHandler& handler) {
+    levelPaid_ = true;
+    driver_->Stop();
+    record_.passengers = handler.totalAmountOfPassengersTransported;
+    record_.multiplier = handler.currentHappinessLevel != nullptr
+                             ? handler.currentHappinessLevel->HappinessMultiplier()
+                             : 1.0f;
+    record_.penalties = handler.totalPenaltyAmount;
+    record_.rewards = handler.totalGoldBonusAmount;
+    const float gold =
+        static_cast<float>(record_.passengers) * static_cast<float>(record_.fare) * record_.multiplier -
+        record_.penalties + record_.rewards;
+    record_.expectedGold = std::max(static_cast<int>(std::trunc(gold)), 0);
+    record_.missionGold = missionGold_;
+    const int paid = SaveScore::Instance().Money() - moneyAtStart_ - missionGold_;
+    *out_ << "level " << playingPack_ + 1 << "." << playingLevel_ + 1 << " finished in "
+          << Seconds(levelSeconds_) << ": " << record_.passengers << " passengers x " << record_.fare << " x "
+          << Amount(record_.multiplier) << " - " << Amount(record_.penalties) << " + "
+          << Amount(record_.rewards) << " = " << record_.expectedGold << " gold; paid " << paid;
+    if (missionGold_ != 0) {
+        *out_ << " (missions paid " << missionGold_ << " more)";
+    }
+    *out_ << std::endl;
+    levels_.push_back(record_);
+    if (paid != record_.expectedGold || record_.goldPaid != paid) {
+        Fail("the gold paid (" + std::to_string(paid) + ") is not what the bookings add up to (" +
+             std::to_string(record_.expectedGold) + ")");
+        return;
+    }
+    const Level* level = GameManager::Instance().CurrentLevel();
+    if (level == nullptr || !level->Completed || level->Score < record_.expectedGold) {
+        Fail("the level's completion and score were not kept");
+        return;
+    }
+    const engine::PreferencesStore& store = engine::Engine::Current().Preferences();
+    if (store.GetInt(std::string(SaveScore::kMoney)) != SaveScore::Instance().Money() ||
+        store.GetString(std::string(SaveScore::kLevelSaveData)) !=
+            GameManager::Instance().GetLevelPackSaveData()) {
+        Fail("the save store does not hold the money and progress that were paid");
+    }
+}
+
+bool Autoplay::NextPlanned(int& pack, int& level) const {
+    if (plan_.level >= 0 && !plan_.all) {
+        return false;
+    }
+    pack = playingPack_;
+    level = playingLevel_ + 1;
+    if (static_cast<std::size_t>(level) < content_->packs[static_cast<std::size_t>(pack)].levels.size()) {
+        return true;
+    }
+    if (!plan_.all) {
+        return false;
+    }
+    pack = playingPack_ + 1;
+    level = 0;
+    return static_cast<std::size_t>(pack) < content_->packs.size();
+}
+
+void Autoplay::Fail(const std::string& why) {
+    *out_ << "autoplay failed: " << why << std::endl;
+    exitStatus_ = 1;
+    Finish();
+}
+
+void Autoplay::Finish() {
+    if (driver_.Get() != nullptr) {
+        driver_->Stop();
+    }
+    finished_ = true;
+}
+
+} // namespace kestrova

@@ -1,0 +1,136 @@
+/** @file Autoplay.h The driving bot's player: goes through the menus, plays levels with the driving core and
+ * reports what each stop and level brought. */
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/ContentSet.h"
+#include "app/RoadLayout.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Handle.h"
+
+class Level;
+class LevelHandler;
+namespace Bus_UI {
+struct ChangeMoneyEvent;
+}
+namespace kestrova {
+
+class AutopilotDriver;
+
+// What to play. A pack of -1 is the saved one; a level of -1 plays the pack from its first level that is not
+// completed yet (or its first) to its end; `all` plays every pack in order from the first.
+struct AutoplayPlan {
+    int pack = -1;
+    int level = -1;
+    bool all = false;
+    // Simulated seconds a level may take before the bot gives it up as unfinishable.
+    float levelTimeLimit = 900.0f;
+};
+
+// One served stop.
+struct StopRecord {
+    int pack = 0;
+    int level = 0;
+    int part = 0; // 1 is the first stop after the starting one
+    std::string stop;
+    float timeLeft = 0.0f;
+};
+
+// One finished level, as the bot saw it paid.
+struct LevelRecord {
+    int pack = 0;
+    int level = 0;
+    std::string name;
+    int passengers = 0;
+    int fare = 0;
+    float multiplier = 1.0f;
+    float penalties = 0.0f;
+    float rewards = 0.0f;
+    int expectedGold = 0;
+    int goldPaid = 0;                  // the win's part of the change of money over the level
+    int missionGold = 0;               // gold from missions completed over the level
+    std::vector<std::string> bookings; // every penalty and reward, as "<amount> <what>"
+};
+
+// A persistent component: every frame it looks at what the player would see and does what a player would:
+// presses menu buttons, taps the loading screen, drives with its AutopilotDriver along the road to the
+// current stop, opens the doors once docked, closes them when everyone has boarded, and presses continue on
+// the win panel. It writes one progress line per stop and a summary per level to `out`.
+class Autoplay : public engine::Behaviour {
+public:
+    Autoplay() = default;
+    Autoplay(const Autoplay&) = delete;
+    ~Autoplay() override;
+
+    // Sets it up; `content` and `out` must outlive it.
+    void Configure(const ContentSet& content, AutoplayPlan plan, std::ostream& out);
+
+    void OnActivated() override;
+    void OnDeactivated() override;
+    void OnFrame() override;
+    void VisitHandles(engine::HandleVisitor& visit) override;
+
+    // Done with the plan (or given up); the status is 0 when every planned level was finished and paid as
+    // its bookings add up to.
+    bool Finished() const { return finished_; }
+    int ExitStatus() const { return exitStatus_; }
+    const std::vector<StopRecord>& Stops() const { return stops_; }
+    const std::vector<LevelRecord>& Levels() const { return levels_; }
+
+    void OnMoneyChange(Bus_UI::ChangeMoneyEvent& e);
+
+private:
+    enum class Phase { Menu, Driving, Finished };
+
+    void InMenu();
+    void InLevel(LevelHandler& handler);
+    void StartLevel(LevelHandler& handler);
+    void FollowBookings(const LevelHandler& handler);
+    void FinishLevel(LevelHandler& handler);
+    // Whether the plan has more to play after the level just finished, and which.
+    bool NextPlanned(int& pack, int& level) const;
+    bool PressButton(const std::string& name);
+    bool CloseOpenPopups();
+    void Fail(const std::string& why);
+    void Finish();
+    const ContentSet::LevelData& LevelData(int pack, int level) const;
+
+    const ContentSet* content_ = nullptr;
+    std::unique_ptr<RoadLayout> layout_;
+    AutoplayPlan plan_;
+    std::ostream* out_ = nullptr;
+    engine::Handle<AutopilotDriver> driver_;
+
+    // The level to play next.
+    int wantPack_ = 0;
+    int wantLevel_ = 0;
+    bool started_ = false;
+
+    // The level being played.
+    engine::Handle<LevelHandler> playing_;
+    engine::Handle<Level> playingCopy_;
+    int playingPack_ = -1;
+    int playingLevel_ = -1;
+    int routedPart_ = -1;
+    float levelSeconds_ = 0.0f;
+    float boardingSeconds_ = 0.0f;
+    float idleSeconds_ = 0.0f;
+    int moneyAtStart_ = 0;
+    int missionGold_ = 0;
+    float seenPenalties_ = 0.0f;
+    float seenRewards_ = 0.0f;
+    bool levelPaid_ = false;
+    bool continuePressed_ = false;
+    LevelRecord record_;
+
+    std::vector<StopRecord> stops_;
+    std::vector<LevelRecord> levels_;
+    bool finished_ = false;
+    int exitStatus_ = 0;
+};
+
+} // namespace kestrova
