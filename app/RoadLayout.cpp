@@ -371,6 +371,14 @@ void RoadLayout::BuildTurn(int junction, int from, int to, bool uTurn) {
 // --- Queries
 // ------------------------------------------------------------------------------------------------
 
+RoadLayout::Path RoadLayout::Smoothed(const std::vector<Vector3>& polygon) {
+    if (polygon.size() < 2) {
+        return MakePath(polygon);
+    }
+    return MakePath(CentrePoints(polygon.front(), polygon.back(),
+                                 std::vector<Vector3>(polygon.begin() + 1, polygon.end() - 1)));
+}
+
 const std::vector<int>& RoadLayout::TurnsFrom(int lane) const {
     static const std::vector<int> none;
     return lane >= 0 && Index(lane) < turnsFrom_.size() ? turnsFrom_[Index(lane)] : none;

@@ -97,6 +97,10 @@ public:
     // lane driving toward -z, 's' toward +z, 'e' toward -x, 'w' toward +x.
     static char ApproachSide(const Lane& lane);
 
+    // A line from the first point to the last, shaped by the points between as roads are by their bend
+    // points, a metre between its points; the railway follows the same rule.
+    static Path Smoothed(const std::vector<engine::Vector3>& polygon);
+
     // The way a bus standing at `fromStop` (at its position, facing its heading) drives to stand docked at
     // `toStop`, kSpacing or less between points: it merges into its lane, follows the lanes and turns the
     // shortest way the roads' directions allow, and over the last kDockLength eases from the lane onto the
