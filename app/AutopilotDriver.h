@@ -155,8 +155,15 @@ private:
     void LightLimit(float front, float reach, float speed, Limit& nearest);
     void GateLimit(float front, float reach, Limit& nearest);
     float TrafficAhead(float front, float reach) const;
-    float CorridorEntry(const engine::Collider* collider, const engine::Vector3& fallback, float from,
-                        float to) const;
+    // Arc length where the route between `from` and `to` first comes within half the corridor of the
+    // thing, or infinity; `lo` and `hi` bound the corridor on the ground.
+    float ColliderEntry(const engine::Collider& collider, const engine::Vector3& lo,
+                        const engine::Vector3& hi, float from, float to) const;
+    float PointEntry(const engine::Vector3& place, const engine::Vector3& lo, const engine::Vector3& hi,
+                     float from, float to) const;
+    template <class ToBox>
+    float FirstEntry(const engine::Vector3& boxLo, const engine::Vector3& boxHi, float from, float to,
+                     const ToBox& toBox) const;
     void DecideSteering(float s, float speedMs);
     void DecidePedals(float speedMs, float targetMs, bool firm);
     void HoldStill();

@@ -535,4 +535,79 @@ TEST_F(AutopilotTest, TrafficInTheLaneHoldsTheBusBehindItUntilItHasGone) {
     }
 }
 
+TEST_F(AutopilotTest, TrafficAppearingCloseAheadIsStoppedForFirmlyWithoutAPenalty) {
+    const std::vector<Vector3> road = Road();
+    AutopilotDriver& bot = Start(road.front(), 0.0f);
+    bot.Drive(road);
+    RunUntil([&] { return car->speed > 33.0f; }, 30.0f);
+    // Its rear 28 m ahead of the bus's front: more than ordinary braking can stop in before the gap.
+    const float rear = FrontZ() + 28.0f;
+    MakeTrafficCar({0.0f, 0.0f, rear + 2.0f}, true);
+    RunUntil([&] { return AtRest(); }, 20.0f);
+    EXPECT_LT(FrontZ(), rear - 0.5f) << "did not touch it";
+    EXPECT_GT(probe->maxBrake, bot.settings.brakeCap) << "braked firmly";
+    EXPECT_LE(probe->maxBrake, bot.settings.firmBrakeCap);
+    EXPECT_FALSE(probe->penalised);
+}
+
+TEST_F(AutopilotTest, ABusThatCannotMoveWithNothingAheadReportsStuck) {
+    const std::vector<Vector3> road = Road();
+    AutopilotDriver& bot = Start(road.front(), 0.0f);
+    // A wall, as a kerb or a building the bus has run into: no traffic, on no vehicle layer.
+    GameObject* wall = Keep(GameObject::Create("wall"));
+    wall->GetTransform().SetPosition({0.0f, 1.5f, 12.0f});
+    wall->AddComponent<engine::BoxCollider>(Vector3{8.0f, 3.0f, 1.0f});
+    bot.Drive(road);
+    RunFor(5.0f);
+    EXPECT_FALSE(bot.Stuck());
+    RunUntil([&] { return bot.Stuck(); }, bot.settings.stuckSeconds + 5.0f);
+    EXPECT_TRUE(bot.Stuck());
+    EXPECT_EQ(bot.Holding(), AutopilotDriver::Hold::None);
+    EXPECT_FALSE(bot.Arrived());
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "has not moved"), 1);
+}
+
+TEST_F(AutopilotTest, StopBringsACruisingBusToRestGentlyAndHoldsIt) {
+    const std::vector<Vector3> road = Road();
+    AutopilotDriver& bot = Start(road.front(), 0.0f);
+    bot.Drive(road);
+    RunUntil([&] { return car->speed > 30.0f; }, 30.0f);
+    bot.Stop();
+    EXPECT_FALSE(bot.Driving());
+    RunUntil([&] { return AtRest(); }, 20.0f);
+    const Vector3 stood = Position();
+    RunFor(5.0f);
+    EXPECT_LT(Vector3::Distance(Position(), stood), 0.1f);
+    EXPECT_FALSE(probe->reversed);
+    EXPECT_FALSE(car->gasPedalUI->Pressed());
+    EXPECT_LE(probe->maxBrake, bot.settings.brakeCap);
+    EXPECT_FALSE(probe->penalised);
+}
+
+TEST_F(AutopilotTest, ARouteWithoutTwoDistinctPointsIsRefusedWithAWarning) {
+    AutopilotDriver& bot = Start({0.0f, 0.0f, 0.0f}, 0.0f);
+    bot.Drive({{0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 10.0f}});
+    EXPECT_FALSE(bot.Driving());
+    EXPECT_TRUE(bot.Route().empty());
+    EXPECT_FALSE(bot.Arrived());
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "fewer than two distinct"), 1);
+    RunFor(2.0f);
+    EXPECT_LT(Position().z, 0.1f) << "the bus stays where it is";
+}
+
+TEST_F(AutopilotTest, APauseMidDriveIsNotBeingStuckAndTheDriveGoesOnAfterIt) {
+    const std::vector<Vector3> road = Road();
+    AutopilotDriver& bot = Start(road.front(), 0.0f);
+    bot.Drive(road);
+    RunUntil([&] { return car->speed > 30.0f; }, 30.0f);
+    car->Pause();
+    RunFor(bot.settings.stuckSeconds + 5.0f);
+    EXPECT_FALSE(bot.Stuck());
+    EXPECT_FALSE(car->gasPedalUI->Pressed()) << "nothing held while the bus is frozen";
+    car->ContinueFromPause();
+    RunUntil([&] { return bot.Arrived(); }, 40.0f);
+    EXPECT_TRUE(bot.Arrived());
+    EXPECT_FALSE(probe->penalised) << "the freeze's reading of 100 is not braking";
+}
+
 } // namespace
