@@ -25,6 +25,8 @@
 #include "engine/scene/World.h"
 #include "level/LevelHandler.h"
 #include "tests/support/EngineTest.h"
+#include "traffic/BaseParkingGate.h"
+#include "traffic/ParkingGate.h"
 #include "traffic/RoadTrafficLight.h"
 #include "traffic/TrafficCar.h"
 #include "traffic/TrafficClass.h"
@@ -608,6 +610,62 @@ TEST_F(AutopilotTest, APauseMidDriveIsNotBeingStuckAndTheDriveGoesOnAfterIt) {
     RunUntil([&] { return bot.Arrived(); }, 40.0f);
     EXPECT_TRUE(bot.Arrived());
     EXPECT_FALSE(probe->penalised) << "the freeze's reading of 100 is not braking";
+}
+
+TEST_F(AutopilotTest, AClosedGateHoldsTheBusBeforeItsBarUntilItHasOpened) {
+    struct Row {
+        const char* name;
+        bool opensForTheBus; // a parking gate with its zone before the bar, else a crossing's gate
+    };
+    const std::vector<Vector3> road = Road();
+    for (const Row& row :
+         {Row{"a level crossing's gate", false}, Row{"a parking gate opening for the bus", true}}) {
+        SCOPED_TRACE(row.name);
+        AutopilotDriver& bot = Start(road.front(), 0.0f);
+        GameObject* object = Keep(GameObject::Create("gate"));
+        object->SetActive(false);
+        object->GetTransform().SetPosition({0.0f, 0.0f, 100.0f});
+        GameObject* bar = GameObject::Create("bar", &object->GetTransform());
+        BaseParkingGate* gate = nullptr;
+        if (row.opensForTheBus) {
+            object->AddComponent<engine::BoxCollider>(Vector3{4.0f, 3.0f, 10.0f}, Vector3{0.0f, 1.5f, -5.0f})
+                ->SetTrigger(true);
+            gate = object->AddComponent<ParkingGate>();
+        } else {
+            gate = object->AddComponent<BaseParkingGate>();
+        }
+        gate->parkingGate = &bar->GetTransform();
+        gate->openedRotation = {0.0f, 0.0f, 90.0f};
+        object->SetActive(true);
+        bot.Drive(road);
+
+        // Whether the bar was fully up when the bus's front crossed its line.
+        bool passedClosed = false;
+        float lastFront = FrontZ();
+        auto watchBar = [&] {
+            if (lastFront <= 100.0f && FrontZ() > 100.0f) {
+                passedClosed = !gate->CurrentlyOpened() || gate->Moving();
+            }
+            lastFront = FrontZ();
+        };
+        if (!row.opensForTheBus) {
+            RunUntil([&] { return Position().z > 30.0f && AtRest(); }, 40.0f);
+            EXPECT_LT(FrontZ(), 100.0f - bot.settings.gateGap + 0.5f);
+            EXPECT_GT(FrontZ(), 100.0f - bot.settings.gateGap - 2.0f);
+            EXPECT_EQ(bot.Holding(), AutopilotDriver::Hold::Gate);
+            RunFor(3.0f);
+            gate->Open();
+        }
+        RunUntil(
+            [&] {
+                watchBar();
+                return bot.Arrived();
+            },
+            60.0f);
+        EXPECT_TRUE(bot.Arrived());
+        EXPECT_FALSE(passedClosed) << "never under a bar that was not fully up";
+        EXPECT_LE(probe->maxBrake, bot.settings.brakeCap);
+    }
 }
 
 } // namespace
