@@ -66,7 +66,14 @@ float FlatDistance(const Vector3& a, const Vector3& b) {
     return Flat(a - b).Magnitude();
 }
 
-void Release(const engine::Handle<engine::PressControl>& control, bool held) {
+// One decimal, for messages.
+std::string Metres(float metres) {
+    const long tenths = std::lround(metres * 10.0f);
+    const std::string sign = tenths < 0 ? "-" : "";
+    return sign + std::to_string(std::labs(tenths) / 10) + "." + std::to_string(std::labs(tenths) % 10);
+}
+
+void SetHeld(const engine::Handle<engine::PressControl>& control, bool held) {
     if (engine::PressControl* pressControl = control.Get()) {
         pressControl->SetHeld(held);
     }
@@ -412,7 +419,7 @@ void AutopilotDriver::OnPhysicsStep() {
     }
     DecideSteering(s, speed);
     DecidePedals(speed, target, firm);
-    WatchStuck(target, speed);
+    WatchStuck(target, speed, toEnd);
 }
 
 void AutopilotDriver::Rescan() {
@@ -793,10 +800,10 @@ bool AutopilotDriver::BrakePulse(float cap) const {
 }
 
 void AutopilotDriver::Apply(bool gasHeld, bool brakeHeld, Steer steer) {
-    Release(gas, gasHeld);
-    Release(brake, brakeHeld);
-    Release(left, steer == Steer::Left);
-    Release(right, steer == Steer::Right);
+    SetHeld(gas, gasHeld);
+    SetHeld(brake, brakeHeld);
+    SetHeld(left, steer == Steer::Left);
+    SetHeld(right, steer == Steer::Right);
 }
 
 void AutopilotDriver::WatchBrakes() {
@@ -809,22 +816,38 @@ void AutopilotDriver::WatchBrakes() {
     }
 }
 
-void AutopilotDriver::WatchStuck(float targetMs, float speedMs) {
-    const Vector3 at = car.Get()->GetTransform().Position();
+void AutopilotDriver::WatchStuck(float targetMs, float speedMs, float toEnd) {
+    const engine::Transform& bus = car.Get()->GetTransform();
+    const Vector3 at = bus.Position();
     const bool free = hold_ == Hold::None || hold_ == Hold::RouteEnd;
-    const bool wantsToMove = free && targetMs > 0.5f && std::fabs(speedMs) < 0.3f;
+    const bool standing = std::fabs(speedMs) < 0.3f;
+    // Come to rest at the end but not docked (past it, or beside it): no driving forward mends that.
+    const bool misplaced = toEnd < 0.5f && !Arrived();
+    const bool wantsToMove = free && standing && (targetMs > 0.5f || misplaced);
     if (!wantsToMove || FlatDistance(at, stuckAnchor_) > kStuckMove) {
         stuckAnchor_ = at;
         stuckTimer_ = 0.0f;
         return;
     }
     stuckTimer_ += engine::Time::Delta();
-    if (!stuck_ && stuckTimer_ >= settings.stuckSeconds) {
-        stuck_ = true;
-        engine::Log::Warning("The autopilot's bus has not moved for " +
-                                 std::to_string(static_cast<int>(settings.stuckSeconds)) +
-                                 " seconds with nothing ahead of it, " +
-                                 std::to_string(static_cast<int>(endArc_ - progress_)) + " m from its stop",
+    if (stuck_ || stuckTimer_ < settings.stuckSeconds) {
+        return;
+    }
+    stuck_ = true;
+    const std::string seconds = std::to_string(static_cast<int>(settings.stuckSeconds));
+    if (misplaced) {
+        const Vector3 offset = Flat(at - end_);
+        const float heading = Vector3::Angle(Flat(bus.Forward()).Normalized(), endDirection_);
+        engine::Log::Warning("The autopilot's bus has stood for " + seconds +
+                                 " seconds at the end of its route without being docked: " +
+                                 Metres(Vector3::Dot(offset, endDirection_)) + " m along, " +
+                                 Metres(Vector3::Dot(offset, RightOf(endDirection_))) + " m across, " +
+                                 std::to_string(static_cast<int>(std::lround(heading))) + " degrees off",
+                             this);
+    } else {
+        engine::Log::Warning("The autopilot's bus has not moved for " + seconds +
+                                 " seconds with nothing ahead of it, " + Metres(endArc_ - progress_) +
+                                 " m from its stop",
                              this);
     }
 }

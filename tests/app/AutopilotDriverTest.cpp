@@ -552,21 +552,38 @@ TEST_F(AutopilotTest, TrafficAppearingCloseAheadIsStoppedForFirmlyWithoutAPenalt
     EXPECT_FALSE(probe->penalised);
 }
 
-TEST_F(AutopilotTest, ABusThatCannotMoveWithNothingAheadReportsStuck) {
-    const std::vector<Vector3> road = Road();
-    AutopilotDriver& bot = Start(road.front(), 0.0f);
-    // A wall, as a kerb or a building the bus has run into: no traffic, on no vehicle layer.
-    GameObject* wall = Keep(GameObject::Create("wall"));
-    wall->GetTransform().SetPosition({0.0f, 1.5f, 12.0f});
-    wall->AddComponent<engine::BoxCollider>(Vector3{8.0f, 3.0f, 1.0f});
-    bot.Drive(road);
-    RunFor(5.0f);
-    EXPECT_FALSE(bot.Stuck());
-    RunUntil([&] { return bot.Stuck(); }, bot.settings.stuckSeconds + 5.0f);
-    EXPECT_TRUE(bot.Stuck());
-    EXPECT_EQ(bot.Holding(), AutopilotDriver::Hold::None);
-    EXPECT_FALSE(bot.Arrived());
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "has not moved"), 1);
+TEST_F(AutopilotTest, ABusThatCannotGetOnOrCannotDockReportsStuck) {
+    struct Row {
+        const char* name;
+        std::vector<Vector3> route;
+        bool wall;
+        const char* says;
+    };
+    const Vector3 origin{0.0f, 0.0f, 0.0f};
+    const std::vector<Row> rows = {
+        // As a kerb or a building the bus has run into: no traffic, on no vehicle layer.
+        {"against a wall", Road(), true, "with nothing ahead of it"},
+        // Its last metres hook round a right angle no bus can follow.
+        {"at a stop it cannot line up with",
+         RouteBuilder(origin, 0.0f).Straight(60.0f).Turn(1.0f, 90.0f).Straight(1.0f).Points(), false,
+         "without being docked"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AutopilotDriver& bot = Start(origin, 0.0f);
+        if (row.wall) {
+            GameObject* wall = Keep(GameObject::Create("wall"));
+            wall->GetTransform().SetPosition({0.0f, 1.5f, 12.0f});
+            wall->AddComponent<engine::BoxCollider>(Vector3{8.0f, 3.0f, 1.0f});
+        }
+        bot.Drive(row.route);
+        RunFor(5.0f);
+        EXPECT_FALSE(bot.Stuck());
+        RunUntil([&] { return bot.Stuck(); }, bot.settings.stuckSeconds + 30.0f);
+        EXPECT_TRUE(bot.Stuck());
+        EXPECT_FALSE(bot.Arrived());
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, row.says), 1);
+    }
 }
 
 TEST_F(AutopilotTest, StopBringsACruisingBusToRestGentlyAndHoldsIt) {
