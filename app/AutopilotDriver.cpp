@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RayHit.h"
@@ -65,7 +66,14 @@ float FlatDistance(const Vector3& a, const Vector3& b) {
     return Flat(a - b).Magnitude();
 }
 
-void Release(const engine::Handle<engine::PressControl>& control, bool held) {
+// One decimal, for messages.
+std::string Metres(float metres) {
+    const long tenths = std::lround(metres * 10.0f);
+    const std::string sign = tenths < 0 ? "-" : "";
+    return sign + std::to_string(std::labs(tenths) / 10) + "." + std::to_string(std::labs(tenths) % 10);
+}
+
+void SetHeld(const engine::Handle<engine::PressControl>& control, bool held) {
     if (engine::PressControl* pressControl = control.Get()) {
         pressControl->SetHeld(held);
     }
@@ -411,7 +419,7 @@ void AutopilotDriver::OnPhysicsStep() {
     }
     DecideSteering(s, speed);
     DecidePedals(speed, target, firm);
-    WatchStuck(target, speed);
+    WatchStuck(target, speed, toEnd);
 }
 
 void AutopilotDriver::Rescan() {
@@ -553,7 +561,20 @@ void AutopilotDriver::GateLimit(float front, float reach, Limit& nearest) {
 float AutopilotDriver::TrafficAhead(float front, float to) const {
     const engine::CarController* controller = car.Get();
     const Vector3 bus = controller->GetTransform().Position();
-    const float radius = to - front + front_ + 15.0f;
+    // The corridor's box on the ground, to pass over most agents at the cost of one box test.
+    const float half = 0.5f * settings.corridorWidth;
+    Vector3 lo = Flat(PointAt(front));
+    Vector3 hi = lo;
+    const Vector3 last = Flat(PointAt(to));
+    lo = Vector3::Min(lo, last);
+    hi = Vector3::Max(hi, last);
+    for (int i = SegmentAt(front) + 1; i <= SegmentAt(to); ++i) {
+        lo = Vector3::Min(lo, Flat(path_[static_cast<std::size_t>(i)]));
+        hi = Vector3::Max(hi, Flat(path_[static_cast<std::size_t>(i)]));
+    }
+    const Vector3 grow{half, 0.0f, half};
+    lo = lo - grow;
+    hi = hi + grow;
     float first = Mathf::Infinity;
     for (const AgentPart& part : agents_) {
         const Traffic::MoveableClass* agent = part.agent.Get();
@@ -564,12 +585,10 @@ float AutopilotDriver::TrafficAhead(float front, float to) const {
         if (part.hasCollider && (collider == nullptr || !collider->IsActive())) {
             continue;
         }
-        const Vector3 place =
-            collider != nullptr ? collider->GetTransform().Position() : agent->GetTransform().Position();
-        if (FlatDistance(place, bus) > radius) {
-            continue;
-        }
-        first = std::min(first, CorridorEntry(collider, place, front, std::min(to, first)));
+        const float entry = collider != nullptr ? ColliderEntry(*collider, lo, hi, front, std::min(to, first))
+                                                : PointEntry(agent->GetTransform().Position(), lo, hi, front,
+                                                             std::min(to, first));
+        first = std::min(first, entry);
     }
     // Whatever else stands on the vehicles' layers (a broken-down car, a barrier) is met along the route's
     // middle.
@@ -600,31 +619,53 @@ float AutopilotDriver::TrafficAhead(float front, float to) const {
     return first;
 }
 
-float AutopilotDriver::CorridorEntry(const engine::Collider* collider, const Vector3& fallback, float from,
-                                     float to) const {
-    const float half = 0.5f * settings.corridorWidth;
-    const engine::Transform* frame = nullptr;
-    Vector3 lo;
-    Vector3 hi;
-    if (collider != nullptr) {
-        const engine::Bounds world = collider->WorldBounds();
-        const float base = car.Get()->GetTransform().Position().y;
-        if (world.Max().y < base + kBusBottom || world.Min().y > base + kBusTop) {
-            return Mathf::Infinity;
-        }
-        // In the collider's own axes, so that a car turned across the road is as wide as it is.
-        frame = &collider->GetTransform();
-        const engine::Bounds local = collider->LocalBounds();
-        const Vector3 scale = frame->LossyScale();
-        const Vector3 grow{half / std::max(std::fabs(scale.x), 1e-3f), 0.0f,
-                           half / std::max(std::fabs(scale.z), 1e-3f)};
-        lo = local.Min() - grow;
-        hi = local.Max() + grow;
-    } else {
-        const Vector3 grow{0.5f + half, 0.0f, 0.5f + half};
-        lo = fallback - grow;
-        hi = fallback + grow;
+float AutopilotDriver::ColliderEntry(const engine::Collider& collider, const Vector3& lo, const Vector3& hi,
+                                     float from, float to) const {
+    // A sphere round the shape first: most agents are far from the corridor, and it costs no corners.
+    const engine::Transform& frame = collider.GetTransform();
+    const engine::Bounds local = collider.LocalBounds();
+    const Vector3 scale = frame.LossyScale();
+    const Vector3 origin = frame.Position();
+    const float size = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    const float round = (local.center.Magnitude() + local.extents.Magnitude()) * size;
+    if (origin.x + round < lo.x || origin.x - round > hi.x || origin.z + round < lo.z ||
+        origin.z - round > hi.z) {
+        return Mathf::Infinity;
     }
+    const engine::Bounds world = collider.WorldBounds();
+    const float base = car.Get()->GetTransform().Position().y;
+    if (world.Max().x < lo.x || world.Min().x > hi.x || world.Max().z < lo.z || world.Min().z > hi.z ||
+        world.Max().y < base + kBusBottom || world.Min().y > base + kBusTop) {
+        return Mathf::Infinity;
+    }
+    // In the collider's own axes, so that a car turned across the road is as wide as it is, not as its
+    // box on the world's axes.
+    const engine::Quaternion unturn = frame.Rotation().Inverse();
+    const Vector3 unscale{1.0f / std::max(std::fabs(scale.x), 1e-3f), 1.0f,
+                          1.0f / std::max(std::fabs(scale.z), 1e-3f)};
+    const float half = 0.5f * settings.corridorWidth;
+    const Vector3 grow{half * unscale.x, 0.0f, half * unscale.z};
+    const Vector3 boxLo = local.Min() - grow;
+    const Vector3 boxHi = local.Max() + grow;
+    auto toLocal = [&](const Vector3& p) { return Vector3::Scale(unturn * (p - origin), unscale); };
+    return FirstEntry(boxLo, boxHi, from, to, toLocal);
+}
+
+float AutopilotDriver::PointEntry(const Vector3& place, const Vector3& lo, const Vector3& hi, float from,
+                                  float to) const {
+    // An agent without a collider stands for a metre round its position.
+    const float reach = 0.5f + 0.5f * settings.corridorWidth;
+    if (place.x + reach < lo.x || place.x - reach > hi.x || place.z + reach < lo.z ||
+        place.z - reach > hi.z) {
+        return Mathf::Infinity;
+    }
+    const Vector3 grow{reach, 0.0f, reach};
+    return FirstEntry(place - grow, place + grow, from, to, [](const Vector3& p) { return p; });
+}
+
+template <class ToBox>
+float AutopilotDriver::FirstEntry(const Vector3& boxLo, const Vector3& boxHi, float from, float to,
+                                  const ToBox& toBox) const {
     for (int i = SegmentAt(from); i <= SegmentAt(to); ++i) {
         const auto index = static_cast<std::size_t>(i);
         const float a = std::max(arc_[index], from);
@@ -632,13 +673,12 @@ float AutopilotDriver::CorridorEntry(const engine::Collider* collider, const Vec
         if (b <= a) {
             continue;
         }
-        Vector3 pa = PointAt(a);
-        Vector3 pb = PointAt(b);
-        if (frame != nullptr) {
-            pa = frame->InverseTransformPoint(pa);
-            pb = frame->InverseTransformPoint(pb);
-        }
-        const float enter = EnterFraction(pa, pb, lo, hi);
+        const float length = arc_[index + 1] - arc_[index];
+        const Vector3 pa =
+            toBox(Vector3::LerpUnclamped(path_[index], path_[index + 1], (a - arc_[index]) / length));
+        const Vector3 pb =
+            toBox(Vector3::LerpUnclamped(path_[index], path_[index + 1], (b - arc_[index]) / length));
+        const float enter = EnterFraction(pa, pb, boxLo, boxHi);
         if (enter >= 0.0f) {
             return a + enter * (b - a);
         }
@@ -760,10 +800,10 @@ bool AutopilotDriver::BrakePulse(float cap) const {
 }
 
 void AutopilotDriver::Apply(bool gasHeld, bool brakeHeld, Steer steer) {
-    Release(gas, gasHeld);
-    Release(brake, brakeHeld);
-    Release(left, steer == Steer::Left);
-    Release(right, steer == Steer::Right);
+    SetHeld(gas, gasHeld);
+    SetHeld(brake, brakeHeld);
+    SetHeld(left, steer == Steer::Left);
+    SetHeld(right, steer == Steer::Right);
 }
 
 void AutopilotDriver::WatchBrakes() {
@@ -776,22 +816,38 @@ void AutopilotDriver::WatchBrakes() {
     }
 }
 
-void AutopilotDriver::WatchStuck(float targetMs, float speedMs) {
-    const Vector3 at = car.Get()->GetTransform().Position();
+void AutopilotDriver::WatchStuck(float targetMs, float speedMs, float toEnd) {
+    const engine::Transform& bus = car.Get()->GetTransform();
+    const Vector3 at = bus.Position();
     const bool free = hold_ == Hold::None || hold_ == Hold::RouteEnd;
-    const bool wantsToMove = free && targetMs > 0.5f && std::fabs(speedMs) < 0.3f;
+    const bool standing = std::fabs(speedMs) < 0.3f;
+    // Come to rest at the end but not docked (past it, or beside it): no driving forward mends that.
+    const bool misplaced = toEnd < 0.5f && !Arrived();
+    const bool wantsToMove = free && standing && (targetMs > 0.5f || misplaced);
     if (!wantsToMove || FlatDistance(at, stuckAnchor_) > kStuckMove) {
         stuckAnchor_ = at;
         stuckTimer_ = 0.0f;
         return;
     }
     stuckTimer_ += engine::Time::Delta();
-    if (!stuck_ && stuckTimer_ >= settings.stuckSeconds) {
-        stuck_ = true;
-        engine::Log::Warning("The autopilot's bus has not moved for " +
-                                 std::to_string(static_cast<int>(settings.stuckSeconds)) +
-                                 " seconds with nothing ahead of it, " +
-                                 std::to_string(static_cast<int>(endArc_ - progress_)) + " m from its stop",
+    if (stuck_ || stuckTimer_ < settings.stuckSeconds) {
+        return;
+    }
+    stuck_ = true;
+    const std::string seconds = std::to_string(static_cast<int>(settings.stuckSeconds));
+    if (misplaced) {
+        const Vector3 offset = Flat(at - end_);
+        const float heading = Vector3::Angle(Flat(bus.Forward()).Normalized(), endDirection_);
+        engine::Log::Warning("The autopilot's bus has stood for " + seconds +
+                                 " seconds at the end of its route without being docked: " +
+                                 Metres(Vector3::Dot(offset, endDirection_)) + " m along, " +
+                                 Metres(Vector3::Dot(offset, RightOf(endDirection_))) + " m across, " +
+                                 std::to_string(static_cast<int>(std::lround(heading))) + " degrees off",
+                             this);
+    } else {
+        engine::Log::Warning("The autopilot's bus has not moved for " + seconds +
+                                 " seconds with nothing ahead of it, " + Metres(endArc_ - progress_) +
+                                 " m from its stop",
                              this);
     }
 }

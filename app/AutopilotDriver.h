@@ -29,7 +29,17 @@ namespace kestrova {
 // goes), turned into left/right holds by predicting which hold brings the steering closest to the wanted
 // angle next step. Speed is a target (cruise, the curves ahead, the route's end, whatever is to be stopped
 // for), held with gas and brake holds with hysteresis; the brake is pulsed so that the controller's brake
-// level never exceeds `brakeCap`, which keeps the level's hard-brake watch from filling.
+// level never exceeds a cap.
+//
+// What it stops for:
+// - a red light (any TrafficLight not passable, or one of whose groups is not) whose stop line lies on the
+//   route ahead, within `lateralTolerance` of it, and which faces the bus's way there: its forward axis
+//   along the route (lights built facing their traffic, the stop line ahead of them), or its negative x
+//   (the side the red-light rule penalises). One first seen red too close to stop gently is driven through.
+// - a closed or moving gate whose object stands within `lateralTolerance` of the route ahead.
+// - traffic: the solid colliders of every traffic agent (cars, pedestrians, trains and their carts) that
+//   reach into a corridor along the route ahead, and whatever a ray along the route's middle meets on the
+//   vehicles' layers.
 class AutopilotDriver : public engine::Behaviour {
 public:
     // What the bus is stopping or standing for.
@@ -49,7 +59,10 @@ public:
         float redLightMaxDeceleration = 1.2f;
 
         // Highest brake level of ordinary braking, of standing still, and of short firm bursts for
-        // traffic that appears close ahead (allowed while the hard-brake watch has room).
+        // traffic that appears close ahead (allowed while the hard-brake watch has room). The level moves
+        // by the pedal's ramp each step (0.16 on the city's buses), so ordinary braking alternates 0.16 and
+        // 0.32 (about 1.3 m/s^2), standing alternates 0 and 0.16, and firm bursts 0.32 and 0.48. The level's
+        // hard-brake watch fills only with readings above 0.3 and drains at least as fast otherwise.
         float brakeCap = 0.35f;
         float standingBrakeCap = 0.2f;
         float firmBrakeCap = 0.55f;
@@ -109,7 +122,8 @@ public:
     // At rest with its centre within 1.0 m along and 0.8 m across of the route's last point, heading
     // within 10 degrees of the last segment: both zones of a stop there touch the bus.
     bool Arrived() const;
-    // Has stood for `stuckSeconds` while wanting to move with nothing ahead; cleared by Drive and Stop.
+    // Has stood for `stuckSeconds` while wanting to move with nothing ahead, or at the route's end without
+    // being docked there (the warning logged says which); cleared by Drive and Stop.
     bool Stuck() const { return stuck_; }
     // What the bus is slowing or standing for now.
     Hold Holding() const { return hold_; }
@@ -151,12 +165,22 @@ private:
     // --- Decisions -------------------------------------------------------------------------------------
     void LearnBus();
     void Rescan();
+    // The nearest red light, closed gate or traffic ahead of the bus at `s`, and whether stopping for it
+    // needs firm braking.
     void FindLimits(float s, float speed, Limit& nearest, bool& firm);
     void LightLimit(float front, float reach, float speed, Limit& nearest);
     void GateLimit(float front, float reach, Limit& nearest);
-    float TrafficAhead(float front, float reach) const;
-    float CorridorEntry(const engine::Collider* collider, const engine::Vector3& fallback, float from,
-                        float to) const;
+    // Arc length of the first traffic met between the bus's front and `to`, or infinity.
+    float TrafficAhead(float front, float to) const;
+    // Arc length where the route between `from` and `to` first comes within half the corridor of the
+    // thing, or infinity; `lo` and `hi` bound the corridor on the ground.
+    float ColliderEntry(const engine::Collider& collider, const engine::Vector3& lo,
+                        const engine::Vector3& hi, float from, float to) const;
+    float PointEntry(const engine::Vector3& place, const engine::Vector3& lo, const engine::Vector3& hi,
+                     float from, float to) const;
+    template <class ToBox>
+    float FirstEntry(const engine::Vector3& boxLo, const engine::Vector3& boxHi, float from, float to,
+                     const ToBox& toBox) const;
     void DecideSteering(float s, float speedMs);
     void DecidePedals(float speedMs, float targetMs, bool firm);
     void HoldStill();
@@ -164,7 +188,7 @@ private:
     bool BrakePulse(float cap) const;
     void Apply(bool gasHeld, bool brakeHeld, Steer steer);
     void WatchBrakes();
-    void WatchStuck(float targetMs, float speedMs);
+    void WatchStuck(float targetMs, float speedMs, float toEnd);
 
     std::vector<engine::Vector3> route_;
     std::vector<engine::Vector3> path_; // the route with its run-out
@@ -198,7 +222,7 @@ private:
     std::vector<Traffic::MoveableClass*> foundAgents_;
     std::vector<engine::Collider*> foundColliders_;
     float rescanTimer_ = 0.0f;
-    // Red lights met too close to stop comfortably, driven through until passed or green.
+    // Red lights first seen too close to stop comfortably, driven through; forgotten once green.
     std::vector<engine::Handle<Traffic::TrafficLight>> runningThrough_;
     // Red lights being stopped for.
     std::vector<engine::Handle<Traffic::TrafficLight>> stoppingFor_;

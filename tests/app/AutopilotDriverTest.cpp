@@ -25,6 +25,8 @@
 #include "engine/scene/World.h"
 #include "level/LevelHandler.h"
 #include "tests/support/EngineTest.h"
+#include "traffic/BaseParkingGate.h"
+#include "traffic/ParkingGate.h"
 #include "traffic/RoadTrafficLight.h"
 #include "traffic/TrafficCar.h"
 #include "traffic/TrafficClass.h"
@@ -532,6 +534,154 @@ TEST_F(AutopilotTest, TrafficInTheLaneHoldsTheBusBehindItUntilItHasGone) {
         EXPECT_TRUE(bot.Arrived()) << "went on once it had gone";
         EXPECT_LE(probe->maxBrake, bot.settings.brakeCap);
         EXPECT_FALSE(probe->penalised);
+    }
+}
+
+TEST_F(AutopilotTest, TrafficAppearingCloseAheadIsStoppedForFirmlyWithoutAPenalty) {
+    const std::vector<Vector3> road = Road();
+    AutopilotDriver& bot = Start(road.front(), 0.0f);
+    bot.Drive(road);
+    RunUntil([&] { return car->speed > 33.0f; }, 30.0f);
+    // Its rear 28 m ahead of the bus's front: more than ordinary braking can stop in before the gap.
+    const float rear = FrontZ() + 28.0f;
+    MakeTrafficCar({0.0f, 0.0f, rear + 2.0f}, true);
+    RunUntil([&] { return AtRest(); }, 20.0f);
+    EXPECT_LT(FrontZ(), rear - 0.5f) << "did not touch it";
+    EXPECT_GT(probe->maxBrake, bot.settings.brakeCap) << "braked firmly";
+    EXPECT_LE(probe->maxBrake, bot.settings.firmBrakeCap);
+    EXPECT_FALSE(probe->penalised);
+}
+
+TEST_F(AutopilotTest, ABusThatCannotGetOnOrCannotDockReportsStuck) {
+    struct Row {
+        const char* name;
+        std::vector<Vector3> route;
+        bool wall;
+        const char* says;
+    };
+    const Vector3 origin{0.0f, 0.0f, 0.0f};
+    const std::vector<Row> rows = {
+        // As a kerb or a building the bus has run into: no traffic, on no vehicle layer.
+        {"against a wall", Road(), true, "with nothing ahead of it"},
+        // Its last metres hook round a right angle no bus can follow.
+        {"at a stop it cannot line up with",
+         RouteBuilder(origin, 0.0f).Straight(60.0f).Turn(1.0f, 90.0f).Straight(1.0f).Points(), false,
+         "without being docked"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AutopilotDriver& bot = Start(origin, 0.0f);
+        if (row.wall) {
+            GameObject* wall = Keep(GameObject::Create("wall"));
+            wall->GetTransform().SetPosition({0.0f, 1.5f, 12.0f});
+            wall->AddComponent<engine::BoxCollider>(Vector3{8.0f, 3.0f, 1.0f});
+        }
+        bot.Drive(row.route);
+        RunFor(5.0f);
+        EXPECT_FALSE(bot.Stuck());
+        RunUntil([&] { return bot.Stuck(); }, bot.settings.stuckSeconds + 30.0f);
+        EXPECT_TRUE(bot.Stuck());
+        EXPECT_FALSE(bot.Arrived());
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, row.says), 1);
+    }
+}
+
+TEST_F(AutopilotTest, StopBringsACruisingBusToRestGentlyAndHoldsIt) {
+    const std::vector<Vector3> road = Road();
+    AutopilotDriver& bot = Start(road.front(), 0.0f);
+    bot.Drive(road);
+    RunUntil([&] { return car->speed > 30.0f; }, 30.0f);
+    bot.Stop();
+    EXPECT_FALSE(bot.Driving());
+    RunUntil([&] { return AtRest(); }, 20.0f);
+    const Vector3 stood = Position();
+    RunFor(5.0f);
+    EXPECT_LT(Vector3::Distance(Position(), stood), 0.1f);
+    EXPECT_FALSE(probe->reversed);
+    EXPECT_FALSE(car->gasPedalUI->Pressed());
+    EXPECT_LE(probe->maxBrake, bot.settings.brakeCap);
+    EXPECT_FALSE(probe->penalised);
+}
+
+TEST_F(AutopilotTest, ARouteWithoutTwoDistinctPointsIsRefusedWithAWarning) {
+    AutopilotDriver& bot = Start({0.0f, 0.0f, 0.0f}, 0.0f);
+    bot.Drive({{0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 10.0f}});
+    EXPECT_FALSE(bot.Driving());
+    EXPECT_TRUE(bot.Route().empty());
+    EXPECT_FALSE(bot.Arrived());
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "fewer than two distinct"), 1);
+    RunFor(2.0f);
+    EXPECT_LT(Position().z, 0.1f) << "the bus stays where it is";
+}
+
+TEST_F(AutopilotTest, APauseMidDriveIsNotBeingStuckAndTheDriveGoesOnAfterIt) {
+    const std::vector<Vector3> road = Road();
+    AutopilotDriver& bot = Start(road.front(), 0.0f);
+    bot.Drive(road);
+    RunUntil([&] { return car->speed > 30.0f; }, 30.0f);
+    car->Pause();
+    RunFor(bot.settings.stuckSeconds + 5.0f);
+    EXPECT_FALSE(bot.Stuck());
+    EXPECT_FALSE(car->gasPedalUI->Pressed()) << "nothing held while the bus is frozen";
+    car->ContinueFromPause();
+    RunUntil([&] { return bot.Arrived(); }, 40.0f);
+    EXPECT_TRUE(bot.Arrived());
+    EXPECT_FALSE(probe->penalised) << "the freeze's reading of 100 is not braking";
+}
+
+TEST_F(AutopilotTest, AClosedGateHoldsTheBusBeforeItsBarUntilItHasOpened) {
+    struct Row {
+        const char* name;
+        bool opensForTheBus; // a parking gate with its zone before the bar, else a crossing's gate
+    };
+    const std::vector<Vector3> road = Road();
+    for (const Row& row :
+         {Row{"a level crossing's gate", false}, Row{"a parking gate opening for the bus", true}}) {
+        SCOPED_TRACE(row.name);
+        AutopilotDriver& bot = Start(road.front(), 0.0f);
+        GameObject* object = Keep(GameObject::Create("gate"));
+        object->SetActive(false);
+        object->GetTransform().SetPosition({0.0f, 0.0f, 100.0f});
+        GameObject* bar = GameObject::Create("bar", &object->GetTransform());
+        BaseParkingGate* gate = nullptr;
+        if (row.opensForTheBus) {
+            object->AddComponent<engine::BoxCollider>(Vector3{4.0f, 3.0f, 10.0f}, Vector3{0.0f, 1.5f, -5.0f})
+                ->SetTrigger(true);
+            gate = object->AddComponent<ParkingGate>();
+        } else {
+            gate = object->AddComponent<BaseParkingGate>();
+        }
+        gate->parkingGate = &bar->GetTransform();
+        gate->openedRotation = {0.0f, 0.0f, 90.0f};
+        object->SetActive(true);
+        bot.Drive(road);
+
+        // Whether the bar was fully up when the bus's front crossed its line.
+        bool passedClosed = false;
+        float lastFront = FrontZ();
+        auto watchBar = [&] {
+            if (lastFront <= 100.0f && FrontZ() > 100.0f) {
+                passedClosed = !gate->CurrentlyOpened() || gate->Moving();
+            }
+            lastFront = FrontZ();
+        };
+        if (!row.opensForTheBus) {
+            RunUntil([&] { return Position().z > 30.0f && AtRest(); }, 40.0f);
+            EXPECT_LT(FrontZ(), 100.0f - bot.settings.gateGap + 0.5f);
+            EXPECT_GT(FrontZ(), 100.0f - bot.settings.gateGap - 2.0f);
+            EXPECT_EQ(bot.Holding(), AutopilotDriver::Hold::Gate);
+            RunFor(3.0f);
+            gate->Open();
+        }
+        RunUntil(
+            [&] {
+                watchBar();
+                return bot.Arrived();
+            },
+            60.0f);
+        EXPECT_TRUE(bot.Arrived());
+        EXPECT_FALSE(passedClosed) << "never under a bar that was not fully up";
+        EXPECT_LE(probe->maxBrake, bot.settings.brakeCap);
     }
 }
 
