@@ -86,12 +86,10 @@ void AppendCurve(std::vector<Vector3>& out, const std::function<Vector3(float)>&
 
 // The road from `a` to `b` shaped by its bend points (see the class comment).
 std::vector<Vector3> CentrePoints(const Vector3& a, const Vector3& b, const std::vector<Vector3>& bend) {
-    std::vector<Vector3> points{a};
     if (bend.empty()) {
-        points.push_back(b);
-        return Resample(points, kCentreStep);
+        return Resample({a, b}, kCentreStep);
     }
-    points.clear();
+    std::vector<Vector3> points;
     Vector3 start = a;
     for (std::size_t i = 0; i < bend.size(); ++i) {
         const Vector3 end = i + 1 < bend.size() ? (bend[i] + bend[i + 1]) * 0.5f : b;

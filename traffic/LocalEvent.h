@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -35,9 +37,22 @@ public:
     std::size_t ListenerCount() const { return listeners_.size(); }
 
     // On the listeners as they were when the raise began: one that unsubscribes another during the raise
-    // does not cut it short.
+    // does not cut it short. A few listeners are copied on the stack, so that raising (once per object
+    // entering a light's zone) makes no heap allocation.
     void Raise(Args... args) {
         if (listeners_.empty()) {
+            return;
+        }
+        constexpr std::size_t kOnStack = 4;
+        if (listeners_.size() <= kOnStack) {
+            std::array<Callback, kOnStack> walked;
+            const std::size_t count = listeners_.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                walked[i] = listeners_[i].second;
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                walked[i](args...);
+            }
             return;
         }
         const std::vector<std::pair<const void*, Callback>> walked = listeners_;

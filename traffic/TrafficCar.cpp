@@ -31,6 +31,9 @@ void TrafficCar::Initialize(WayPoint* _startWayPoint, engine::Transform* _player
     targetSpeed = movementSpeed;
     currentStoppingForTrafficLight.Reset();
     currentTrafficLights.clear();
+    // Room for the zones of a junction and a crossing at once, made at the first use only: entering a zone
+    // is on the traffic's every-frame path.
+    currentTrafficLights.reserve(4);
     // Cars placed in the same frame would otherwise all look ahead in the same later frame; the first
     // look-ahead comes at a random point of the first interval instead.
     timeTillNextRayCast = baseTimetillNextRaycast;

@@ -17,9 +17,11 @@
 #include "app/LevelTraffic.h"
 #include "core/EventSystem.h"
 #include "core/RestartEvent.h"
+#include "core/ThroughRedLightEvent.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -248,6 +250,122 @@ TEST_F(City, JunctionsWithLightGroupsGetOneLightPerApproachInTheGroupsItsSideNam
     }
 }
 
+// Counts the bus's runs through red lights.
+class RedLights : public engine::Behaviour {
+public:
+    void OnActivated() override {
+        Tarnwick::Events::EventSystem::Instance().AddListener<ThroughRedLightEvent>(this, &RedLights::On);
+    }
+    void OnDeactivated() override {
+        Tarnwick::Events::EventSystem::Instance().RemoveListener<ThroughRedLightEvent>(this, &RedLights::On);
+    }
+    void On(ThroughRedLightEvent& /*e*/) { ++count; }
+    int count = 0;
+};
+
+// Carries its object along a path at a steady speed, facing its way; backward from the path's end when
+// `reverse`.
+class Along : public engine::Behaviour {
+public:
+    void OnFrame() override {
+        travelled += 12.0f * engine::Time::Delta();
+        const float s = reverse ? path.Length() - travelled : travelled;
+        GetTransform().SetPositionAndRotation(path.At(s),
+                                              engine::Quaternion::LookRotation(path.DirectionAt(s)));
+    }
+    RoadLayout::Path path;
+    bool reverse = false;
+    float travelled = 0.0f;
+};
+
+TEST_F(City, TheBusDrivingThroughARedLightOrClosedCrossingIsReportedOnceAndOnlyTheWayItsLaneRuns) {
+    const CityParts parts = Build();
+    // No real train: the crossing closes when the test says.
+    parts.trains->SetEnabled(false);
+    RunFrames(1);
+    const RoadLayout& layout = *parts.layout;
+    auto* counter = GameObject::Create("counter")->AddComponent<RedLights>();
+    const int j11 = content.city.JunctionIndex("j11");
+    // The lane of the road from the south into j11, and the crossing road's lane toward +x.
+    int fromSouth = -1;
+    int overRails = -1;
+    for (std::size_t l = 0; l < layout.Lanes().size(); ++l) {
+        const RoadLayout::Lane& lane = layout.Lanes()[l];
+        if (lane.toJunction == j11 && RoadLayout::ApproachSide(lane) == 's') {
+            fromSouth = static_cast<int>(l);
+        }
+        if (lane.crossing >= 0.0f && lane.forward) {
+            overRails = static_cast<int>(l);
+        }
+    }
+    ASSERT_GE(fromSouth, 0);
+    ASSERT_GE(overRails, 0);
+    Traffic::TrafficLightGroup* ns = parts.junctionGroups[static_cast<std::size_t>(j11)][0];
+    Traffic::TrafficLightGroup* ew = parts.junctionGroups[static_cast<std::size_t>(j11)][1];
+    struct Row {
+        const char* name;
+        int lane;
+        bool red;
+        bool reverse;
+        int reported;
+    };
+    for (const Row& row : std::vector<Row>{{"junction, red", fromSouth, true, false, 1},
+                                           {"junction, green", fromSouth, false, false, 0},
+                                           {"junction, red, backing out", fromSouth, true, true, 0},
+                                           {"crossing, closed", overRails, true, false, 1},
+                                           {"crossing, open", overRails, false, false, 0}}) {
+        SCOPED_TRACE(row.name);
+        const RoadLayout::Lane& lane = layout.Lanes()[static_cast<std::size_t>(row.lane)];
+        const bool crossing = row.lane == overRails;
+        // As a passing train does for the crossing; the junction is held where it is put, so that the bus's
+        // own demand for green cannot switch it meanwhile.
+        if (crossing && row.red) {
+            parts.crossing->ActivateTrainBehaviours();
+        } else if (!crossing) {
+            parts.lights->ForceLightsPassable(row.red ? ew : ns);
+            parts.lights->PauseCalculateNextTrafficGroups();
+        }
+        const Traffic::TrafficLight* light =
+            crossing ? static_cast<const Traffic::TrafficLight*>(
+                           parts.crossingLights[static_cast<std::size_t>(row.lane)])
+                     : parts.laneLights[static_cast<std::size_t>(row.lane)];
+        ASSERT_NE(light, nullptr);
+        ASSERT_EQ(light->Passable(), !row.red);
+        // A bus with its own body, from 40 m before the stop line to 40 m past it (into the junction's turn
+        // straight on, or over the railway).
+        const float line = crossing ? lane.crossing - CityBuilder::kCrossingStopLine : lane.path.Length();
+        std::vector<Vector3> way;
+        for (float s = line - 40.0f; s < std::min(line, lane.path.Length()); s += 1.0f) {
+            way.push_back(lane.path.At(s));
+        }
+        const Vector3 ahead = lane.path.DirectionAt(line);
+        for (float s = 0.0f; s <= 40.0f; s += 1.0f) {
+            way.push_back(crossing ? lane.path.At(line + s) : lane.path.At(line) + ahead * s);
+        }
+        GameObject* bus = GameObject::Create("bus");
+        bus->SetTag("Player");
+        bus->GetTransform().SetPosition(row.reverse ? way.back() : way.front());
+        bus->AddComponent<engine::BoxCollider>(Vector3{2.5f, 2.6f, 12.0f}, Vector3{0.0f, 1.75f, 0.0f});
+        auto* body = bus->AddComponent<engine::RigidBody>();
+        body->SetKinematic(true);
+        body->SetUseGravity(false);
+        auto* mover = bus->AddComponent<Along>();
+        mover->path = kestrova::RoadLayout::Smoothed(way);
+        mover->reverse = row.reverse;
+        counter->count = 0;
+        RunFor(80.0f / 12.0f + 0.5f);
+        EXPECT_EQ(counter->count, row.reported);
+        engine::DestroyImmediate(bus);
+        if (crossing && row.red) {
+            parts.crossing->EndPassage();
+            RunFor(1.0f + 1.5f + 0.1f);
+            ASSERT_TRUE(parts.crossingGroup->Passable) << "the crossing opened again";
+        }
+        parts.lights->UnPauseCalculateNextTrafficGroupsSwitch();
+        RunFrames(2);
+    }
+}
+
 // --- Traffic that runs
 // ----------------------------------------------------------------------------------------
 
@@ -470,18 +588,18 @@ void ExpectBands(const Traffic::TrafficManager& traffic, const ContentSet::Level
 
 TEST_F(City,
        EachLevelSetsTheTrafficAtItsStartAndAfterTheRestartThatBeginsTheNextOneWhicheverListenerRunsFirst) {
-    const ContentSet::LevelData& first = content.packs[1].levels[0];
-    const ContentSet::LevelData& second = content.packs[1].levels[1];
+    const ContentSet::LevelData& first = content.packs[0].levels[0];
+    const ContentSet::LevelData& second = content.packs[0].levels[1];
     ASSERT_NE(first.cars.count, second.cars.count);
     for (const bool levelTrafficFirst : {false, true}) {
         SCOPED_TRACE(levelTrafficFirst ? "level traffic's listener first" : "the manager's listener first");
-        const CityParts parts = Build(1, 0);
+        const CityParts parts = Build(0, 0);
         if (levelTrafficFirst) {
             // Registered again, so after the level traffic's.
             parts.traffic->SetEnabled(false);
             parts.traffic->SetEnabled(true);
         }
-        parts.traffic->SetPlayerCar(BusAt("station"));
+        parts.traffic->SetPlayerCar(BusAt("harbour"));
         RunFrames(1);
         ExpectBands(*parts.traffic, first, false);
         RunFor(3.0f);
