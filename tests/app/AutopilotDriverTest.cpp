@@ -685,4 +685,26 @@ TEST_F(AutopilotTest, AClosedGateHoldsTheBusBeforeItsBarUntilItHasOpened) {
     }
 }
 
+TEST_F(AutopilotTest, ABusLeftInReverseIsPutBackInDriveAndDrivesOn) {
+    const std::vector<Vector3> road = RouteBuilder({0.0f, 0.0f, 0.0f}, 0.0f).Straight(80.0f).Points();
+    AutopilotDriver& bot = Start(road.front(), 0.0f);
+    bot.SetEnabled(false);
+    // A player's brake held at a standstill selects reverse, then drives the bus backwards a little.
+    car->brakePedalUI->SetHeld(true);
+    RunUntil([&] { return car->ForwardSpeedKmh() < -5.0f; }, 10.0f);
+    car->brakePedalUI->SetHeld(false);
+    ASSERT_TRUE(car->IsReversing());
+    probe->watch->brakeLevel = 0.0f; // what the player's brake put there is not the bot's
+    probe->maxWatch = 0.0f;
+    bot.SetEnabled(true);
+    bot.Drive(road);
+    RunUntil([&] { return bot.Arrived(); }, 40.0f);
+    EXPECT_TRUE(bot.Arrived());
+    EXPECT_FALSE(car->IsReversing());
+    // Leaving reverse needs the gas, which brakes in reverse, held for the controller's delay; backing up
+    // is slowed with pulses.
+    EXPECT_LT(probe->maxWatch, 0.5f);
+    EXPECT_FALSE(probe->penalised);
+}
+
 } // namespace
