@@ -9,18 +9,21 @@
 #include "core/ChangeMoneyEvent.h"
 #include "core/Constants.h"
 #include "core/EventSystem.h"
+#include "engine/physics/CarController.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
-#include "engine/store/PreferencesStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/store/PreferencesStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "flow/LoadingScreen.h"
 #include "flow/SaveScore.h"
 #include "level/LevelHandler.h"
 #include "level/Passenger.h"
+#include "level/PenaltyRewardHandler.h"
 #include "ui/SwitchPopupScript.h"
 
 namespace kestrova {
@@ -42,6 +45,13 @@ std::string Amount(float amount) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(amount));
     return text;
+}
+
+// What the pop-up says of the booking just made, as the player reads it.
+std::string Booked(const LevelHandler& handler) {
+    const PenaltyRewardHandler* popUp = handler.thePenaltyRewardHandler.Get();
+    const engine::Text* words = popUp != nullptr ? popUp->displayEventText.Get() : nullptr;
+    return words != nullptr ? "(" + words->GetText() + ")" : std::string();
 }
 
 } // namespace
@@ -246,13 +256,15 @@ void Autoplay::StartLevel(LevelHandler& handler) {
 void Autoplay::FollowBookings(const LevelHandler& handler) {
     // Penalties and rewards are booked into the handler's totals; each change is one booking.
     if (handler.totalPenaltyAmount != seenPenalties_) {
-        const std::string line = "penalty -" + Amount(handler.totalPenaltyAmount - seenPenalties_);
+        const std::string line =
+            "penalty -" + Amount(handler.totalPenaltyAmount - seenPenalties_) + " " + Booked(handler);
         record_.bookings.push_back(line);
         *out_ << "  " << line << std::endl;
         seenPenalties_ = handler.totalPenaltyAmount;
     }
     if (handler.totalGoldBonusAmount != seenRewards_) {
-        const std::string line = "reward +" + Amount(handler.totalGoldBonusAmount - seenRewards_);
+        const std::string line =
+            "reward +" + Amount(handler.totalGoldBonusAmount - seenRewards_) + " " + Booked(handler);
         record_.bookings.push_back(line);
         *out_ << "  " << line << std::endl;
         seenRewards_ = handler.totalGoldBonusAmount;
@@ -304,6 +316,7 @@ void Autoplay::InLevel(LevelHandler& handler) {
     if (CloseOpenPopups()) {
         return;
     }
+    Trace(handler);
     const ContentSet::LevelData& data = LevelData(playingPack_, playingLevel_);
     const int part = handler.timesParked;
     if (handler.CurrentLevelState() == LevelHandler::LevelState::LoadPassengers) {
@@ -357,6 +370,27 @@ void Autoplay::InLevel(LevelHandler& handler) {
     if (driver_->Stuck()) {
         Fail("the bus is stuck on its way to " + data.stops[static_cast<std::size_t>(part)].stop);
     }
+}
+
+void Autoplay::Trace(const LevelHandler& handler) {
+    if (plan_.traceSeconds <= 0.0f || driver_.Get() == nullptr) {
+        return;
+    }
+    traceTimer_ -= engine::Time::Delta();
+    if (traceTimer_ > 0.0f) {
+        return;
+    }
+    traceTimer_ = plan_.traceSeconds;
+    static const char* const holds[] = {"nothing", "a red light", "a crossing light",
+                                        "a gate",  "traffic",     "the stop"};
+    const engine::CarController* car = handler.theCarController.Get();
+    const engine::Vector3 at = car != nullptr ? car->GetTransform().Position() : engine::Vector3::Zero;
+    char line[200];
+    std::snprintf(line, sizeof line, "    %6.1f s: at (%.0f, %.0f), %.0f km/h, %.0f m along, held by %s",
+                  static_cast<double>(levelSeconds_), static_cast<double>(at.x), static_cast<double>(at.z),
+                  static_cast<double>(car != nullptr ? car->speed : 0.0f),
+                  static_cast<double>(driver_->Progress()), holds[static_cast<int>(driver_->Holding())]);
+    *out_ << line << std::endl;
 }
 
 void Autoplay::FinishLevel(LevelHandler& handler) {

@@ -29,6 +29,8 @@ struct AutoplayPlan {
     bool all = false;
     // Simulated seconds a level may take before the bot gives it up as unfinishable.
     float levelTimeLimit = 900.0f;
+    // Seconds between lines on where the bus is and what it waits for; 0 for none.
+    float traceSeconds = 0.0f;
 };
 
 // One served stop.
@@ -91,6 +93,7 @@ private:
     void StartLevel(LevelHandler& handler);
     void FollowBookings(const LevelHandler& handler);
     void FinishLevel(LevelHandler& handler);
+    void Trace(const LevelHandler& handler);
     // Whether the plan has more to play after the level just finished, and which.
     bool NextPlanned(int& pack, int& level) const;
     bool PressButton(const std::string& name);
@@ -119,6 +122,7 @@ private:
     float levelSeconds_ = 0.0f;
     float boardingSeconds_ = 0.0f;
     float idleSeconds_ = 0.0f;
+    float traceTimer_ = 0.0f;
     int moneyAtStart_ = 0;
     int missionGold_ = 0;
     float seenPenalties_ = 0.0f;

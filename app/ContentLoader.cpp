@@ -816,7 +816,8 @@ engine::CarController* MakeBus(const ContentSet::BusData& data, const engine::Au
         looks->wheels.emplace_back(wheelRenderer);
     }
     for (const float end : {6.02f, -6.02f}) {
-        GameObject* plate = GameObject::Create(end > 0.0f ? "Front Plate" : "Rear Plate", &root->GetTransform());
+        GameObject* plate =
+            GameObject::Create(end > 0.0f ? "Front Plate" : "Rear Plate", &root->GetTransform());
         plate->GetTransform().SetLocalPosition({0.0f, 0.8f, end});
         if (end < 0.0f) {
             plate->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));

@@ -124,7 +124,8 @@ void CheckPacks(const ContentSet& content, std::vector<ContentError>& problems) 
         }
         // Winning unlocks the next level of a pack, never a pack: a locked one could never be played.
         if (!pack.unlocked) {
-            problems.push_back({"packs.json", packAt + "/unlocked", "a pack must be unlocked: nothing unlocks one in play"});
+            problems.push_back(
+                {"packs.json", packAt + "/unlocked", "a pack must be unlocked: nothing unlocks one in play"});
         }
         if (!pack.levels.front().unlocked) {
             problems.push_back(

@@ -27,6 +27,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "level/BusSounds.h"
 #include "level/ControllsUIHandler.h"
 #include "level/DashboardUIHandler.h"
 #include "level/DirectionalArrow.h"
@@ -209,7 +210,7 @@ void GiveBandsFaces(const ContentSet& content) {
     }
 }
 
-void DressContent(const ContentSet& content) {
+void DressContent(const ContentSet& content, engine::PressControl* horn) {
     for (const ContentSet::BusData& bus : content.buses) {
         engine::CarController* controller = bus.asset != nullptr ? bus.asset->carTemplate.Get() : nullptr;
         if (controller == nullptr) {
@@ -218,6 +219,9 @@ void DressContent(const ContentSet& content) {
         GameObject& root = controller->GetGameObject();
         if (auto* variables = root.GetComponent<PlayerVariables>()) {
             DressBus(root, *variables);
+        }
+        if (auto* sounds = root.GetComponent<BusSounds>()) {
+            sounds->hornControl = horn;
         }
     }
     GiveBandsFaces(content);
@@ -347,6 +351,8 @@ void BuildControlsPanel(GameObject* canvas, DrivingInterface& made) {
                               {{-410.0f, 150.0f}, {220.0f, 200.0f}, {1.0f, 0.0f}}, {Key::Down, Key::S});
     made.handbrake = NamedControl(made, made.kHandbrake, inside, "Handbrake",
                                   {{-640.0f, 110.0f}, {180.0f, 120.0f}, {1.0f, 0.0f}}, {Key::Space});
+    made.horn = NamedControl(made, made.kHorn, inside, "Horn",
+                             {{-640.0f, 290.0f}, {180.0f, 120.0f}, {1.0f, 0.0f}}, {Key::H});
 
     auto* doors = NamedButton<Bus_UI::ChangePanelButton>(made, made.kOpenDoors, inside, "Open Doors",
                                                          {{0.0f, 320.0f}, {360.0f, 120.0f}, {0.5f, 0.0f}});
@@ -544,7 +550,6 @@ void BuildTutorialPopup(GameObject* canvas, const ContentSet& content, DrivingIn
 // [the camera, the level handler and the switchers] ------------------------------------------------------
 
 DrivingInterface BuildDrivingInterface(const ContentSet& content, Traffic::TrafficManager* traffic) {
-    DressContent(content);
     DrivingInterface made;
 
     // Drawn in this order: the display under the panels, the pop-ups over everything.
@@ -559,6 +564,7 @@ DrivingInterface BuildDrivingInterface(const ContentSet& content, Traffic::Traff
     BuildFailPanel(canvas, made);
     BuildSettingsPopup(canvas, made);
     BuildTutorialPopup(canvas, content, made);
+    DressContent(content, made.horn);
 
     GameObject* camera = GameObject::Create("Camera");
     made.lens = camera->AddComponent<engine::Camera>();

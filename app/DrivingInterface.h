@@ -37,7 +37,8 @@ namespace kestrova {
 //
 // Every control has a caption and an object name of its own, so that World::Find(name) finds it while its
 // panel or pop-up shows (Find skips hidden objects):
-//   controls panel:    "Gas", "Brake", "Left", "Right", "Handbrake" (held), "Open Doors" (only while docked),
+//   controls panel:    "Gas", "Brake", "Left", "Right", "Handbrake" (held), "Horn" (held), "Open Doors" (only
+//   while docked),
 //                      "Change View", "Pause"
 //   passengers panel:  "Close Doors"
 //   pause panel:       "Resume", "Restart", "Settings", "Menu"
@@ -52,6 +53,7 @@ struct DrivingInterface {
     static constexpr const char* kLeft = "Left";
     static constexpr const char* kRight = "Right";
     static constexpr const char* kHandbrake = "Handbrake";
+    static constexpr const char* kHorn = "Horn";
     static constexpr const char* kOpenDoors = "Open Doors";
     static constexpr const char* kChangeView = "Change View";
     static constexpr const char* kPause = "Pause";
@@ -96,6 +98,7 @@ struct DrivingInterface {
     engine::PressControl* left = nullptr;
     engine::PressControl* right = nullptr;
     engine::PressControl* handbrake = nullptr;
+    engine::PressControl* horn = nullptr;
     engine::Button* openDoors = nullptr;
     engine::Button* changeView = nullptr;
     engine::Button* pause = nullptr;

@@ -272,7 +272,7 @@ TEST_F(DrivingScene, EveryControlShowsWithItsScreenUnderItsNameWithACaptionAndTa
              MoveBusTo(1);
              Raise<Bus_UI::RequestSwitchPopUpEvent>(TypeOfPopup::NONE, false);
          },
-         {"Gas", "Brake", "Left", "Right", "Handbrake", "Open Doors", "Change View", "Pause"}},
+         {"Gas", "Brake", "Left", "Right", "Handbrake", "Horn", "Open Doors", "Change View", "Pause"}},
         {"passengers", panel(TypeOfPanel::GAME_SCREEN_PASSENGERS), {"Close Doors"}},
         {"pause", panel(TypeOfPanel::GAME_SCREEN_PAUSE), {"Resume", "Restart", "Settings", "Menu"}},
         {"win", panel(TypeOfPanel::GAME_SCREEN_WIN), {"Continue", "Replay", "Win Menu"}},
