@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "app/ContentLoader.h"
-#include "app/GameScenes.h"
+#include "app/GameSession.h"
 #include "core/Constants.h"
 #include "engine/media/AudioOutput.h"
 #include "engine/runtime/Engine.h"
@@ -67,56 +67,43 @@ int Application::Validate(const std::string& contentFolder, std::ostream& out) {
 }
 
 int Application::Run(std::ostream& out) {
-    ContentLoader loader;
-    if (!loader.LoadAndValidate(options_.contentFolder)) {
-        loader.LogProblems();
-        engine::Log::Error(
-            "The game does not start on content with problems (kestrova --validate lists them)");
+    // Declared before the session, so that they outlive everything the engine's objects hold.
+    std::unique_ptr<engine::SqlitePreferencesStore> store;
+    engine::PlatformServices services = engine::PlatformServices::Desktop(options_.dataFolder);
+    engine::HeadlessAudioDevice silent;
+    std::unique_ptr<engine::SdlAudioDevice> speakers;
+    auto game = std::make_unique<GameSession>();
+    // The content is checked before the save is opened: bad content never touches it.
+    if (!game->LoadContent(options_.contentFolder)) {
         return 2;
     }
     std::error_code failed;
     std::filesystem::create_directories(options_.dataFolder, failed);
     const std::string storePath = (std::filesystem::path(options_.dataFolder) / "preferences.db").string();
+    store = engine::SqlitePreferencesStore::Open(storePath);
+    if (store == nullptr) {
+        engine::Log::Error("Cannot open the preferences store " + storePath);
+        return 1;
+    }
+    if (!options_.headless) {
+        // Without a sound device the game still runs, silent; Open says why in the log.
+        speakers = engine::SdlAudioDevice::Open();
+    }
     int status = 0;
     SavedProgress saved;
     {
-        // Declared before the engine, so that they outlive everything the engine's objects hold.
-        std::unique_ptr<engine::SqlitePreferencesStore> store =
-            engine::SqlitePreferencesStore::Open(storePath);
-        if (store == nullptr) {
-            engine::Log::Error("Cannot open the preferences store " + storePath);
-            return 1;
-        }
-        engine::PlatformServices services = engine::PlatformServices::Desktop(options_.dataFolder);
-        engine::HeadlessAudioDevice silent;
-        std::unique_ptr<engine::SdlAudioDevice> speakers;
-        if (!options_.headless) {
-            // Without a sound device the game still runs, silent; Open says why in the log.
-            speakers = engine::SdlAudioDevice::Open();
-        }
-        engine::AudioLibrary clips;
-
-        engine::EngineSettings settings;
-        settings.seed = options_.seed;
-        engine::Engine engine(settings);
-        engine.SetPreferences(store.get());
-        engine.SetServices(&services);
-        engine::AudioOutput::Install(speakers != nullptr ? static_cast<engine::AudioOutput*>(speakers.get())
-                                                         : &silent);
-        if (!loader.Build()) {
-            loader.LogProblems();
+        GameSession& session = *game;
+        if (!session.Start(options_.seed, *store, services,
+                           speakers != nullptr ? static_cast<engine::AudioOutput&>(*speakers) : silent)) {
             return 2;
         }
-        clips.LoadFolder((std::filesystem::path(options_.contentFolder) / "audio").string());
-        RegisterGameScenes(engine.Scenes(), loader.Content(), clips);
-        engine.Scenes().Load(Constants::INITIALIZATION_SCENE_NUMBER);
-
+        engine::Engine& engine = session.GetEngine();
         Autoplay* bot = nullptr;
         if (options_.autoplay) {
             engine::GameObject* object = engine::GameObject::Create("Autoplay");
             engine::World::Current().MarkPersistent(*object);
             bot = object->AddComponent<Autoplay>();
-            bot->Configure(loader.Content(), options_.plan, out);
+            bot->Configure(session.Content(), options_.plan, out);
         }
         if (!options_.headless) {
             engine::Log::Info("This build has no window front-end yet: the game runs without a picture");
@@ -125,7 +112,7 @@ int Application::Run(std::ostream& out) {
         const auto frameTime = std::chrono::duration<double>(kFrameSeconds);
         auto nextFrame = std::chrono::steady_clock::now();
         for (int frame = 0; options_.frames == 0 || frame < options_.frames; ++frame) {
-            engine.RunFrame(kFrameSeconds);
+            session.RunFrame(kFrameSeconds);
             if (speakers == nullptr) {
                 silent.Advance(kFrameSeconds);
             } else {
@@ -147,10 +134,13 @@ int Application::Run(std::ostream& out) {
             saved.levels = GameManager::Instance().GetLevelPackSaveData();
         }
         engine::Log::Info("Stopped after " + std::to_string(engine.GetTime().frameCount) + " frames");
-        engine::AudioOutput::Install(nullptr);
     }
+    // The engine goes before the store it writes to.
+    game.reset();
     if (options_.autoplay && status == 0) {
-        // What was paid must be on disk once the game has gone, not only in memory.
+        // What was paid must be on disk once the game has gone, not only in memory: the store is closed and
+        // opened again.
+        store.reset();
         std::unique_ptr<engine::SqlitePreferencesStore> reopened =
             engine::SqlitePreferencesStore::Open(storePath);
         if (reopened == nullptr || reopened->GetInt(SaveScore::kMoney) != saved.money ||

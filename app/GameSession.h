@@ -1,0 +1,48 @@
+/** @file GameSession.h The game over one engine: its content read and checked, its templates and its four
+ * scenes, from the start-up scene on. */
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/ContentLoader.h"
+#include "engine/sound/AudioLibrary.h"
+
+namespace engine {
+class AudioOutput;
+class Engine;
+class PreferencesStore;
+struct PlatformServices;
+} // namespace engine
+
+namespace kestrova {
+
+// What the executable, the benchmarks and the tests share: they bring the store, the platform services and
+// the sound output, and run the frames.
+class GameSession {
+public:
+    GameSession();
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Reads and checks the content; false, with every problem logged, when the game cannot start on it.
+    [[nodiscard]] bool LoadContent(const std::string& contentFolder);
+    // Makes the engine over `store`, `services` and `output` (each must outlive the session), the templates
+    // and the scenes, and asks for the start-up scene, which the first frame builds.
+    [[nodiscard]] bool Start(std::uint64_t seed, engine::PreferencesStore& store,
+                             engine::PlatformServices& services, engine::AudioOutput& output);
+
+    engine::Engine& GetEngine() { return *engine_; }
+    const ContentSet& Content() const { return loader_.Content(); }
+    void RunFrame(float seconds);
+
+private:
+    std::string contentFolder_;
+    ContentLoader loader_;
+    engine::AudioLibrary clips_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+} // namespace kestrova
