@@ -35,6 +35,9 @@ namespace kestrova {
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+// Nobody hears the silent device: at this rate every clip still starts, loops and ends to within an eighth
+// of a millisecond, for a sixth of the mixing a speaker's rate costs.
+constexpr int kSilentSampleRate = 8000;
 
 // What the save store must still hold once the game has shut down.
 struct SavedProgress {
@@ -70,7 +73,7 @@ int Application::Run(std::ostream& out) {
     // Declared before the session, so that they outlive everything the engine's objects hold.
     std::unique_ptr<engine::SqlitePreferencesStore> store;
     engine::PlatformServices services = engine::PlatformServices::Desktop(options_.dataFolder);
-    engine::HeadlessAudioDevice silent;
+    engine::HeadlessAudioDevice silent(kSilentSampleRate);
     std::unique_ptr<engine::SdlAudioDevice> speakers;
     auto game = std::make_unique<GameSession>();
     // The content is checked before the save is opened: bad content never touches it.

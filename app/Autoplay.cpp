@@ -79,6 +79,8 @@ void Autoplay::VisitHandles(engine::HandleVisitor& visit) {
     visit(driver_);
     visit(playing_);
     visit(playingCopy_);
+    visit(handler_);
+    visit(loading_);
 }
 
 void Autoplay::OnMoneyChange(Bus_UI::ChangeMoneyEvent& e) {
@@ -131,8 +133,15 @@ void Autoplay::OnFrame() {
         }
     }
 
-    // The loading screen, on top of whatever is below, waits for a tap once the next scene is ready.
-    if (auto* loading = engine::World::Current().FindObjectOfType<LoadingScreen>()) {
+    // The loading screen, on top of whatever is below, waits for a tap once the next scene is ready. Looked
+    // up only while its scene is loaded: a search of every object each frame would cost more than the frame.
+    engine::SceneManager& scenes = engine::Engine::Current().Scenes();
+    if (!scenes.IsLoaded(Constants::LOADING_SCREEN_SCENE_NUMBER)) {
+        loading_ = nullptr;
+    } else if (loading_.Get() == nullptr) {
+        loading_ = engine::World::Current().FindObjectOfType<LoadingScreen>();
+    }
+    if (LoadingScreen* loading = loading_.Get()) {
         if (engine::Button* tap = loading->theLoadingScreenButton.Get();
             tap != nullptr && tap->IsClickable()) {
             tap->Click();
@@ -140,11 +149,14 @@ void Autoplay::OnFrame() {
         idleSeconds_ = 0.0f;
         return;
     }
-    const int scene = engine::Engine::Current().Scenes().ActiveSceneNumber();
+    const int scene = scenes.ActiveSceneNumber();
     if (scene == Constants::MENU_SCREEN_SCENE_NUMBER) {
         InMenu();
     } else if (scene == Constants::GAME_LEVEL_1_SCENE_NUMBER) {
-        if (auto* handler = engine::World::Current().FindObjectOfType<LevelHandler>()) {
+        if (handler_.Get() == nullptr) {
+            handler_ = engine::World::Current().FindObjectOfType<LevelHandler>();
+        }
+        if (LevelHandler* handler = handler_.Get()) {
             InLevel(*handler);
         }
     }

@@ -13,6 +13,7 @@
 #include "engine/scene/Handle.h"
 
 class Level;
+class LoadingScreen;
 class LevelHandler;
 namespace Bus_UI {
 struct ChangeMoneyEvent;
@@ -107,6 +108,8 @@ private:
     AutoplayPlan plan_;
     std::ostream* out_ = nullptr;
     engine::Handle<AutopilotDriver> driver_;
+    engine::Handle<LevelHandler> handler_;
+    engine::Handle<LoadingScreen> loading_;
 
     // The level to play next.
     int wantPack_ = 0;

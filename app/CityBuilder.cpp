@@ -2,6 +2,8 @@
  * that is switched on last, so every component starts with its fields filled. */
 #include "app/CityBuilder.h"
 
+#include "engine/media/AudioSource.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -784,6 +786,13 @@ private:
             car->timeTillNextRayCast = 0.5f;
             car->hornSound = horn;
             car->chanceOfHornSound = 0.3f;
+            if (horn != nullptr) {
+                // Its horn's source comes with the template, so no car makes one in the middle of play.
+                auto* source = object->AddComponent<engine::AudioSource>();
+                source->SetPlayOnActivation(false);
+                source->SetClip(horn);
+                car->myAudioSource = source;
+            }
             made.emplace_back(car);
         }
         return made;

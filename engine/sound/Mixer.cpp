@@ -107,11 +107,26 @@ void Mixer::CollectClips() {
         playing[static_cast<std::size_t>(i)] =
             voiceClip_[static_cast<std::size_t>(i)].load(std::memory_order_acquire);
     }
-    std::erase_if(clips_, [&](const auto& entry) {
-        const HeldClip& held = entry.second;
-        return held.waiting == 0 && held.lastCommand <= applied &&
-               std::find(playing.begin(), playing.end(), entry.first) == playing.end();
-    });
+    // A clip let go keeps its entry, a few of them at most, so that a clip played again and again (a car's
+    // horn) does not cost a map node each time.
+    int released = 0;
+    for (auto entry = clips_.begin(); entry != clips_.end();) {
+        HeldClip& held = entry->second;
+        if (held.waiting == 0 && held.lastCommand <= applied &&
+            std::find(playing.begin(), playing.end(), entry->first) == playing.end()) {
+            held.clip.reset();
+            if (++released > kKeptReleasedClips) {
+                entry = clips_.erase(entry);
+                continue;
+            }
+        }
+        ++entry;
+    }
+}
+
+int Mixer::HeldClips() const {
+    return static_cast<int>(std::count_if(clips_.begin(), clips_.end(),
+                                          [](const auto& entry) { return entry.second.clip != nullptr; }));
 }
 
 int Mixer::VoicesOf(std::uint64_t source) const {

@@ -48,7 +48,7 @@ public:
     // Lets go of the clips that no voice plays and no queued command names any more. Submit does it too.
     void CollectClips();
     // Clips the game side still holds for the audio side.
-    int HeldClips() const { return static_cast<int>(clips_.size()); }
+    int HeldClips() const;
     // Voices (playing or paused) the source has, as of the latest Render.
     int VoicesOf(std::uint64_t source) const;
     int ActiveVoices() const;
@@ -98,6 +98,9 @@ private:
         double base = 0.0;
         std::int64_t steps = 0;
     };
+
+    // Entries of clips let go that are kept for the next play of the same clip.
+    static constexpr int kKeptReleasedClips = 16;
 
     // What the game side keeps of a clip it lent the audio side.
     struct HeldClip {

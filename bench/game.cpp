@@ -1,0 +1,212 @@
+/** @file game.cpp The whole game headless: boot to the main menu, a full driving frame with the bus driven by
+ * the bot among 200 cars, 100 pedestrians, the lights and a train, how much faster than real time a level
+ * plays, and the peak memory of playing a whole pack. */
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "app/Autoplay.h"
+#include "app/GameSession.h"
+#include "bench/CountingAllocator.h"
+#include "core/Constants.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/LogSink.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/services/PlatformServices.h"
+#include "engine/sound/HeadlessAudioDevice.h"
+#include "engine/store/MemoryPreferencesStore.h"
+#include "level/LevelHandler.h"
+#include "traffic/TrafficManager.h"
+#include "traffic/TrainDispatcher.h"
+#include "ui/SwitchPanelScript.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class QuietSink final : public engine::LogSink {
+public:
+    void Write(const engine::LogEntry&) override {}
+};
+
+std::string ContentDirectory() {
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "content").string();
+}
+
+// A game as the executable runs it headless, over a memory store and the fake services.
+struct Game {
+    QuietSink quiet;
+    engine::MemoryPreferencesStore preferences;
+    engine::PlatformServices services = engine::PlatformServices::Fakes();
+    // As the executable runs headless.
+    engine::HeadlessAudioDevice sound{8000};
+    std::unique_ptr<kestrova::GameSession> session = std::make_unique<kestrova::GameSession>();
+    std::ostringstream report;
+    kestrova::Autoplay* bot = nullptr;
+    bool started = false;
+
+    explicit Game(const kestrova::AutoplayPlan* plan) {
+        engine::Log::AddSink(&quiet);
+        started = session->LoadContent(ContentDirectory()) && session->Start(1, preferences, services, sound);
+        if (started && plan != nullptr) {
+            engine::GameObject* object = engine::GameObject::Create("Autoplay");
+            engine::World::Current().MarkPersistent(*object);
+            bot = object->AddComponent<kestrova::Autoplay>();
+            bot->Configure(session->Content(), *plan, report);
+        }
+    }
+    ~Game() {
+        session.reset();
+        engine::Log::RemoveSink(&quiet);
+    }
+    void Frame() {
+        session->RunFrame(kFrame);
+        sound.Advance(kFrame);
+    }
+    // Runs frames until `done` or `seconds` of game time; whether it came.
+    template <class Done> bool RunUntil(Done done, float seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds / kFrame); ++frame) {
+            if (done()) {
+                return true;
+            }
+            Frame();
+        }
+        return done();
+    }
+};
+
+bool MenuShown() {
+    if (engine::Engine::Current().Scenes().ActiveSceneNumber() != Constants::MENU_SCREEN_SCENE_NUMBER) {
+        return false;
+    }
+    const auto* switcher = engine::World::Current().FindObjectOfType<Bus_UI::SwitchPanelScript>();
+    return switcher != nullptr && switcher->currentPanel != TypeOfPanel::NONE;
+}
+
+// From nothing to the first menu on screen: the content read and checked, its templates made, the start-up
+// order, the menu scene built and its first panel shown.
+void BM_BootToMainMenu(benchmark::State& state) {
+    for (auto _ : state) {
+        Game game(nullptr);
+        if (!game.started || !game.RunUntil(MenuShown, 10.0f)) {
+            state.SkipWithError("the game did not reach its menu");
+            return;
+        }
+        state.PauseTiming();
+        game.session.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The driving scene in play: the bot drives the first level's bus while the traffic is held at 200 cars and
+// 100 pedestrians over the whole city, and (argument 1) a train crosses. Heap allocations are counted over
+// the frames.
+void BM_DrivingFrame(benchmark::State& state) {
+    kestrova::AutoplayPlan plan;
+    plan.pack = 0;
+    plan.level = 0;
+    Game game(&plan);
+    const auto driving = [] {
+        const auto* level = engine::World::Current().FindObjectOfType<LevelHandler>();
+        return level != nullptr && level->CurrentLevelState() == LevelHandler::LevelState::InGame &&
+               level->timesParked >= 1;
+    };
+    if (!game.started || !game.RunUntil(driving, 30.0f)) {
+        state.SkipWithError("the level did not start");
+        return;
+    }
+    auto* traffic = Traffic::TrafficManager::Instance();
+    for (auto* group : {&traffic->carTraffic, &traffic->pedestrianTraffic}) {
+        group->MinAmount = group->MaxAmount = group == &traffic->carTraffic ? 200 : 100;
+        group->minDistanceToSpawn = 0;
+        group->maxDistanceToPlayer = 5000;
+    }
+    auto* trains = engine::World::Current().FindObjectOfType<Traffic::TrainDispatcher>();
+    // Long enough for the pools to fill; then a train, and none after it while measuring.
+    game.RunUntil([] { return false; }, 15.0f);
+    if (trains != nullptr) {
+        // With the argument 1 a train comes now; with 0 none comes while measuring.
+        trains->timeTillNextTrain = state.range(0) == 1 ? 0.0f : 1000.0f;
+        trains->baseTimeTillNextTrain = 1000.0f;
+    }
+    game.RunUntil([] { return false; }, 3.0f);
+    const long long before = bench_support::Allocations();
+    long long frames = 0;
+    for (auto _ : state) {
+        game.Frame();
+        ++frames;
+    }
+    state.counters["cars"] = traffic->carTraffic.AmountOfTrafficInGame();
+    state.counters["pedestrians"] = traffic->pedestrianTraffic.AmountOfTrafficInGame();
+    state.counters["trains"] = traffic->trainTraffic.AmountOfTrafficInGame();
+    state.counters["allocs_per_frame"] = static_cast<double>(bench_support::Allocations() - before) /
+                                         static_cast<double>(std::max(frames, 1LL));
+}
+
+// One level from the start-up to its win, with the level's own traffic: simulated seconds per wall second.
+void BM_LevelPlaythrough(benchmark::State& state) {
+    for (auto _ : state) {
+        kestrova::AutoplayPlan plan;
+        plan.pack = 0;
+        plan.level = static_cast<int>(state.range(0));
+        plan.all = false;
+        Game game(&plan);
+        const auto begin = std::chrono::steady_clock::now();
+        int frames = 0;
+        while (game.started && !game.bot->Finished() && frames < 60 * 1200) {
+            game.Frame();
+            ++frames;
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (!game.started || !game.bot->Finished() || game.bot->ExitStatus() != 0) {
+            state.SkipWithError("the level was not finished");
+            return;
+        }
+        state.counters["sim_seconds"] = frames * kFrame;
+        state.counters["x_real_time"] = frames * kFrame / wall;
+    }
+}
+
+// Every level of the first pack, one after the other as a player goes on; the process's peak resident size.
+void BM_PackPeakMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        kestrova::AutoplayPlan plan;
+        plan.pack = 0;
+        Game game(&plan);
+        int frames = 0;
+        while (game.started && !game.bot->Finished() && frames < 60 * 3600) {
+            game.Frame();
+            ++frames;
+        }
+        if (!game.started || !game.bot->Finished()) {
+            state.SkipWithError("the pack was not finished");
+            return;
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["levels"] = static_cast<double>(game.bot->Levels().size());
+        state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    }
+}
+
+} // namespace
+
+// The pack first, so that its peak is its own and not the driving frame's 300 agents.
+BENCHMARK(BM_PackPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BootToMainMenu)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrivingFrame)->Arg(1)->Arg(0)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelPlaythrough)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
+
+BENCHMARK_MAIN();
