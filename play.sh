@@ -19,4 +19,4 @@ fi
 echo "No window here: the driving bot plays the first level." >&2
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-"$game" --autoplay --pack 1 --level 1 --data-dir "$data" --quiet
+"$game" --headless --autoplay --pack 1 --level 1 --data-dir "$data" --quiet

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     if (level > 0 && pack == 0) {
         options.plan.pack = -1;
     }
-    options.headless = headless || options.autoplay || verifyRoutes;
+    options.headless = headless || verifyRoutes;
     if (options.dataFolder.empty()) {
         options.dataFolder = engine::SqlitePreferencesStore::DefaultFolder();
     }
