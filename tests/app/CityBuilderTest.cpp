@@ -1,6 +1,6 @@
 /** @file CityBuilderTest.cpp The city built from the shipped content: what stands where, the lights the
- * junctions have, traffic that runs, a train over the level crossing, and each level's traffic set up in
- * turn. */
+ * junctions have, traffic that runs without standing at a red light for good, a train over the level
+ * crossing, and each level's traffic set up in turn. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -563,6 +563,62 @@ TEST_F(City, TrafficSpawnsInItsBandKeepsToLanesAndPavementsStopsAtRedAndATrainCr
     }
     EXPECT_TRUE(parts.crossingGroup->Passable);
     EXPECT_FALSE(parts.lights->pauseTrafficLightSwitch);
+}
+
+TEST_F(City, OnTheBusiestLevelNoCarWaitsAtARedLightForMoreThanAMinute) {
+    // The level with the most cars, the bus standing between two junctions with lights and near the
+    // crossing: minutes of traffic, with every car's stand at every red light timed.
+    std::size_t pack = 0;
+    std::size_t busiest = 0;
+    for (std::size_t p = 0; p < content.packs.size(); ++p) {
+        for (std::size_t l = 0; l < content.packs[p].levels.size(); ++l) {
+            if (content.packs[p].levels[l].cars.count > content.packs[pack].levels[busiest].cars.count) {
+                pack = p;
+                busiest = l;
+            }
+        }
+    }
+    const CityParts parts = Build(static_cast<int>(pack), static_cast<int>(busiest));
+    parts.traffic->SetPlayerCar(BusAt("library"));
+
+    constexpr float kLongestWait = 60.0f;
+    constexpr int kFrames = 4 * 60 * 60;
+    // Seconds each car has stood in each light's zone with the light red all along.
+    std::map<std::pair<const Traffic::TrafficCar*, const Traffic::TrafficLight*>, float> waiting;
+    float longest = 0.0f;
+    std::string longestAt;
+    int waits = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        RunFrames(1);
+        std::set<std::pair<const Traffic::TrafficCar*, const Traffic::TrafficLight*>> now;
+        for (const auto& handle : parts.traffic->carTraffic.TrafficInGame()) {
+            const auto* car = static_cast<const Traffic::TrafficCar*>(handle.Get());
+            if (car == nullptr) {
+                continue;
+            }
+            for (const auto& lightHandle : car->currentTrafficLights) {
+                const Traffic::TrafficLight* light = lightHandle.Get();
+                if (light != nullptr && !light->Passable()) {
+                    now.emplace(car, light);
+                }
+            }
+        }
+        std::erase_if(waiting, [&](const auto& entry) { return now.count(entry.first) == 0; });
+        for (const auto& key : now) {
+            float& seconds = waiting[key];
+            waits += seconds == 0.0f ? 1 : 0;
+            seconds += kFrameTime;
+            if (seconds > longest) {
+                longest = seconds;
+                longestAt = key.second->GetGameObject().Name();
+            }
+        }
+        if (longest > kLongestWait) {
+            break;
+        }
+    }
+    EXPECT_LE(longest, kLongestWait) << "at " << longestAt;
+    EXPECT_GT(waits, 20) << "cars met red lights";
 }
 
 // --- Each level's traffic
