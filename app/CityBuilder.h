@@ -43,6 +43,9 @@ struct CityLayers {
     static constexpr int kRoadZones = 11;
     // The level crossing's zone and the trains' approach zones: they notice trains only.
     static constexpr int kRailZones = 12;
+    // The player's bus: the other layer TrafficCar's look-ahead watches, so cars stop behind it instead of
+    // driving into it. It touches every layer, so its wheels meet the ground and the zones notice it.
+    static constexpr int kBus = 14;
 };
 
 // What the city's builder made that other parts of the driving scene use. The objects belong to the scene

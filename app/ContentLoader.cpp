@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/CityBuilder.h"
 #include "app/ContentValidator.h"
 #include "customization/CustomizeBehaviour.h"
 #include "engine/math/Quaternion.h"
@@ -784,6 +785,7 @@ engine::CarController* MakeBus(const ContentSet::BusData& data, const engine::Au
     using engine::Vector3;
     GameObject* root = engine::World::Current().CreateTemplate("Bus " + data.id);
     root->SetTag("Player");
+    root->SetLayer(kestrova::CityLayers::kBus);
     root->AddComponent<engine::BoxCollider>(Vector3{2.5f, 2.6f, 12.0f}, Vector3{0.0f, 1.75f, 0.0f});
     auto* controller = root->AddComponent<engine::CarController>();
     controller->tuning = data.tuning;

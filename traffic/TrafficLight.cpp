@@ -56,12 +56,17 @@ void TrafficLight::AssignToGroup(TrafficLightGroup* theGroup) {
 
 void TrafficLight::OnTriggerEnter(engine::Collider& other) {
     TrafficLightCollisonEvent.Raise(other, *this);
+    if (std::none_of(inZone_.begin(), inZone_.end(),
+                     [&](const engine::Handle<engine::Collider>& h) { return h == &other; })) {
+        inZone_.emplace_back(&other);
+    }
     if (other.CompareTag(kPlayerTag)) {
         ++playersEntered;
     }
 }
 
 void TrafficLight::OnTriggerExit(engine::Collider& other) {
+    std::erase_if(inZone_, [&](const engine::Handle<engine::Collider>& h) { return h == &other; });
     if (!other.CompareTag(kPlayerTag) || playersEntered <= 0) {
         return;
     }
@@ -70,6 +75,18 @@ void TrafficLight::OnTriggerExit(engine::Collider& other) {
         playerPenaltilizied = false;
     }
     CheckIfOnRightSide(other.GetTransform());
+}
+
+void TrafficLight::OnDeactivated() {
+    inZone_.clear();
+}
+
+int TrafficLight::CollidersInZone() {
+    std::erase_if(inZone_, [](const engine::Handle<engine::Collider>& h) {
+        const engine::Collider* collider = h.Get();
+        return collider == nullptr || !collider->IsActive();
+    });
+    return static_cast<int>(inZone_.size());
 }
 
 void TrafficLight::CheckIfOnRightSide(const engine::Transform& player) {

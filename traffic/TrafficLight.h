@@ -19,9 +19,10 @@ class TrafficLightGroup;
 class TrafficCar;
 
 // The light's trigger collider is its zone. Anything entering the zone asks for one of the light's groups to
-// turn green (through TrafficLightCollisonEvent, which the level's TrafficLightHandler listens to); the
-// player's bus leaving it on the far side while it is red is reported as ThroughRedLightEvent. The kinds of
-// light (road, crossing) add the lamps and tell the traffic cars in the zone about the light.
+// turn green (through TrafficLightCollisonEvent, which the level's TrafficLightHandler listens to), and the
+// light keeps track of what is inside so that the handler can ask again for whatever still waits there at
+// red; the player's bus leaving it on the far side while it is red is reported as ThroughRedLightEvent. The
+// kinds of light (road, crossing) add the lamps and tell the traffic cars in the zone about the light.
 class TrafficLight : public engine::Behaviour {
 public:
     TrafficLight() = default;
@@ -45,6 +46,12 @@ public:
     virtual void SwitchLights() {}
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
+    // No exits reach a light that is off, so it forgets what was in its zone.
+    void OnDeactivated() override;
+
+    // Colliders in the zone now, each once. Entries whose collider was destroyed or switched off are dropped
+    // here, so a car taken back into the pool inside the zone without an exit is not counted.
+    int CollidersInZone();
 
     // Green exactly when every group of the light is green; a light in no group is green.
     bool CheckIfTurnedOn();
@@ -70,6 +77,9 @@ public:
 protected:
     // The traffic car that `other` belongs to (on its object or a parent), or null.
     static TrafficCar* CarOf(const engine::Collider& other);
+
+private:
+    std::vector<engine::Handle<engine::Collider>> inZone_;
 };
 
 } // namespace Traffic

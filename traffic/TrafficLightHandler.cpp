@@ -176,6 +176,19 @@ void TrafficLightHandler::ForceLightsNotPassable(TrafficLightGroup* traffic) {
 }
 
 void TrafficLightHandler::HandleTrafficLightCollision(engine::Collider& /*collider*/, TrafficLight& light) {
+    AskForOneGroupOf(light);
+}
+
+void TrafficLightHandler::AskForWaitingRedLights() {
+    for (const engine::Handle<TrafficLight>& handle : allTrafficLights) {
+        TrafficLight* light = handle.Get();
+        if (light != nullptr && !light->Passable() && light->CollidersInZone() > 0) {
+            AskForOneGroupOf(*light);
+        }
+    }
+}
+
+void TrafficLightHandler::AskForOneGroupOf(TrafficLight& light) {
     const auto& groups = light.TheGroupsIBelongTo();
     if (groups.empty()) {
         return;
@@ -191,6 +204,9 @@ void TrafficLightHandler::OnFrame() {
     if (!pauseTrafficLightSwitch) {
         if (timeTillTrafficLightsAreSwitched > 0.0f) {
             timeTillTrafficLightsAreSwitched -= engine::Time::Delta();
+        }
+        if (timeTillTrafficLightsAreSwitched <= 0.0f) {
+            AskForWaitingRedLights();
         }
         if (timeTillTrafficLightsAreSwitched <= 0.0f && !nextTrafficLightGroups.empty()) {
             timeTillTrafficLightsAreSwitched = baseTimeTillTrafficLightsAreSwitched;

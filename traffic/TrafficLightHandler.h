@@ -19,6 +19,11 @@ namespace Traffic {
 // switch interval has run out the queued groups turn green in queue order and the groups they cancel out
 // turn red. Groups named at neither end of a switch keep their state. A level crossing forces its group and
 // pauses the switching while a train passes.
+//
+// An entry alone would strand whatever stands in a zone whose light turns red after it entered (it asked
+// while green, or its demand lost to a cross street's): nothing enters behind it, the cars queued behind
+// stand outside the zone. So whenever a switch is allowed, every red light with something in its zone asks
+// again, as an entry would.
 class TrafficLightHandler : public engine::Behaviour {
 public:
     TrafficLightHandler() = default;
@@ -49,8 +54,13 @@ public:
     void ResetTrafficList();
     // Green list first, then red (a group in both ends red), then every light follows its groups.
     void ResetActiveStateOfTrafficGroups();
-    // A demand: one of the light's groups, drawn at random, joins the queue.
+    // Something entered the light's zone: the light's demand.
     void HandleTrafficLightCollision(engine::Collider& collider, TrafficLight& light);
+    // A demand: one of the light's groups, drawn at random, joins the queue unless it is green at the last
+    // switch or queued already.
+    void AskForOneGroupOf(TrafficLight& light);
+    // The demand of every red light with something in its zone, in the order of allTrafficLights.
+    void AskForWaitingRedLights();
 
     bool InGreenList(const TrafficLightGroup* group) const;
     bool InRedList(const TrafficLightGroup* group) const;

@@ -1,6 +1,6 @@
 /** @file CityBuilderTest.cpp The city built from the shipped content: what stands where, the lights the
- * junctions have, traffic that runs, a train over the level crossing, and each level's traffic set up in
- * turn. */
+ * junctions have, traffic that runs without standing at a red light for good, a train over the level
+ * crossing, and each level's traffic set up in turn. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,15 +20,19 @@
 #include "core/ThroughRedLightEvent.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CarController.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "flow/GameManager.h"
 #include "tests/support/EngineTest.h"
 #include "traffic/BaseParkingGate.h"
 #include "traffic/Pedestrian.h"
+#include "traffic/PrefabPoolManager.h"
 #include "traffic/RoadTrafficLight.h"
 #include "traffic/TrafficCar.h"
 #include "traffic/TrafficLightGroup.h"
@@ -82,11 +86,28 @@ protected:
         return &bus->GetTransform();
     }
 
+    // The content's first bus, made from its template (the templates made at the first call), standing
+    // `along` metres down the lane.
+    GameObject* StandingBus(const RoadLayout::Lane& lane, float along) {
+        if (busTemplate_ == nullptr) {
+            EXPECT_TRUE(loader_.LoadAndValidate(ContentDirectory()));
+            EXPECT_TRUE(loader_.Build());
+            busTemplate_ = &loader_.Content().buses[0].asset->carTemplate->GetGameObject();
+        }
+        return engine::World::Current().Instantiate(
+            *busTemplate_, lane.path.At(along),
+            engine::Quaternion::LookRotation(lane.path.DirectionAt(along)));
+    }
+
     static std::string GroupName(const Traffic::TrafficLightGroup* group) {
         return group->GetGameObject().Name();
     }
 
     ContentSet content = Shipped();
+
+private:
+    ContentLoader loader_;
+    GameObject* busTemplate_ = nullptr;
 };
 
 float DistanceToPaths(const Vector3& point, const std::vector<const RoadLayout::Path*>& paths) {
@@ -113,8 +134,8 @@ TEST_F(City, TheGroundCarriesTheBusEverywhereAndEveryBlockStandsWithItsSizeColou
         spots.push_back(junction.position + Vector3{30.0f, 0.0f, -30.0f});
     }
     for (const Vector3& spot : spots) {
-        const auto hit =
-            physics.CastRay(spot + Vector3{0.0f, 1.0f, 0.0f}, Vector3::Down, 3.0f, physics.CollisionMask(0));
+        const auto hit = physics.CastRay(spot + Vector3{0.0f, 1.0f, 0.0f}, Vector3::Down, 3.0f,
+                                         physics.CollisionMask(kestrova::CityLayers::kBus));
         ASSERT_TRUE(hit.has_value()) << spot.x << ", " << spot.z;
         EXPECT_NEAR(hit->point.y, 0.0f, 1e-3f);
         EXPECT_EQ(hit->collider->GetGameObject().Name(), "Ground");
@@ -344,6 +365,7 @@ TEST_F(City, TheBusDrivingThroughARedLightOrClosedCrossingIsReportedOnceAndOnlyT
         }
         GameObject* bus = GameObject::Create("bus");
         bus->SetTag("Player");
+        bus->SetLayer(kestrova::CityLayers::kBus);
         bus->GetTransform().SetPosition(row.reverse ? way.back() : way.front());
         bus->AddComponent<engine::BoxCollider>(Vector3{2.5f, 2.6f, 12.0f}, Vector3{0.0f, 1.75f, 0.0f});
         auto* body = bus->AddComponent<engine::RigidBody>();
@@ -563,6 +585,179 @@ TEST_F(City, TrafficSpawnsInItsBandKeepsToLanesAndPavementsStopsAtRedAndATrainCr
     }
     EXPECT_TRUE(parts.crossingGroup->Passable);
     EXPECT_FALSE(parts.lights->pauseTrafficLightSwitch);
+}
+
+TEST_F(City, OnTheBusiestLevelNoCarWaitsAtARedLightForMoreThanAMinute) {
+    // The level with the most cars, the bus standing between two junctions with lights and near the
+    // crossing: minutes of traffic, with every car's stand at every red light timed.
+    std::size_t pack = 0;
+    std::size_t busiest = 0;
+    for (std::size_t p = 0; p < content.packs.size(); ++p) {
+        for (std::size_t l = 0; l < content.packs[p].levels.size(); ++l) {
+            if (content.packs[p].levels[l].cars.count > content.packs[pack].levels[busiest].cars.count) {
+                pack = p;
+                busiest = l;
+            }
+        }
+    }
+    const CityParts parts = Build(static_cast<int>(pack), static_cast<int>(busiest));
+    parts.traffic->SetPlayerCar(BusAt("library"));
+
+    constexpr float kLongestWait = 60.0f;
+    constexpr int kFrames = 4 * 60 * 60;
+    // Seconds each car has stood in each light's zone with the light red all along.
+    std::map<std::pair<const Traffic::TrafficCar*, const Traffic::TrafficLight*>, float> waiting;
+    float longest = 0.0f;
+    std::string longestAt;
+    int waits = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        RunFrames(1);
+        std::set<std::pair<const Traffic::TrafficCar*, const Traffic::TrafficLight*>> now;
+        for (const auto& handle : parts.traffic->carTraffic.TrafficInGame()) {
+            const auto* car = static_cast<const Traffic::TrafficCar*>(handle.Get());
+            if (car == nullptr) {
+                continue;
+            }
+            for (const auto& lightHandle : car->currentTrafficLights) {
+                const Traffic::TrafficLight* light = lightHandle.Get();
+                if (light != nullptr && !light->Passable()) {
+                    now.emplace(car, light);
+                }
+            }
+        }
+        std::erase_if(waiting, [&](const auto& entry) { return now.count(entry.first) == 0; });
+        for (const auto& key : now) {
+            float& seconds = waiting[key];
+            waits += seconds == 0.0f ? 1 : 0;
+            seconds += kFrameTime;
+            if (seconds > longest) {
+                longest = seconds;
+                longestAt = key.second->GetGameObject().Name();
+            }
+        }
+        if (longest > kLongestWait) {
+            break;
+        }
+    }
+    EXPECT_LE(longest, kLongestWait) << "at " << longestAt;
+    EXPECT_GT(waits, 20) << "cars met red lights";
+}
+
+// Calls TrafficUpdate of one car every frame, as the traffic manager does for the cars it placed.
+class CarDriver : public engine::Behaviour {
+public:
+    void OnFrame() override {
+        if (Traffic::TrafficCar* live = car.Get()) {
+            live->TrafficUpdate();
+        }
+    }
+    engine::Handle<Traffic::TrafficCar> car;
+};
+
+// Counts what touches the object it sits on, solid contacts only.
+class Touches : public engine::Behaviour {
+public:
+    void OnCollisionEnter(const engine::Collision& collision) override {
+        names.push_back(collision.collider->GetGameObject().Name());
+    }
+    std::vector<std::string> names;
+};
+
+TEST_F(City, ATrafficCarComingUpBehindTheStandingBusStopsShortOfItAndDrivesOnOnceItHasGone) {
+    const CityParts parts = Build();
+    // Only the car under test moves.
+    parts.traffic->SetEnabled(false);
+    parts.trains->SetEnabled(false);
+    const RoadLayout& layout = *parts.layout;
+    // A long lane without a light or the railway on it.
+    const RoadLayout::Lane* lane = nullptr;
+    for (std::size_t l = 0; l < layout.Lanes().size() && lane == nullptr; ++l) {
+        const RoadLayout::Lane& candidate = layout.Lanes()[l];
+        if (candidate.crossing < 0.0f && parts.laneLights[l] == nullptr && candidate.path.Length() > 150.0f) {
+            lane = &candidate;
+        }
+    }
+    ASSERT_NE(lane, nullptr);
+    Traffic::WayPoint* start = nullptr;
+    for (const auto& handle : parts.network->TrafficCarWayPointList) {
+        if (Vector3::Distance(handle->Position(), lane->path.At(0.0f)) < 0.1f) {
+            start = handle.Get();
+        }
+    }
+    ASSERT_NE(start, nullptr);
+
+    constexpr float kBusAt = 90.0f;
+    GameObject* bus = StandingBus(*lane, kBusAt);
+    EXPECT_EQ(bus->Layer(), kestrova::CityLayers::kBus);
+    auto* touches = bus->AddComponent<Touches>();
+    auto* controller = bus->GetComponent<engine::CarController>();
+    RunFor(1.0f);
+    ASSERT_GT(controller->WheelCount(), 0);
+    for (int w = 0; w < controller->WheelCount(); ++w) {
+        EXPECT_TRUE(controller->Wheel(w).grounded) << "wheel " << w << " stands on the ground";
+    }
+    // The stops' zones lie on the ground's layer.
+    EXPECT_TRUE(engine::PhysicsWorld::Current().LayersCollide(kestrova::CityLayers::kBus,
+                                                              kestrova::CityLayers::kGround));
+
+    auto* car = static_cast<Traffic::TrafficCar*>(
+        PrefabPoolManager::Instance().MakeTraffic(parts.traffic->carTraffic.prefabs[0].Get()));
+    ASSERT_NE(car, nullptr);
+    car->Initialize(start, &bus->GetTransform(), parts.traffic);
+    GameObject::Create("driver")->AddComponent<CarDriver>()->car = car;
+    const float carHalf = car->GetComponent<engine::BoxCollider>()->Size().z * 0.5f;
+    RunFor(20.0f);
+
+    EXPECT_TRUE(touches->names.empty()) << touches->names.front();
+    EXPECT_LE(car->timeTillNextRayCast, car->baseTimetillNextRaycast) << "not frozen by a touch";
+    EXPECT_FALSE(car->move) << "stands behind the bus";
+    const float gap = lane->path.Project(bus->GetTransform().Position()) - 6.0f -
+                      lane->path.Project(car->GetTransform().Position()) - carHalf;
+    EXPECT_GT(gap, 1.0f);
+    EXPECT_LT(gap, 15.0f) << "came up close";
+
+    engine::DestroyImmediate(bus);
+    RunFor(3.0f);
+    EXPECT_GT(lane->path.Project(car->GetTransform().Position()), kBusAt - 6.0f)
+        << "drove on where the bus stood";
+}
+
+TEST_F(City, TheBusStandingInALightsZoneWhenItTurnsRedIsNoticedAndGetsGreenAgain) {
+    const CityParts parts = Build();
+    parts.traffic->SetEnabled(false);
+    parts.trains->SetEnabled(false);
+    const RoadLayout& layout = *parts.layout;
+    const int j11 = content.city.JunctionIndex("j11");
+    Traffic::TrafficLightGroup* ns = parts.junctionGroups[static_cast<std::size_t>(j11)][0];
+    Traffic::TrafficLightGroup* ew = parts.junctionGroups[static_cast<std::size_t>(j11)][1];
+    std::size_t fromSouth = layout.Lanes().size();
+    for (std::size_t l = 0; l < layout.Lanes().size(); ++l) {
+        if (layout.Lanes()[l].toJunction == j11 && RoadLayout::ApproachSide(layout.Lanes()[l]) == 's') {
+            fromSouth = l;
+        }
+    }
+    ASSERT_LT(fromSouth, layout.Lanes().size());
+    Traffic::RoadTrafficLight* light = parts.laneLights[fromSouth];
+    ASSERT_NE(light, nullptr);
+    parts.lights->ForceLightsPassable(ns);
+    RunFrames(1);
+    ASSERT_TRUE(light->Passable());
+
+    // Its front a metre short of the line.
+    const RoadLayout::Lane& lane = layout.Lanes()[fromSouth];
+    (void)StandingBus(lane, lane.path.Length() - 7.0f);
+    RunFor(1.0f);
+    EXPECT_GT(light->playersEntered, 0) << "the zone noticed the bus";
+    EXPECT_GT(light->CollidersInZone(), 0);
+
+    parts.lights->ForceLightsPassable(ew);
+    ASSERT_FALSE(light->Passable());
+    float red = 0.0f;
+    while (!light->Passable() && red < 30.0f) {
+        RunFrames(1);
+        red += kFrameTime;
+    }
+    EXPECT_LT(red, parts.lights->baseTimeTillTrafficLightsAreSwitched + 0.1f);
 }
 
 // --- Each level's traffic

@@ -2,6 +2,7 @@
  * and going at green, and the bus running red lights. */
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,119 @@ TEST_F(Lights, ACarDrivingIntoARedLightsZoneStopsBeforeTheLineAndGoesWhenItsDema
     EXPECT_FALSE(car->stoppingForLight);
     RunFor(2.0f);
     EXPECT_GT(car->GetTransform().Position().z, stoodAt + 5.0f) << "moved on at green";
+}
+
+TEST_F(Lights, WhatStillStandsInARedLightsZoneAsksForGreenAgainAtTheNextSwitchAndNothingElseDoes) {
+    // A's light has something in its zone while A is green; then the cross street's demand turns A red. Each
+    // row says what becomes of the zone's contents before the cross demand, and whether A is asked for again.
+    struct Row {
+        const char* name;
+        std::function<void(TrafficLight& light, GameObject& first, GameObject& second)> meanwhile;
+        int inZone;
+        bool greenAgain;
+    };
+    auto collider = [](GameObject& object) -> engine::Collider& {
+        return *object.GetComponent<engine::BoxCollider>();
+    };
+    const std::vector<Row> rows = {
+        {"one stays", [](TrafficLight&, GameObject&, GameObject&) {}, 1, true},
+        {"it left",
+         [&](TrafficLight& light, GameObject& first, GameObject&) { light.OnTriggerExit(collider(first)); },
+         0, false},
+        {"an exit twice, or of one never in, counts nothing off the next",
+         [&](TrafficLight& light, GameObject& first, GameObject& second) {
+             light.OnTriggerExit(collider(first));
+             light.OnTriggerExit(collider(first));
+             light.OnTriggerExit(collider(second));
+             light.OnTriggerEnter(collider(second));
+         },
+         1, true},
+        {"one entry per collider however often it is reported",
+         [&](TrafficLight& light, GameObject& first, GameObject&) {
+             light.OnTriggerEnter(collider(first));
+             light.OnTriggerExit(collider(first));
+         },
+         0, false},
+        {"switched off inside with no exit, as the pool takes a car back",
+         [](TrafficLight&, GameObject& first, GameObject&) { first.SetActive(false); }, 0, false},
+        {"destroyed inside",
+         [](TrafficLight&, GameObject& first, GameObject&) { engine::DestroyImmediate(&first); }, 0, false},
+        {"the light itself switched off and on again",
+         [](TrafficLight& light, GameObject&, GameObject&) {
+             light.GetGameObject().SetActive(false);
+             light.GetGameObject().SetActive(true);
+         },
+         0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Groups("AB", {"AB"});
+        TrafficLight* a = Light("a", "A");
+        TrafficLight* b = Light("b", "B", {40.0f, 0.0f, 0.0f});
+        Traffic::TrafficLightHandler* handler = Handler();
+        handler->ForceLightsPassable(Group('A'));
+        GameObject* first = GameObject::Create("first");
+        GameObject* second = GameObject::Create("second");
+        first->AddComponent<engine::BoxCollider>();
+        second->AddComponent<engine::BoxCollider>();
+        a->OnTriggerEnter(collider(*first));
+        EXPECT_TRUE(handler->nextTrafficLightGroups.empty()) << "green: the entry asked for nothing";
+        row.meanwhile(*a, *first, *second);
+        EXPECT_EQ(a->CollidersInZone(), row.inZone);
+
+        // A cross car passing through: its entry is the demand, and nothing stays in B's zone.
+        b->OnTriggerEnter(Thing());
+        b->OnTriggerExit(Thing());
+        RunFor(3.1f);
+        ASSERT_EQ(Green(), "B");
+        RunFor(3.0f);
+        EXPECT_EQ(Green(), row.greenAgain ? "A" : "B") << "within one interval of the cross switch";
+        RunFor(6.1f);
+        EXPECT_EQ(Green(), row.greenAgain ? "A" : "B") << "nothing waits at the other, so it stays";
+        ClearLights();
+    }
+}
+
+TEST_F(Lights, ACarHeldInItsZoneWhileGreenThenCaughtByACrossDemandGetsGreenAgainAndDrivesOn) {
+    // As a van held behind a turning car at a junction: it entered at green, so its entry asked for nothing,
+    // and the cars queued behind it stand outside the zone. The light's zone is z 15..25, its line at 25.
+    Groups("AB", {"AB"});
+    RoadTrafficLight* light = Light("light", "A", {0.0f, 0.0f, 20.0f});
+    TrafficLight* cross = Light("cross", "B", {40.0f, 0.0f, 0.0f});
+    Traffic::TrafficLightHandler* handler = Handler();
+    handler->ForceLightsPassable(Group('A'));
+    GameObject* ahead = Block("ahead", 22.0f, 9);
+    WayPoint* from = Point("from", Vector3::Zero);
+    WayPoint* to = Point("to", {0.0f, 0.0f, 200.0f});
+    Connect(from, to);
+    Traffic::TrafficCar* car = Car("car", 8.0f);
+    car->baseTimetillNextRaycast = 0.25f;
+    car->Initialize(from, nullptr, nullptr);
+    Drive(car);
+    RunFor(2.5f);
+    ASSERT_FALSE(car->move) << "held by the block";
+    ASSERT_EQ(light->CollidersInZone(), 1);
+    ASSERT_TRUE(handler->nextTrafficLightGroups.empty());
+
+    cross->OnTriggerEnter(Thing());
+    RunFor(0.6f);
+    ASSERT_EQ(Green(), "B");
+    engine::DestroyImmediate(ahead);
+    // A train passing holds every light as it is, the waiting car's too.
+    handler->PauseCalculateNextTrafficGroups();
+    RunFor(8.0f);
+    EXPECT_FALSE(light->Passable());
+    EXPECT_LT(car->GetTransform().Position().z, 25.0f - 2.0f) << "stopped before the line";
+    handler->UnPauseCalculateNextTrafficGroupsSwitch();
+    float red = 0.0f;
+    while (!light->Passable() && red < 20.0f) {
+        RunFrames(1);
+        red += kFrameTime;
+    }
+    EXPECT_LE(red, 3.0f + 0.05f) << "green again at the first switch allowed";
+    RunFor(3.0f);
+    EXPECT_GT(car->GetTransform().Position().z, 25.0f + 5.0f) << "over the line and on";
+    EXPECT_EQ(light->CollidersInZone(), 0) << "its exit counted it out";
 }
 
 } // namespace
