@@ -407,7 +407,9 @@ void AutopilotDriver::OnPhysicsStep() {
         hold_ = Hold::RouteEnd;
     }
     Limit nearest;
-    FindLimits(s, speed, nearest, firm);
+    float approach = Mathf::Infinity;
+    FindLimits(s, speed, nearest, firm, approach);
+    target = std::min(target, approach);
     if (nearest.reason != Hold::None) {
         const float stopping = std::sqrt(2.0f * settings.planDeceleration * std::max(nearest.distance, 0.0f));
         if (stopping < target) {
@@ -441,22 +443,23 @@ void AutopilotDriver::Rescan() {
     world.FindObjectsOfType(foundAgents_, true);
     agents_.clear();
     for (const Traffic::MoveableClass* agent : foundAgents_) {
+        const bool isCar = dynamic_cast<const Traffic::TrafficCar*>(agent) != nullptr;
         foundColliders_.clear();
         agent->GetGameObject().GetComponentsInChildren(foundColliders_, true);
         bool solid = false;
         for (const engine::Collider* collider : foundColliders_) {
             if (!collider->IsTrigger()) {
-                agents_.push_back({agent, collider, true});
+                agents_.push_back({agent, collider, true, isCar});
                 solid = true;
             }
         }
         if (!solid) {
-            agents_.push_back({agent, {}, false});
+            agents_.push_back({agent, {}, false, isCar});
         }
     }
 }
 
-void AutopilotDriver::FindLimits(float s, float speed, Limit& nearest, bool& firm) {
+void AutopilotDriver::FindLimits(float s, float speed, Limit& nearest, bool& firm, float& approach) {
     const float front = s + front_;
     // Nothing past where the bus's front will stand at the end matters.
     const float reach = std::min(speed * speed / (2.0f * settings.planDeceleration) + settings.lookMargin,
@@ -464,8 +467,9 @@ void AutopilotDriver::FindLimits(float s, float speed, Limit& nearest, bool& fir
     if (reach <= 0.0f) {
         return;
     }
-    LightLimit(front, reach, speed, nearest);
+    LightLimit(front, reach, speed, nearest, approach, firm);
     GateLimit(front, reach, nearest);
+    JunctionLimit(front, reach, nearest);
     const float traffic = TrafficAhead(front, front + reach);
     if (traffic < Mathf::Infinity) {
         const float distance = traffic - settings.trafficGap - front;
@@ -479,7 +483,8 @@ void AutopilotDriver::FindLimits(float s, float speed, Limit& nearest, bool& fir
     }
 }
 
-void AutopilotDriver::LightLimit(float front, float reach, float speed, Limit& nearest) {
+void AutopilotDriver::LightLimit(float front, float reach, float speed, Limit& nearest, float& approach,
+                                 bool& firm) {
     const Vector3 bus = car.Get()->GetTransform().Position();
     for (const engine::Handle<Traffic::TrafficLight>& handle : lights_) {
         Traffic::TrafficLight* light = handle.Get();
@@ -493,7 +498,6 @@ void AutopilotDriver::LightLimit(float front, float reach, float speed, Limit& n
         if (!red) {
             std::erase(runningThrough_, handle);
             std::erase(stoppingFor_, handle);
-            continue;
         }
         const Vector3 line = light->Border()->Position();
         if (FlatDistance(line, bus) > reach + front_ + settings.lateralTolerance) {
@@ -514,14 +518,22 @@ void AutopilotDriver::LightLimit(float front, float reach, float speed, Limit& n
             Vector3::Dot(Flat(pose.Right()).Normalized(), way) > -kFacingCosine) {
             continue;
         }
-        if (Lists(runningThrough_, light)) {
+        const float distance = at - settings.lightMargin - front;
+        // The lights switch on demand, without warning: a green one is passed slowly enough that it can still
+        // be stopped for should it turn red on the way.
+        const float slow = settings.lightApproachKmh / kKmhPerMetrePerSecond;
+        approach = std::min(
+            approach, std::sqrt(slow * slow + 2.0f * settings.planDeceleration * std::max(distance, 0.0f)));
+        if (!red || Lists(runningThrough_, light)) {
             continue;
         }
-        const float distance = at - settings.lightMargin - front;
+        const float needed = speed * speed / (2.0f * std::max(distance, 0.1f));
         if (!Lists(stoppingFor_, light)) {
-            // Decided once, when the light is first seen red: too close to stop gently is driven through.
-            const float needed = speed * speed / (2.0f * std::max(distance, 0.1f));
-            if (speed > 0.5f && needed > settings.redLightMaxDeceleration) {
+            // Decided once, when the light is first seen red: too close to stop even firmly is driven
+            // through.
+            const bool firmRoom = brakeWatch_ < settings.firmBrakeBudget;
+            if (speed > 0.5f &&
+                needed > (firmRoom ? settings.lateRedDeceleration : settings.redLightMaxDeceleration)) {
                 runningThrough_.emplace_back(light);
                 continue;
             }
@@ -530,6 +542,9 @@ void AutopilotDriver::LightLimit(float front, float reach, float speed, Limit& n
         if (nearest.reason == Hold::None || distance < nearest.distance) {
             const bool crossing = dynamic_cast<const Traffic::TrainTrafficLight*>(light) != nullptr;
             nearest = {distance, crossing ? Hold::CrossingLight : Hold::RedLight};
+            // A red seen late is worth a firm stop: running it costs more than the brakes do.
+            firm = speed > 2.0f && needed > settings.redLightMaxDeceleration &&
+                   brakeWatch_ < settings.firmBrakeBudget;
         }
     }
 }
@@ -554,6 +569,38 @@ void AutopilotDriver::GateLimit(float front, float reach, Limit& nearest) {
         const float distance = at - settings.gateGap - front;
         if (nearest.reason == Hold::None || distance < nearest.distance) {
             nearest = {distance, Hold::Gate};
+        }
+    }
+}
+
+void AutopilotDriver::JunctionLimit(float front, float reach, Limit& nearest) const {
+    const float radius = settings.junctionRadius;
+    for (const Vector3& centre : junctions) {
+        const Vector3 middle = Flat(centre);
+        // Where the route enters the junction's circle, if it does ahead of the bus's front.
+        float entry = -1.0f;
+        for (float at = front; at <= front + reach; at += 1.0f) {
+            if (FlatDistance(PointAt(at), middle) <= radius) {
+                entry = at;
+                break;
+            }
+        }
+        // Once in (or with the front already in), the bus clears the junction rather than stop in it.
+        if (entry < 0.0f || entry <= front + 0.5f) {
+            continue;
+        }
+        bool occupied = false;
+        for (const AgentPart& part : agents_) {
+            const Traffic::MoveableClass* agent = part.agent.Get();
+            if (part.car && agent != nullptr && agent->GetGameObject().ActiveInHierarchy() &&
+                FlatDistance(agent->GetTransform().Position(), middle) <= radius) {
+                occupied = true;
+                break;
+            }
+        }
+        const float distance = entry - settings.trafficGap * 0.5f - front;
+        if (occupied && (nearest.reason == Hold::None || distance < nearest.distance)) {
+            nearest = {distance, Hold::Traffic};
         }
     }
 }

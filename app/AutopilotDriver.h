@@ -57,6 +57,12 @@ public:
         float arriveDeceleration = 0.7f;
         // A light turning red that would need more than this to stop before is driven through.
         float redLightMaxDeceleration = 1.2f;
+        // While the hard-brake watch has room, a light seen red late is stopped for firmly up to this.
+        float lateRedDeceleration = 2.0f;
+        // Every light's stop line ahead is reached no faster than this, green or not.
+        float lightApproachKmh = 15.0f;
+        // A junction is the circle this far round its middle; it ends short of the lanes' stop lines.
+        float junctionRadius = 14.0f;
 
         // Highest brake level of ordinary braking, of standing still, and of short firm bursts for
         // traffic that appears close ahead (allowed while the hard-brake watch has room). The level moves
@@ -110,6 +116,8 @@ public:
     engine::Handle<engine::PressControl> left;
     engine::Handle<engine::PressControl> right;
     Settings settings;
+    // The middles of the junctions the route may cross, where the bus gives way to cars already in them.
+    std::vector<engine::Vector3> junctions;
 
     // Follows `route` (points a few metres apart, ending where the bus is to stop and running the way it
     // is to face there) from wherever the bus is now. A route of fewer than two distinct points is
@@ -143,6 +151,7 @@ private:
         engine::Handle<Traffic::MoveableClass> agent;
         engine::Handle<engine::Collider> collider;
         bool hasCollider = false; // without one, a metre round the agent's position stands for it
+        bool car = false;         // a road vehicle, which junctions are kept clear of
     };
     // The nearest stop ahead: metres the bus's centre may still travel, and why.
     struct Limit {
@@ -165,11 +174,13 @@ private:
     // --- Decisions -------------------------------------------------------------------------------------
     void LearnBus();
     void Rescan();
-    // The nearest red light, closed gate or traffic ahead of the bus at `s`, and whether stopping for it
-    // needs firm braking.
-    void FindLimits(float s, float speed, Limit& nearest, bool& firm);
-    void LightLimit(float front, float reach, float speed, Limit& nearest);
+    // The nearest stop ahead, whether it needs firm braking, and the speed the lights ahead allow.
+    void FindLimits(float s, float speed, Limit& nearest, bool& firm, float& approach);
+    void LightLimit(float front, float reach, float speed, Limit& nearest, float& approach, bool& firm);
     void GateLimit(float front, float reach, Limit& nearest);
+    // Gives way at a junction's edge while any car is inside it: cars turning across the bus's way do not
+    // look sideways, and one the bus touches stands still for good.
+    void JunctionLimit(float front, float reach, Limit& nearest) const;
     // Arc length of the first traffic met between the bus's front and `to`, or infinity.
     float TrafficAhead(float front, float to) const;
     // Arc length where the route between `from` and `to` first comes within half the corridor of the

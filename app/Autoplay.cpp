@@ -34,6 +34,9 @@ namespace {
 constexpr float kMenuPatience = 60.0f;
 // A boarding is closed this long after the last passenger sat down, as a player glancing at the mirror.
 constexpr float kBoardingGlance = 0.5f;
+// Standing behind traffic this long means it will not move again.
+constexpr float kBlockedPatience = 30.0f;
+constexpr int kMaxRestarts = 3;
 
 std::string Seconds(float seconds) {
     char text[32];
@@ -238,6 +241,7 @@ void Autoplay::StartLevel(LevelHandler& handler) {
     routedPart_ = -1;
     levelSeconds_ = 0.0f;
     boardingSeconds_ = 0.0f;
+    blockedSeconds_ = 0.0f;
     missionGold_ = 0;
     seenPenalties_ = 0.0f;
     seenRewards_ = 0.0f;
@@ -256,6 +260,9 @@ void Autoplay::StartLevel(LevelHandler& handler) {
         engine::GameObject* object = engine::GameObject::Create("Autopilot");
         engine::World::Current().MarkPersistent(*object);
         driver_ = object->AddComponent<AutopilotDriver>();
+        for (const CityNetwork::Junction& junction : content_->city.junctions) {
+            driver_->junctions.push_back(junction.position);
+        }
     }
     engine::CarController* car = handler.theCarController.Get();
     driver_->car = car;
@@ -294,6 +301,24 @@ void Autoplay::InLevel(LevelHandler& handler) {
         if (state == LevelHandler::LevelState::None || state == LevelHandler::LevelState::FinishedLevel) {
             return;
         }
+        const bool again = restartPending_ &&
+                           GameManager::Instance().CurrentLevelPackIndex() == playingPack_ &&
+                           GameManager::Instance().CurrentLevelIndex() == playingLevel_;
+        if (again) {
+            ++restarts_;
+            *out_ << "  restarted the level: the bus was held up for good on its way to "
+                  << LevelData(playingPack_, playingLevel_)
+                         .stops[static_cast<std::size_t>(std::max(routedPart_, 0))]
+                         .stop
+                  << std::endl;
+            // What the abandoned try served is not the level's.
+            std::erase_if(stops_, [this](const StopRecord& stop) {
+                return stop.pack == playingPack_ && stop.level == playingLevel_;
+            });
+        } else {
+            restarts_ = 0;
+        }
+        restartPending_ = false;
         StartLevel(handler);
         playingCopy_ = copy;
     }
@@ -379,8 +404,23 @@ void Autoplay::InLevel(LevelHandler& handler) {
         }
         return;
     }
-    if (driver_->Stuck()) {
-        Fail("the bus is stuck on its way to " + data.stops[static_cast<std::size_t>(part)].stop);
+    // Cars the bus has touched stand still for good, and a bus wedged behind one, or stuck, gets nowhere: a
+    // player in that spot restarts the level from the pause panel, and so does the bot, a few times at most.
+    const engine::CarController* bus = handler.theCarController.Get();
+    const bool blocked = driver_->Holding() == AutopilotDriver::Hold::Traffic && bus != nullptr &&
+                         std::fabs(bus->ForwardSpeedKmh()) < 1.0f;
+    blockedSeconds_ = blocked ? blockedSeconds_ + engine::Time::Delta() : 0.0f;
+    if (driver_->Stuck() || blockedSeconds_ > kBlockedPatience) {
+        const std::string where = data.stops[static_cast<std::size_t>(part)].stop;
+        if (restarts_ >= kMaxRestarts) {
+            Fail("the bus is " + std::string(driver_->Stuck() ? "stuck" : "blocked") + " on its way to " +
+                 where + " after " + std::to_string(restarts_) + " restarts");
+            return;
+        }
+        restartPending_ = true;
+    }
+    if (restartPending_ && !PressButton("Restart")) {
+        PressButton("Pause");
     }
 }
 

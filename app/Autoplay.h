@@ -132,6 +132,9 @@ private:
     float seenRewards_ = 0.0f;
     bool levelPaid_ = false;
     bool continuePressed_ = false;
+    float blockedSeconds_ = 0.0f;
+    bool restartPending_ = false;
+    int restarts_ = 0;
     LevelRecord record_;
 
     std::vector<StopRecord> stops_;

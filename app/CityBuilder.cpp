@@ -540,7 +540,9 @@ private:
         return post;
     }
 
-    // The zone over the last kLightZone metres of the lane, the stop line at its far end.
+    // The zone over the last kLightZone metres of the lane, the stop line at its far end, as wide as the lane
+    // and no wider: a bus in the lane beside, or swinging wide out of a turn, is not taken for one running
+    // the light.
     template <class Light>
     Light* ZoneLight(GameObject* parent, const std::string& name, const RoadLayout::Lane& lane,
                      float stopLine) {
@@ -551,7 +553,7 @@ private:
         object->GetTransform().SetRotation(LightRotation(travel));
         object
             ->AddComponent<engine::BoxCollider>(
-                Vector3{CityBuilder::kLightZone, 3.0f, 2.0f * RoadLayout::kLaneOffset},
+                Vector3{CityBuilder::kLightZone, 3.0f, RoadLayout::kLaneOffset + 0.5f},
                 Vector3{0.0f, 1.5f, 0.0f})
             ->SetTrigger(true);
         Light* light = object->AddComponent<Light>();

@@ -459,7 +459,7 @@ TEST_F(AutopilotTest, RedLightsAheadHoldTheBusAtTheirLineUntilGreenAndOthersDoNo
 
         if (row.redAt > 0.0f) {
             RunUntil([&] { return FrontZ() >= row.line.z - row.redAt; }, 30.0f);
-            ASSERT_GT(car->speed, 30.0f) << "at cruising speed when it turns red";
+            ASSERT_GT(car->speed, bot.settings.lightApproachKmh) << "at the speed a green light is passed at";
             handler->ForceLightsPassable(groupB);
         } else {
             RunUntil([&] { return Position().z > 30.0f; }, 30.0f);
@@ -467,7 +467,7 @@ TEST_F(AutopilotTest, RedLightsAheadHoldTheBusAtTheirLineUntilGreenAndOthersDoNo
         probe->ResetSpeed();
         if (!row.stops) {
             RunUntil([&] { return Position().z > row.line.z + 10.0f; }, 30.0f);
-            EXPECT_GT(probe->lowestKmh, 25.0f) << "drove on as a player would";
+            EXPECT_GT(probe->lowestKmh, bot.settings.lightApproachKmh - 2.0f) << "drove on as a player would";
             EXPECT_LE(probe->maxBrake, bot.settings.brakeCap);
             RunUntil([&] { return bot.Arrived(); }, 30.0f);
             EXPECT_TRUE(bot.Arrived());
@@ -491,6 +491,31 @@ TEST_F(AutopilotTest, RedLightsAheadHoldTheBusAtTheirLineUntilGreenAndOthersDoNo
         EXPECT_FALSE(probe->penalised);
         EXPECT_FALSE(probe->reversed);
     }
+}
+
+// The lights switch without warning: a green one is approached slowly enough that a red coming on a few
+// metres before the bus is still stopped for, firmly, rather than run.
+TEST_F(AutopilotTest, GreenLightsAreApproachedSoThatALateRedIsStillStoppedFor) {
+    const std::vector<Vector3> road = Road();
+    AutopilotDriver& bot = Start(road.front(), 0.0f);
+    MakeLight({0.0f, 0.0f, 100.0f}, 0.0f, {0.0f, 0.0f, 105.0f});
+    Traffic::TrafficLightHandler* handler = MakeHandler();
+    handler->ForceLightsPassable(groupA);
+    auto* counter = Keep(GameObject::Create("red lights"))->AddComponent<autopilot_test::RedLightCounter>();
+    bot.Drive(road);
+    RunUntil([&] { return FrontZ() >= 105.0f - 14.0f; }, 30.0f);
+    EXPECT_LE(car->speed, bot.settings.lightApproachKmh + 10.0f) << "slowed for the light though it is green";
+    handler->ForceLightsPassable(groupB);
+    probe->ResetSpeed();
+    RunUntil([&] { return AtRest(); }, 30.0f);
+    EXPECT_LT(FrontZ(), 105.0f) << "stopped before the line";
+    EXPECT_EQ(bot.Holding(), AutopilotDriver::Hold::RedLight);
+    EXPECT_LE(probe->maxBrake, bot.settings.firmBrakeCap);
+    EXPECT_FALSE(probe->penalised);
+    handler->ForceLightsPassable(groupA);
+    RunUntil([&] { return bot.Arrived(); }, 40.0f);
+    EXPECT_TRUE(bot.Arrived());
+    EXPECT_EQ(counter->count, 0);
 }
 
 TEST_F(AutopilotTest, TrafficInTheLaneHoldsTheBusBehindItUntilItHasGone) {
