@@ -337,8 +337,10 @@ TEST_F(DrivingScene, GasDrivesTheBusForwardAndBrakeStopsItWhileTheDashboardShows
         EXPECT_GT(Car().speed, 5.0f);
         EXPECT_EQ(Shown(ui.dashboard->kmCounter), std::to_string(std::lround(Car().speed)));
         EXPECT_LT(PartTime(), timeBefore - 2.9f);
-        EXPECT_EQ(Shown(ui.dashboard->timeRemainingCounter).substr(0, 4), "00:5")
-            << "of the minute to stop 1";
+        // "MM:SS" of what is left for stop 1.
+        const std::string left = Shown(ui.dashboard->timeRemainingCounter);
+        ASSERT_GE(left.size(), 5u);
+        EXPECT_NEAR(std::stoi(left.substr(0, 2)) * 60 + std::stoi(left.substr(3, 2)), PartTime(), 1.0f) << left;
 
         row.brake(true);
         float slowest = Car().speed;
