@@ -8,6 +8,7 @@
 
 #include "app/Application.h"
 #include "engine/store/SqlitePreferencesStore.h"
+#include "tests/app/ShippedContent.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path ShippedContent() {
-    return fs::path(__FILE__).parent_path().parent_path().parent_path() / "content";
+    return app_testing::ContentDirectory();
 }
 
 // A copy of the shipped content with one file's text replaced.

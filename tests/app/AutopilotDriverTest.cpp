@@ -24,7 +24,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "level/LevelHandler.h"
+#include "tests/app/ShippedContent.h"
 #include "tests/support/EngineTest.h"
+#include "tests/traffic/LightsTestKit.h"
 #include "traffic/BaseParkingGate.h"
 #include "traffic/ParkingGate.h"
 #include "traffic/RoadTrafficLight.h"
@@ -40,9 +42,7 @@ using engine::GameObject;
 using engine::Vector3;
 using kestrova::AutopilotDriver;
 
-std::filesystem::path ContentDirectory() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
-}
+using app_testing::ContentDirectory;
 
 // A route as the city's are: points every two metres from a start pose, through straights and arcs.
 class RouteBuilder {
@@ -131,20 +131,7 @@ public:
     bool reversed = false;
 };
 
-// Counts ThroughRedLightEvent while active.
-class RedLightCounter : public engine::Behaviour {
-public:
-    void OnActivated() override {
-        Tarnwick::Events::EventSystem::Instance().AddListener<ThroughRedLightEvent>(this,
-                                                                                    &RedLightCounter::On);
-    }
-    void OnDeactivated() override {
-        Tarnwick::Events::EventSystem::Instance().RemoveListener<ThroughRedLightEvent>(this,
-                                                                                       &RedLightCounter::On);
-    }
-    void On(ThroughRedLightEvent& /*e*/) { ++count; }
-    int count = 0;
-};
+using traffic_test::RedLightCounter;
 
 // A flat ground, the shipped content, and a bus driven by the bot with the content's first bus unless
 // told otherwise.

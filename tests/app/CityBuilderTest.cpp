@@ -29,6 +29,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "flow/GameManager.h"
+#include "tests/app/ShippedContent.h"
 #include "tests/support/EngineTest.h"
 #include "traffic/BaseParkingGate.h"
 #include "traffic/Pedestrian.h"
@@ -53,9 +54,7 @@ using kestrova::CityParts;
 using kestrova::RoadLayout;
 using Group = Traffic::TrafficManager::TrafficGroup;
 
-std::filesystem::path ContentDirectory() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
-}
+using app_testing::ContentDirectory;
 
 const ContentSet& Shipped() {
     static const ContentSet content = [] {

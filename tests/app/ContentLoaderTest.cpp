@@ -22,15 +22,14 @@
 #include "level/Level.h"
 #include "level/ParkingSpotTrigger.h"
 #include "level/PlayerVariables.h"
+#include "tests/app/ShippedContent.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
 
 using json = nlohmann::json;
 
-std::filesystem::path ContentDirectory() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
-}
+using app_testing::ContentDirectory;
 
 std::map<std::string, std::string> ShippedTexts() {
     std::map<std::string, std::string> files;

@@ -46,6 +46,7 @@
 #include "missions/MissionCompletedLabel.h"
 #include "missions/MissionManager.h"
 #include "services/MainManager.h"
+#include "tests/app/ShippedContent.h"
 #include "tests/support/EngineTest.h"
 #include "ui/Panel.h"
 #include "ui/Popup.h"
@@ -60,9 +61,7 @@ using engine::Vector3;
 using kestrova::DrivingInterface;
 using State = LevelHandler::LevelState;
 
-std::filesystem::path ContentDirectory() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
-}
+using app_testing::ContentDirectory;
 
 template <class E, class... Args> void Raise(Args... args) {
     E e(args...);
@@ -340,7 +339,8 @@ TEST_F(DrivingScene, GasDrivesTheBusForwardAndBrakeStopsItWhileTheDashboardShows
         // "MM:SS" of what is left for stop 1.
         const std::string left = Shown(ui.dashboard->timeRemainingCounter);
         ASSERT_GE(left.size(), 5u);
-        EXPECT_NEAR(std::stoi(left.substr(0, 2)) * 60 + std::stoi(left.substr(3, 2)), PartTime(), 1.0f) << left;
+        EXPECT_NEAR(std::stoi(left.substr(0, 2)) * 60 + std::stoi(left.substr(3, 2)), PartTime(), 1.0f)
+            << left;
 
         row.brake(true);
         float slowest = Car().speed;

@@ -35,6 +35,7 @@
 #include "missions/Mission.h"
 #include "missions/MissionManager.h"
 #include "services/MainManager.h"
+#include "tests/app/ShippedContent.h"
 #include "tests/support/EngineTest.h"
 #include "ui/BlinkingButton.h"
 #include "ui/SwitchPanelScriptGame.h"
@@ -45,9 +46,7 @@ namespace menu_testing {
 
 using engine::GameObject;
 
-std::filesystem::path ContentDirectory() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
-}
+using app_testing::ContentDirectory;
 
 // What the start-up scene does with the content before it starts the managers: its assets into them.
 inline void FillManagers(const ContentSet& content) {

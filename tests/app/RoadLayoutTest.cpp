@@ -11,15 +11,14 @@
 
 #include "app/ContentLoader.h"
 #include "app/RoadLayout.h"
+#include "tests/app/ShippedContent.h"
 
 namespace road_layout_test {
 
 using engine::Vector3;
 using kestrova::RoadLayout;
 
-std::filesystem::path ContentDirectory() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
-}
+using app_testing::ContentDirectory;
 
 const ContentSet& Shipped() {
     static const ContentSet content = [] {
