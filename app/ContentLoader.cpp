@@ -11,15 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/CityBuilder.h"
+#include "app/BusTemplate.h"
 #include "app/ContentValidator.h"
-#include "customization/CustomizeBehaviour.h"
 #include "engine/math/Quaternion.h"
 #include "engine/media/Animation.h"
 #include "engine/media/AnimationClip.h"
-#include "engine/media/Material.h"
-#include "engine/media/MeshRenderer.h"
-#include "engine/media/TextMesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CarController.h"
 #include "engine/runtime/Log.h"
@@ -27,11 +23,9 @@
 #include "engine/scene/World.h"
 #include "engine/sound/AudioLibrary.h"
 #include "level/AnimatedPerson.h"
-#include "level/BusSounds.h"
 #include "level/HitTrigger.h"
 #include "level/Level.h"
 #include "level/ParkingSpotTrigger.h"
-#include "level/PlayerVariables.h"
 
 using json = nlohmann::json;
 
@@ -780,97 +774,6 @@ engine::GameObject* MakeFigure(const ContentSet::FigureData& figure, bool asPass
     return root;
 }
 
-engine::CarController* MakeBus(const ContentSet::BusData& data, const engine::AudioLibrary* clips) {
-    using engine::GameObject;
-    using engine::Vector3;
-    GameObject* root = engine::World::Current().CreateTemplate("Bus " + data.id);
-    root->SetTag("Player");
-    root->SetLayer(kestrova::CityLayers::kBus);
-    root->AddComponent<engine::BoxCollider>(Vector3{2.5f, 2.6f, 12.0f}, Vector3{0.0f, 1.75f, 0.0f});
-    auto* controller = root->AddComponent<engine::CarController>();
-    controller->tuning = data.tuning;
-    auto* looks = root->AddComponent<CustomizeBehaviour>();
-    // The painted body: glass is material 0, the paint material 1, as the garage paints it.
-    GameObject* body = GameObject::Create("Body", &root->GetTransform());
-    body->GetTransform().SetLocalPosition({0.0f, 1.75f, 0.0f});
-    body->GetTransform().SetLocalScale({2.5f, 2.6f, 12.0f});
-    auto* bodyRenderer = body->AddComponent<engine::MeshRenderer>();
-    bodyRenderer->SetMeshName("Cube");
-    auto glass = engine::Material::Create("Bus Glass");
-    glass->SetMainColor({0.15f, 0.22f, 0.28f, 1.0f});
-    auto paint = engine::Material::Create("Bus Paint");
-    paint->SetMainColor(data.asset->CarPaints().empty() ? engine::Color::White
-                                                        : data.asset->CarPaints().front().paintColor);
-    bodyRenderer->SetSharedMaterials({glass, paint});
-    looks->body = bodyRenderer;
-    looks->glassMaterialNumber = 0;
-    looks->bodyMaterialNumber = 1;
-    auto tyre = engine::Material::Create("Bus Tyre");
-    tyre->SetMainColor({0.1f, 0.1f, 0.1f, 1.0f});
-    for (const engine::WheelSetup& wheel : data.tuning.wheels) {
-        GameObject* shown = GameObject::Create("Wheel", &root->GetTransform());
-        shown->GetTransform().SetLocalPosition(wheel.position);
-        shown->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, 90.0f));
-        shown->GetTransform().SetLocalScale({2.0f * wheel.radius, 0.4f, 2.0f * wheel.radius});
-        auto* wheelRenderer = shown->AddComponent<engine::MeshRenderer>();
-        wheelRenderer->SetMeshName("Cylinder");
-        wheelRenderer->SetSharedMaterial(tyre);
-        looks->wheels.emplace_back(wheelRenderer);
-    }
-    for (const float end : {6.02f, -6.02f}) {
-        GameObject* plate =
-            GameObject::Create(end > 0.0f ? "Front Plate" : "Rear Plate", &root->GetTransform());
-        plate->GetTransform().SetLocalPosition({0.0f, 0.8f, end});
-        if (end < 0.0f) {
-            plate->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
-        }
-        auto* text = plate->AddComponent<engine::TextMesh>();
-        text->SetText(data.asset->currentLicensePlateText);
-        text->SetCharacterSize(0.1f);
-        looks->licenseTexts.emplace_back(text);
-    }
-    auto* sounds = root->AddComponent<BusSounds>();
-    if (clips != nullptr) {
-        for (const auto& [what, clip] : data.sounds) {
-            std::shared_ptr<engine::AudioClip> found = clips->Get(clip);
-            (what == "engine"     ? sounds->engineClip
-             : what == "horn"     ? sounds->hornClip
-             : what == "doorOpen" ? sounds->doorOpenClip
-                                  : sounds->doorCloseClip) = std::move(found);
-        }
-    }
-    auto* variables = root->AddComponent<PlayerVariables>();
-    // Two seats a row from the front door back.
-    for (int i = 0; i < data.seats; ++i) {
-        GameObject* seat = GameObject::Create("Seat " + std::to_string(i), &root->GetTransform());
-        seat->GetTransform().SetLocalPosition(
-            {i % 2 == 0 ? -0.7f : 0.7f, 1.2f, 3.0f - 0.8f * static_cast<float>(i / 2)});
-        variables->placesToSit.push_back(PassengerSeat{&seat->GetTransform(), true});
-    }
-    GameObject* driverSeat = GameObject::Create("Driver Seat", &root->GetTransform());
-    driverSeat->GetTransform().SetLocalPosition({-0.7f, 1.2f, 5.0f});
-    variables->placeForDriverToSit = PassengerSeat{&driverSeat->GetTransform(), true};
-    // Outside the right-hand front door, in it, then into the aisle, each facing down the bus.
-    const Vector3 nodes[] = {{2.5f, 0.0f, 4.5f}, {1.0f, 0.5f, 4.5f}, {0.0f, 1.2f, 4.0f}};
-    for (const Vector3& node : nodes) {
-        GameObject* path = GameObject::Create("Path", &root->GetTransform());
-        path->GetTransform().SetLocalPosition(node);
-        path->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
-        variables->pathToBus.emplace_back(&path->GetTransform());
-    }
-    GameObject* doors = GameObject::Create("Doors", &root->GetTransform());
-    variables->doorAnimation = doors->AddComponent<engine::Animation>();
-    variables->openAnimation = engine::AnimationClip::Create("doors open", 0.5f);
-    variables->closeAnimation = engine::AnimationClip::Create("doors close", 0.5f);
-    for (const char* name : {"Behind", "Cab"}) {
-        GameObject* point = GameObject::Create(name, &root->GetTransform());
-        PlayerVariables::CameraViewPoint view;
-        view.ToLookAtPoint = &point->GetTransform();
-        variables->theCameraViewPoints.push_back(view);
-    }
-    return controller;
-}
-
 Level* MakeLevel(const ContentSet& content, const ContentSet::LevelData& data, const std::string& name) {
     using engine::GameObject;
     GameObject* root = engine::World::Current().CreateTemplate(name);
@@ -1026,7 +929,7 @@ bool ContentLoader::Build(const engine::AudioLibrary* clips) {
         }
     }
     for (ContentSet::BusData& bus : content_.buses) {
-        bus.asset->carTemplate = MakeBus(bus, clips);
+        bus.asset->carTemplate = kestrova::MakeBusTemplate(bus, clips);
     }
     for (ContentSet::DriverData& driver : content_.drivers) {
         engine::GameObject* figure =

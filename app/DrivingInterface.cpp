@@ -13,12 +13,8 @@
 #include "app/ContentSet.h"
 #include "app/UiKit.h"
 #include "audio/AudioManager.h"
-#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/media/Camera.h"
-#include "engine/media/Material.h"
-#include "engine/media/Mesh.h"
-#include "engine/media/MeshRenderer.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/Texture.h"
 #include "engine/physics/CarController.h"
@@ -30,7 +26,6 @@
 #include "level/BusSounds.h"
 #include "level/ControllsUIHandler.h"
 #include "level/DashboardUIHandler.h"
-#include "level/DirectionalArrow.h"
 #include "level/LevelCompletePanel.h"
 #include "level/LevelFailPanel.h"
 #include "level/LevelHandler.h"
@@ -73,89 +68,6 @@ const Color kSwitchOn{0.20f, 0.60f, 0.30f, 1.0f};
 const Color kSwitchOff{0.40f, 0.40f, 0.40f, 1.0f};
 
 // [the content's buses and faces] ------------------------------------------------------------------------
-
-// A flat arrow pointing along +z, 3 m long and 0.3 m thick: a head over a shaft, top, bottom and sides.
-std::shared_ptr<engine::Mesh> ArrowMesh() {
-    const Vector2 outline[] = {{0.0f, 1.5f},    {0.9f, 0.3f},   {0.35f, 0.3f}, {0.35f, -1.5f},
-                               {-0.35f, -1.5f}, {-0.35f, 0.3f}, {-0.9f, 0.3f}};
-    constexpr std::uint32_t kCorners = 7;
-    constexpr float kHalfThickness = 0.15f;
-    std::vector<Vector3> vertices;
-    for (float y : {kHalfThickness, -kHalfThickness}) {
-        for (const Vector2& corner : outline) {
-            vertices.push_back({corner.x, y, corner.y});
-        }
-    }
-    // The head, then the shaft as two triangles; the bottom face winds the other way.
-    const std::uint32_t top[] = {0, 1, 6, 2, 3, 4, 2, 4, 5};
-    std::vector<std::uint32_t> triangles(std::begin(top), std::end(top));
-    for (std::size_t i = 0; i < std::size(top); i += 3) {
-        triangles.insert(triangles.end(), {top[i] + kCorners, top[i + 2] + kCorners, top[i + 1] + kCorners});
-    }
-    for (std::uint32_t i = 0; i < kCorners; ++i) {
-        const std::uint32_t next = (i + 1) % kCorners;
-        triangles.insert(triangles.end(), {i, i + kCorners, next, next, i + kCorners, next + kCorners});
-    }
-    auto mesh = engine::Mesh::Create("Direction Arrow");
-    (void)mesh->SetVertices(std::move(vertices));
-    (void)mesh->SetTriangles(std::move(triangles));
-    return mesh;
-}
-
-bool Unplaced(const PlayerVariables::CameraViewPoint& view) {
-    const engine::Transform* point = view.ToLookAtPoint.Get();
-    return point != nullptr && point->LocalPosition() == Vector3::Zero && view.Distance == 0.0f &&
-           view.Height == 0.0f && !view.ForceAtLocation;
-}
-
-// What the driving scene needs of a bus that the content leaves out: the arrow to the next stop, where its
-// views sit, and the view of the door during boarding. Only what is missing is added, so a template is
-// dressed once however often the scene is built.
-void DressBus(GameObject& bus, PlayerVariables& variables) {
-    if (!variables.theDirectionalArrow) {
-        GameObject* arrow = GameObject::Create("Direction Arrow", &bus.GetTransform());
-        arrow->GetTransform().SetLocalPosition({0.0f, 4.5f, 2.0f});
-        auto* renderer = arrow->AddComponent<engine::MeshRenderer>();
-        renderer->SetMesh(ArrowMesh());
-        auto material = engine::Material::Create("Direction Arrow");
-        material->SetMainColor({1.0f, 0.75f, 0.05f, 1.0f});
-        renderer->SetSharedMaterial(std::move(material));
-        variables.theDirectionalArrow = arrow->AddComponent<DirectionalArrow>();
-    }
-    for (std::size_t i = 0; i < variables.theCameraViewPoints.size(); ++i) {
-        PlayerVariables::CameraViewPoint& view = variables.theCameraViewPoints[i];
-        if (!Unplaced(view)) {
-            continue;
-        }
-        engine::Transform& point = *view.ToLookAtPoint.Get();
-        if (i == 0) {
-            // Chasing from behind and above, the arrow over the roof.
-            point.SetLocalPosition({0.0f, 1.5f, 0.0f});
-            view.Distance = 14.0f;
-            view.Height = 5.5f;
-            view.HeightOffset = 1.0f;
-            view.ArrowOffset = {0.0f, 3.2f, 2.0f};
-        } else {
-            // The driver's eyes, the arrow ahead over the windscreen.
-            point.SetLocalPosition({-0.7f, 2.3f, 5.3f});
-            view.ForceAtLocation = true;
-            view.MinimumFOV = 60.0f;
-            view.MaximumFOV = 75.0f;
-            view.ArrowOffset = {0.7f, 0.4f, 4.0f};
-        }
-    }
-    if (!variables.lookAtDoorViewPoint.ToLookAtPoint) {
-        GameObject* door = GameObject::Create("Door View", &bus.GetTransform());
-        const Vector3 at{7.0f, 3.0f, 11.0f};
-        const Vector3 frontDoor{1.5f, 1.2f, 4.5f};
-        door->GetTransform().SetLocalPosition(at);
-        door->GetTransform().SetLocalRotation(engine::Quaternion::LookRotation(frontDoor - at));
-        PlayerVariables::CameraViewPoint& view = variables.lookAtDoorViewPoint;
-        view.ToLookAtPoint = &door->GetTransform();
-        view.ForceAtLocation = true;
-        view.ShowArrow = false;
-    }
-}
 
 // A round face of 64 pixels, from a green smile (`mood` 1) to a red frown (`mood` -1).
 std::shared_ptr<engine::Sprite> Face(const std::string& name, float mood) {
@@ -217,9 +129,6 @@ void DressContent(const ContentSet& content, engine::PressControl* horn) {
             continue;
         }
         GameObject& root = controller->GetGameObject();
-        if (auto* variables = root.GetComponent<PlayerVariables>()) {
-            DressBus(root, *variables);
-        }
         if (auto* sounds = root.GetComponent<BusSounds>()) {
             sounds->hornControl = horn;
         }
