@@ -133,6 +133,7 @@ int Application::Run(std::ostream& out) {
             }
             status = bot->Finished() ? bot->ExitStatus() : 1;
             stops_ = bot->Stops();
+            restarts_ = bot->Restarts();
             saved.money = SaveScore::Instance().Money();
             saved.levels = GameManager::Instance().GetLevelPackSaveData();
         }
@@ -181,7 +182,13 @@ int Application::VerifyRoutes(int seeds, std::ostream& out) {
         Application game(run);
         const int result = game.Run(report);
         std::filesystem::remove_all(folder, failed);
-        out << "seed " << seed << ": " << (result == 0 ? "every level finished" : "FAILED") << std::endl;
+        out << "seed " << seed << ": " << (result == 0 ? "every level finished" : "FAILED");
+        if (game.Restarts() > 0) {
+            out << " (" << game.Restarts()
+                << (game.Restarts() == 1 ? " level restarted" : " levels restarted")
+                << " after the bus was held up for good)";
+        }
+        out << std::endl;
         if (result != 0) {
             status = 1;
             out << report.str();

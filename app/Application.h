@@ -40,10 +40,12 @@ public:
 
     // The served stops of the last Run with autoplay.
     const std::vector<StopRecord>& Stops() const { return stops_; }
+    int Restarts() const { return restarts_; }
 
 private:
     ApplicationOptions options_;
     std::vector<StopRecord> stops_;
+    int restarts_ = 0;
 };
 
 } // namespace kestrova

@@ -592,7 +592,10 @@ void AutopilotDriver::JunctionLimit(float front, float reach, Limit& nearest) co
         bool occupied = false;
         for (const AgentPart& part : agents_) {
             const Traffic::MoveableClass* agent = part.agent.Get();
+            // Only a car on the move: one standing in the junction (for the bus, or frozen by a touch) is
+            // passed as the corridor allows, or the two would wait for each other for good.
             if (part.car && agent != nullptr && agent->GetGameObject().ActiveInHierarchy() &&
+                static_cast<const Traffic::TrafficCar*>(agent)->move &&
                 FlatDistance(agent->GetTransform().Position(), middle) <= radius) {
                 occupied = true;
                 break;

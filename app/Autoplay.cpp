@@ -36,7 +36,7 @@ constexpr float kMenuPatience = 60.0f;
 constexpr float kBoardingGlance = 0.5f;
 // Standing behind traffic this long means it will not move again.
 constexpr float kBlockedPatience = 30.0f;
-constexpr int kMaxRestarts = 3;
+constexpr int kMaxRestarts = 6;
 
 std::string Seconds(float seconds) {
     char text[32];
@@ -306,6 +306,7 @@ void Autoplay::InLevel(LevelHandler& handler) {
                            GameManager::Instance().CurrentLevelIndex() == playingLevel_;
         if (again) {
             ++restarts_;
+            ++totalRestarts_;
             *out_ << "  restarted the level: the bus was held up for good on its way to "
                   << LevelData(playingPack_, playingLevel_)
                          .stops[static_cast<std::size_t>(std::max(routedPart_, 0))]

@@ -83,6 +83,8 @@ public:
     int ExitStatus() const { return exitStatus_; }
     const std::vector<StopRecord>& Stops() const { return stops_; }
     const std::vector<LevelRecord>& Levels() const { return levels_; }
+    // Levels restarted because the bus was held up for good, over the whole plan.
+    int Restarts() const { return totalRestarts_; }
 
     void OnMoneyChange(Bus_UI::ChangeMoneyEvent& e);
 
@@ -135,6 +137,7 @@ private:
     float blockedSeconds_ = 0.0f;
     bool restartPending_ = false;
     int restarts_ = 0;
+    int totalRestarts_ = 0;
     LevelRecord record_;
 
     std::vector<StopRecord> stops_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -190,7 +191,8 @@ void BM_PackPeakMemory(benchmark::State& state) {
             game.Frame();
             ++frames;
         }
-        if (!game.started || !game.bot->Finished()) {
+        if (!game.started || !game.bot->Finished() || game.bot->ExitStatus() != 0) {
+            std::fputs(game.report.str().c_str(), stderr);
             state.SkipWithError("the pack was not finished");
             return;
         }
