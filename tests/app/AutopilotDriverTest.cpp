@@ -549,6 +549,35 @@ TEST_F(AutopilotTest, TrafficInTheLaneHoldsTheBusBehindItUntilItHasGone) {
     }
 }
 
+// Cars crossing a junction do not look sideways for the bus: it waits at the junction's edge while one moves
+// inside, and goes on past one that only stands there (for the bus, or frozen), or the two would wait for
+// each other for good.
+TEST_F(AutopilotTest, AJunctionIsEnteredOnlyWhileNoCarMovesInIt) {
+    const std::vector<Vector3> road = Road();
+    const Vector3 junction{0.0f, 0.0f, 120.0f};
+    AutopilotDriver& bot = Start(road.front(), 0.0f);
+    bot.junctions = {junction};
+    // Off the bus's lane, inside the junction's circle.
+    GameObject* crossing = MakeTrafficCar(junction + Vector3{8.0f, 0.0f, 0.0f}, true);
+    auto* other = crossing->GetComponent<Traffic::TrafficCar>();
+    other->move = true;
+    bot.Drive(road);
+    RunUntil([&] { return Position().z > 50.0f && AtRest(); }, 40.0f);
+    EXPECT_GT(FrontZ(), junction.z - bot.settings.junctionRadius - bot.settings.trafficGap - 2.0f)
+        << "came up to it";
+    EXPECT_LT(FrontZ(), junction.z - bot.settings.junctionRadius) << "waited outside the junction";
+    EXPECT_EQ(bot.Holding(), AutopilotDriver::Hold::Traffic);
+    RunFor(3.0f);
+    EXPECT_TRUE(AtRest());
+
+    other->move = false;
+    RunUntil([&] { return Position().z > junction.z + 10.0f; }, 30.0f);
+    EXPECT_GT(Position().z, junction.z + 10.0f) << "went on past a car standing in the junction";
+    RunUntil([&] { return bot.Arrived(); }, 40.0f);
+    EXPECT_TRUE(bot.Arrived());
+    EXPECT_FALSE(probe->penalised);
+}
+
 TEST_F(AutopilotTest, TrafficAppearingCloseAheadIsStoppedForFirmlyWithoutAPenalty) {
     const std::vector<Vector3> road = Road();
     AutopilotDriver& bot = Start(road.front(), 0.0f);
