@@ -107,8 +107,12 @@ void Autoplay::OnFrame() {
         return;
     }
     if (!started_) {
-        started_ = true;
+        // The start-up scene hands the packs to the game manager; nothing can be chosen before.
         const GameManager& game = GameManager::Instance();
+        if (game.AllLevelPacks().size() != content_->packs.size()) {
+            return;
+        }
+        started_ = true;
         wantPack_ = plan_.all ? 0 : (plan_.pack >= 0 ? plan_.pack : game.CurrentLevelPackIndex());
         if (wantPack_ < 0 || static_cast<std::size_t>(wantPack_) >= content_->packs.size()) {
             Fail("there is no pack " + std::to_string(wantPack_ + 1));
