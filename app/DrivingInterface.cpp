@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ContentSet.h"
+#include "app/DisplaySettingsButtons.h"
 #include "app/UiKit.h"
 #include "audio/AudioManager.h"
 #include "engine/math/Vector3.h"
@@ -405,15 +406,16 @@ void BuildSettingsPopup(GameObject* canvas, DrivingInterface& made) {
     made.settingsPopup = popup;
     GameObject* inside = UiKit::Container(*popup);
     Shade(inside, true);
-    UiKit::Picture("Settings Box", inside, kBoxColor, {{0.0f, 0.0f}, {800.0f, 640.0f}});
-    UiKit::Label("Settings Title", inside, "Settings", {{0.0f, 240.0f}, {700.0f, 90.0f}}, 60);
-    SettingsSwitch(made, inside, made.kMusic, "Music", 110.0f, TypeOfSettings::MUSIC);
-    SettingsSwitch(made, inside, made.kSoundEffects, "Sound Effects", 0.0f, TypeOfSettings::SOUND_EFFECTS);
-    SettingsSwitch(made, inside, made.kGraphicsQuality, "Graphics Quality", -110.0f,
+    UiKit::Picture("Settings Box", inside, kBoxColor, {{0.0f, 0.0f}, {800.0f, 880.0f}});
+    UiKit::Label("Settings Title", inside, "Settings", {{0.0f, 360.0f}, {700.0f, 90.0f}}, 60);
+    SettingsSwitch(made, inside, made.kMusic, "Music", 230.0f, TypeOfSettings::MUSIC);
+    SettingsSwitch(made, inside, made.kSoundEffects, "Sound Effects", 120.0f, TypeOfSettings::SOUND_EFFECTS);
+    SettingsSwitch(made, inside, made.kGraphicsQuality, "Graphics Quality", 10.0f,
                    TypeOfSettings::HIGH_QUALITY);
+    DisplaySettingsButtons::Add(inside, {0.0f, -100.0f}, {560.0f, 90.0f}, 110.0f);
     // Settings open from the pause panel only: closing the pop-up resumes the game, so pause it again.
     auto* close = NamedButton<Bus_UI::ChangePopupButton>(made, made.kCloseSettings, inside, "Close",
-                                                         {{0.0f, -240.0f}, {300.0f, 90.0f}});
+                                                         {{0.0f, -360.0f}, {300.0f, 90.0f}});
     close->thePopupToShow = TypeOfPopup::NONE;
     close->GetGameObject().AddComponent<Bus_UI::SetPauseButton>()->setPauseToThisActivity =
         SetToActivity::Active;
