@@ -1,0 +1,140 @@
+/** @file SceneShaders.cpp */
+#include "engine/render/SceneShaders.h"
+
+namespace engine::scene_shaders {
+
+const std::vector<std::string>& Attributes() {
+    static const std::vector<std::string> names{"inPosition", "inNormal", "inUv",
+                                                "inColor",    "inModel0", "inModel1",
+                                                "inModel2",   "inModel3", "inInstanceColor"};
+    return names;
+}
+
+const char* const kLitVertex = R"(#version 330 core
+in vec3 inPosition;
+in vec3 inNormal;
+in vec2 inUv;
+in vec4 inColor;
+in vec4 inModel0;
+in vec4 inModel1;
+in vec4 inModel2;
+in vec4 inModel3;
+in vec4 inInstanceColor;
+uniform mat4 viewProjection;
+uniform mat4 shadowMatrix;
+uniform float shadowNormalOffset;
+out vec3 worldPosition;
+out vec3 worldNormal;
+out vec2 uv;
+out vec4 color;
+out vec4 shadowPosition;
+void main() {
+    mat4 model = mat4(inModel0, inModel1, inModel2, inModel3);
+    vec4 world = model * vec4(inPosition, 1.0);
+    worldPosition = world.xyz;
+    worldNormal = mat3(model) * inNormal;
+    uv = inUv;
+    color = inColor * inInstanceColor;
+    shadowPosition = shadowMatrix * vec4(world.xyz + normalize(worldNormal) * shadowNormalOffset, 1.0);
+    gl_Position = viewProjection * world;
+}
+)";
+
+const char* const kLitFragment = R"(#version 330 core
+in vec3 worldPosition;
+in vec3 worldNormal;
+in vec2 uv;
+in vec4 color;
+in vec4 shadowPosition;
+uniform sampler2D mainTexture;
+uniform sampler2DShadow shadowMap;
+uniform int shadowsOn;
+uniform vec2 shadowTexel;
+uniform vec3 sunDirection;
+uniform vec3 sunColor;
+uniform vec3 skyAmbient;
+uniform vec3 groundAmbient;
+uniform vec3 fogColor;
+uniform vec2 fogRange;
+uniform vec3 cameraPosition;
+out vec4 fragment;
+float Lit() {
+    if (shadowsOn == 0) {
+        return 1.0;
+    }
+    vec3 p = shadowPosition.xyz / shadowPosition.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) {
+        return 1.0;
+    }
+    // Four bilinear comparisons around the point: a 4x4 texel footprint, soft enough to hide the steps.
+    float sum = 0.0;
+    sum += texture(shadowMap, vec3(p.xy + vec2(-0.5, -0.5) * shadowTexel * 2.0, p.z));
+    sum += texture(shadowMap, vec3(p.xy + vec2(0.5, -0.5) * shadowTexel * 2.0, p.z));
+    sum += texture(shadowMap, vec3(p.xy + vec2(-0.5, 0.5) * shadowTexel * 2.0, p.z));
+    sum += texture(shadowMap, vec3(p.xy + vec2(0.5, 0.5) * shadowTexel * 2.0, p.z));
+    return sum * 0.25;
+}
+void main() {
+    vec4 base = texture(mainTexture, uv) * color;
+    vec3 n = normalize(worldNormal);
+    vec3 ambient = mix(groundAmbient, skyAmbient, n.y * 0.5 + 0.5);
+    float diffuse = max(dot(n, -sunDirection), 0.0);
+    float light = diffuse > 0.0 ? Lit() : 1.0;
+    vec3 lit = base.rgb * (ambient + sunColor * diffuse * light);
+    float distanceToCamera = distance(worldPosition, cameraPosition);
+    float fog = clamp((distanceToCamera - fogRange.x) / (fogRange.y - fogRange.x), 0.0, 1.0);
+    fragment = vec4(mix(lit, fogColor, fog), base.a);
+}
+)";
+
+const char* const kDepthVertex = R"(#version 330 core
+in vec3 inPosition;
+in vec3 inNormal;
+in vec2 inUv;
+in vec4 inColor;
+in vec4 inModel0;
+in vec4 inModel1;
+in vec4 inModel2;
+in vec4 inModel3;
+in vec4 inInstanceColor;
+uniform mat4 viewProjection;
+void main() {
+    mat4 model = mat4(inModel0, inModel1, inModel2, inModel3);
+    gl_Position = viewProjection * (model * vec4(inPosition, 1.0));
+}
+)";
+
+const char* const kDepthFragment = R"(#version 330 core
+void main() {
+}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 ndc;
+void main() {
+    // One triangle over the whole screen, from the vertex number alone.
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    ndc = corner * 2.0 - 1.0;
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 ndc;
+uniform mat4 inverseViewProjection;
+uniform vec3 cameraPosition;
+uniform vec3 horizonColor;
+uniform vec3 zenithColor;
+uniform vec3 belowColor;
+out vec4 fragment;
+void main() {
+    vec4 far = inverseViewProjection * vec4(ndc, 1.0, 1.0);
+    vec3 ray = normalize(far.xyz / far.w - cameraPosition);
+    float up = ray.y;
+    vec3 sky = up >= 0.0 ? mix(horizonColor, zenithColor, smoothstep(0.0, 0.6, up))
+                         : mix(horizonColor, belowColor, smoothstep(0.0, 0.25, -up));
+    fragment = vec4(sky, 1.0);
+}
+)";
+
+} // namespace engine::scene_shaders
