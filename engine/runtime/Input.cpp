@@ -60,6 +60,10 @@ void InputState::BeginFrame() {
     }
     for (const PointerEvent& event : pending_) {
         auto found = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == event.id; });
+        if (event.id == 0) {
+            mousePosition_ = event.position;
+            mouseSeen_ = true;
+        }
         switch (event.kind) {
         case PointerEvent::Kind::Press:
             if (found == pointers_.end()) {

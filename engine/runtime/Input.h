@@ -64,6 +64,12 @@ public:
     const std::vector<Pointer>& Pointers() const { return pointers_; }
     const Pointer* FindPointer(int id) const;
     bool AnyPointerPressed() const;
+    // Where the mouse (pointer 0) last was, held or not, so the interface can show what it hovers over;
+    // false until the mouse has been seen. A touch screen never moves pointer 0 without a press.
+    bool MousePosition(Vector2& position) const {
+        position = mousePosition_;
+        return mouseSeen_;
+    }
 
 private:
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
@@ -83,6 +89,8 @@ private:
     std::array<KeyState, static_cast<std::size_t>(Key::Count)> keys_{};
     std::vector<PointerEvent> pending_;
     std::vector<Pointer> pointers_;
+    Vector2 mousePosition_{0.0f, 0.0f};
+    bool mouseSeen_ = false;
 };
 
 // Static access to the running engine's input.
