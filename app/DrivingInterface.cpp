@@ -12,6 +12,7 @@
 
 #include "app/ContentSet.h"
 #include "app/DisplaySettingsButtons.h"
+#include "app/PauseOnFocusLoss.h"
 #include "app/UiKit.h"
 #include "audio/AudioManager.h"
 #include "engine/math/Vector3.h"
@@ -284,6 +285,7 @@ void BuildControlsPanel(GameObject* canvas, DrivingInterface& made) {
     pause->GetGameObject().AddComponent<Bus_UI::SetPauseButton>()->setPauseToThisActivity =
         SetToActivity::Active;
     made.pause = EngineButton(*pause);
+    panel->GetGameObject().AddComponent<PauseOnFocusLoss>()->pauseButton = made.pause;
 
     auto* controls = panel->GetGameObject().AddComponent<ControllsUIHandler>();
     controls->gas = made.gas;

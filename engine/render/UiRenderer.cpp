@@ -434,7 +434,12 @@ void UiRenderer::EmitFill(const Image& image, const RectTransform::Frame& frame,
             cornerAngles[cornerCount++] = past;
         }
     }
-    std::sort(cornerAngles, cornerAngles + cornerCount);
+    // At most four: an insertion sort by hand (g++ 12 at -O3 misreads std::sort's bounds on so small an array).
+    for (int i = 1; i < cornerCount; ++i) {
+        for (int j = i; j > 0 && cornerAngles[j] < cornerAngles[j - 1]; --j) {
+            std::swap(cornerAngles[j], cornerAngles[j - 1]);
+        }
+    }
     auto toLocal = [&](const Vector2& unit, Rect& quadPoint) {
         quadPoint = Rect(rect.x + rect.width * unit.x, rect.y + rect.height * unit.y,
                          uv.x + uv.width * unit.x, uv.y + uv.height * unit.y);
