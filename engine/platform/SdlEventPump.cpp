@@ -43,6 +43,13 @@ constexpr PadButtonMap kPadButtons[] = {
 
 SdlEventPump::SdlEventPump(SdlWindow* window) : window_(window) {
     fingers_.reserve(10);
+    // SDL drops a controller's movements while none of the program's windows has the keyboard focus; the
+    // pump decides that itself (nothing is held without focus), and a hidden window never gets the focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (window_ != nullptr && window_->IsOpen()) {
+        const Uint32 flags = SDL_GetWindowFlags(window_->Handle());
+        focused_ = (flags & SDL_WINDOW_INPUT_FOCUS) != 0 || (flags & SDL_WINDOW_HIDDEN) != 0;
+    }
     if (SDL_InitSubSystem(kControllerSystems) == 0) {
         controllersStarted_ = true;
     } else {

@@ -95,3 +95,43 @@ protected:
 };
 
 } // namespace kestrova::test
+
+namespace kestrova::test {
+
+// An SDL virtual joystick standing in for a plugged-in device: a game controller in the common layout
+// (six axes, fifteen buttons, which SDL maps as a controller of its own), or a plain joystick such as a
+// wheel. Detached when it goes.
+class VirtualPad {
+public:
+    explicit VirtualPad(bool gameController) {
+        index_ = SDL_JoystickAttachVirtual(
+            gameController ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_WHEEL,
+            gameController ? SDL_CONTROLLER_AXIS_MAX : 4, gameController ? SDL_CONTROLLER_BUTTON_MAX : 8, 0);
+        if (index_ >= 0) {
+            // The pump opens the device on its added event; this handle only sets its values.
+            joystick_ = SDL_JoystickOpen(index_);
+        }
+    }
+    ~VirtualPad() {
+        if (joystick_ != nullptr) {
+            SDL_JoystickClose(joystick_);
+        }
+        if (index_ >= 0) {
+            SDL_JoystickDetachVirtual(index_);
+        }
+    }
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    bool Ready() const { return joystick_ != nullptr; }
+    void SetAxis(int axis, Sint16 value) const { SDL_JoystickSetVirtualAxis(joystick_, axis, value); }
+    void SetButton(int button, bool down) const {
+        SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+    }
+
+private:
+    int index_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+} // namespace kestrova::test
