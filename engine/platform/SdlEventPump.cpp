@@ -231,7 +231,6 @@ void SdlEventPump::SetScreenFromWindow(Result& result) {
             result.resized = true;
         }
     }
-    sizeKnown_ = true;
 }
 
 void SdlEventPump::Handle(const SDL_Event& event, InputState& input, Result& result) {
@@ -244,6 +243,7 @@ void SdlEventPump::Handle(const SDL_Event& event, InputState& input, Result& res
         switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             SetScreenFromWindow(result);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -389,13 +389,13 @@ void SdlEventPump::FeedControllers(InputState& input) const {
 
 SdlEventPump::Result SdlEventPump::Pump(InputState& input) {
     Result result;
-    if (!sizeKnown_) {
-        SetScreenFromWindow(result);
-    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         Handle(event, input, result);
     }
+    // Checked every frame, not only on resize events: a window moved to a screen of another density
+    // changes its pixels without changing its size in points.
+    SetScreenFromWindow(result);
     FeedControllers(input);
     return result;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -74,9 +75,24 @@ private:
     const engine::SdlWindow& window_;
 };
 
+// Mesa's libraries stay loaded once loaded: SDL unloads them when its video stops, and a leak report at the
+// end of the process then cannot name the library it came from, so lsan.supp could not match it.
+inline void KeepGlDriversLoaded() {
+    static const bool pinned = [] {
+        for (const char* library : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libEGL.so.1", "libGL.so.1",
+                                    "libudev.so.1", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                                    "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so"}) {
+            dlopen(library, RTLD_LAZY | RTLD_NODELETE);
+        }
+        return true;
+    }();
+    (void)pinned;
+}
+
 // SDL's offscreen driver needs no display (set unless a display is given), Mesa's llvmpipe draws. False,
 // with the reason in the window's Error(), where no window can be made.
 inline bool OpenTestWindow(engine::SdlWindow& window, int width, int height) {
+    KeepGlDriversLoaded();
     if (SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
     }
