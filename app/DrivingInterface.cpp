@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/BoundButtons.h"
 #include "app/ContentSet.h"
+#include "app/ControlBindings.h"
 #include "app/DisplaySettingsButtons.h"
 #include "app/PauseOnFocusLoss.h"
 #include "app/UiKit.h"
@@ -265,6 +267,15 @@ void BuildControlsPanel(GameObject* canvas, DrivingInterface& made) {
     made.horn = NamedControl(made, made.kHorn, inside, "Horn",
                              {{-640.0f, 290.0f}, {180.0f, 120.0f}, {1.0f, 0.0f}}, {Key::H});
 
+    // Held by the bound actions too (a controller, a wheel, a re-bound key), beside the keys the bot and the
+    // tests press.
+    made.left->SetAction(ControlActions::kLeft);
+    made.right->SetAction(ControlActions::kRight);
+    made.gas->SetAction(ControlActions::kGas);
+    made.brake->SetAction(ControlActions::kBrake);
+    made.handbrake->SetAction(ControlActions::kHandbrake);
+    made.horn->SetAction(ControlActions::kHorn);
+
     auto* doors = NamedButton<Bus_UI::ChangePanelButton>(made, made.kOpenDoors, inside, "Open Doors",
                                                          {{0.0f, 320.0f}, {360.0f, 120.0f}, {0.5f, 0.0f}});
     doors->thePanelToGoTo = TypeOfPanel::GAME_SCREEN_PASSENGERS;
@@ -478,6 +489,13 @@ DrivingInterface BuildDrivingInterface(const ContentSet& content, Traffic::Traff
     BuildSettingsPopup(canvas, made);
     BuildTutorialPopup(canvas, content, made);
     DressContent(content, made.horn);
+    // The driving screen's buttons on keys and controller buttons; Start pauses and resumes.
+    auto* bound = canvas->AddComponent<BoundButtons>();
+    bound->Bind(ControlActions::kDoors, made.openDoors);
+    bound->Bind(ControlActions::kDoors, made.closeDoors);
+    bound->Bind(ControlActions::kCamera, made.changeView);
+    bound->Bind(ControlActions::kPause, made.pause);
+    bound->Bind(ControlActions::kPause, made.resume);
 
     GameObject* camera = GameObject::Create("Camera");
     made.lens = camera->AddComponent<engine::Camera>();

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "app/ControlBindings.h"
 #include "app/GameScenes.h"
 #include "core/Constants.h"
 #include "engine/media/AudioOutput.h"
@@ -37,6 +38,7 @@ bool GameSession::Start(std::uint64_t seed, engine::PreferencesStore& store,
     engine_ = std::make_unique<engine::Engine>(settings);
     engine_->SetPreferences(&store);
     engine_->SetServices(&services);
+    InstallControlBindings(engine_->Bindings(), &store);
     engine::AudioOutput::Install(&output);
     clips_.LoadFolder((std::filesystem::path(contentFolder_) / "audio").string());
     if (!loader_.Build(&clips_)) {

@@ -43,6 +43,13 @@ constexpr PadButtonMap kPadButtons[] = {
 
 SdlEventPump::SdlEventPump(SdlWindow* window) : window_(window) {
     fingers_.reserve(10);
+    // SDL drops a controller's movements while none of the program's windows has the keyboard focus; the
+    // pump decides that itself (nothing is held without focus), and a hidden window never gets the focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (window_ != nullptr && window_->IsOpen()) {
+        const Uint32 flags = SDL_GetWindowFlags(window_->Handle());
+        focused_ = (flags & SDL_WINDOW_INPUT_FOCUS) != 0 || (flags & SDL_WINDOW_HIDDEN) != 0;
+    }
     if (SDL_InitSubSystem(kControllerSystems) == 0) {
         controllersStarted_ = true;
     } else {
@@ -224,7 +231,6 @@ void SdlEventPump::SetScreenFromWindow(Result& result) {
             result.resized = true;
         }
     }
-    sizeKnown_ = true;
 }
 
 void SdlEventPump::Handle(const SDL_Event& event, InputState& input, Result& result) {
@@ -237,6 +243,7 @@ void SdlEventPump::Handle(const SDL_Event& event, InputState& input, Result& res
         switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             SetScreenFromWindow(result);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -382,13 +389,13 @@ void SdlEventPump::FeedControllers(InputState& input) const {
 
 SdlEventPump::Result SdlEventPump::Pump(InputState& input) {
     Result result;
-    if (!sizeKnown_) {
-        SetScreenFromWindow(result);
-    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         Handle(event, input, result);
     }
+    // Checked every frame, not only on resize events: a window moved to a screen of another density
+    // changes its pixels without changing its size in points.
+    SetScreenFromWindow(result);
     FeedControllers(input);
     return result;
 }

@@ -89,7 +89,6 @@ private:
     bool quitRequested_ = false;
     bool focused_ = true;
     bool controllersStarted_ = false;
-    bool sizeKnown_ = false;
 };
 
 } // namespace engine

@@ -5,48 +5,104 @@
 #include <stb_image_write.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/runtime/Log.h"
 
 namespace engine {
 
-std::vector<std::uint8_t> Screenshot::Read(int width, int height) {
-    std::vector<std::uint8_t> pixels;
+namespace {
+
+constexpr int kChannels = 3;
+
+void Append(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> Screenshot::ReadFramebuffer(int width, int height) {
     if (width <= 0 || height <= 0) {
-        return pixels;
+        Log::Error("Screenshot: nothing to read in a " + std::to_string(width) + " x " +
+                   std::to_string(height) + " framebuffer");
+        return {};
     }
-    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    const std::size_t row = static_cast<std::size_t>(width) * kChannels;
+    std::vector<std::uint8_t> bottomFirst(row * static_cast<std::size_t>(height));
+    while (glGetError() != GL_NO_ERROR) {
+        // An earlier pass's error is not this read's.
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomFirst.data());
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        Log::Error("Screenshot: the framebuffer could not be read (OpenGL error " + std::to_string(error) +
+                   ")");
+        return {};
+    }
+    // OpenGL counts rows from the bottom, images from the top.
+    std::vector<std::uint8_t> topFirst(bottomFirst.size());
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(topFirst.data() + static_cast<std::size_t>(height - 1 - y) * row,
+                    bottomFirst.data() + static_cast<std::size_t>(y) * row, row);
+    }
+    return topFirst;
 }
 
-bool Screenshot::Write(const std::string& path, int width, int height) {
-    return WritePixels(path, width, height, Read(width, height));
-}
-
-bool Screenshot::WritePixels(const std::string& path, int width, int height,
-                             const std::vector<std::uint8_t>& bottomUpRgba) {
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    if (width <= 0 || height <= 0 || bottomUpRgba.size() != row * static_cast<std::size_t>(height)) {
-        Log::Error("Screenshot " + path + " not written: the picture has no pixels");
+bool Screenshot::WritePng(const std::string& path, int width, int height,
+                          const std::vector<std::uint8_t>& rgbTopFirst) {
+    const std::size_t expected = static_cast<std::size_t>(width > 0 ? width : 0) *
+                                 static_cast<std::size_t>(height > 0 ? height : 0) * kChannels;
+    if (width <= 0 || height <= 0 || rgbTopFirst.size() != expected) {
+        Log::Error("Screenshot: " + std::to_string(rgbTopFirst.size()) + " bytes are not a " +
+                   std::to_string(width) + " x " + std::to_string(height) + " picture; nothing written to " +
+                   path);
         return false;
     }
-    // PNG files start at the top row.
-    std::vector<std::uint8_t> topDown(bottomUpRgba.size());
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(topDown.data() + row * static_cast<std::size_t>(y),
-                    bottomUpRgba.data() + row * static_cast<std::size_t>(height - 1 - y), row);
+    std::vector<std::uint8_t> png;
+    png.reserve(expected / 2);
+    if (stbi_write_png_to_func(Append, &png, width, height, kChannels, rgbTopFirst.data(),
+                               width * kChannels) == 0 ||
+        png.empty()) {
+        Log::Error("Screenshot: the picture could not be encoded as PNG; nothing written to " + path);
+        return false;
     }
-    errno = 0;
-    if (stbi_write_png(path.c_str(), width, height, 4, topDown.data(), static_cast<int>(row)) == 0) {
-        Log::Error("Screenshot " + path + " not written" +
-                   (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
+    // The encoder's own file writing does not check its writes; this does, and renames only a whole file.
+    const std::string partial = path + ".partial";
+    std::FILE* file = std::fopen(partial.c_str(), "wb");
+    if (file == nullptr) {
+        Log::Error("Screenshot: cannot write " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    const int closeErrno = errno;
+    std::error_code ignored;
+    if (!written || !closed) {
+        Log::Error("Screenshot: writing " + path +
+                   " failed: " + std::strerror(!written ? writeErrno : closeErrno));
+        std::filesystem::remove(partial, ignored);
+        return false;
+    }
+    std::error_code renamed;
+    std::filesystem::rename(partial, path, renamed);
+    if (renamed) {
+        Log::Error("Screenshot: cannot write " + path + ": " + renamed.message());
+        std::filesystem::remove(partial, ignored);
         return false;
     }
     return true;
+}
+
+bool Screenshot::Capture(const std::string& path, int width, int height) {
+    const std::vector<std::uint8_t> pixels = ReadFramebuffer(width, height);
+    return !pixels.empty() && WritePng(path, width, height, pixels);
 }
 
 } // namespace engine

@@ -1,4 +1,5 @@
-/** @file Screenshot.h The picture on the window's framebuffer, read back and written as a PNG file. */
+/** @file Screenshot.h The picture in the window as a PNG file: what --screenshot and a player's capture
+ * write. */
 #pragma once
 
 #include <cstdint>
@@ -7,15 +8,18 @@
 
 namespace engine {
 
+// Needs a current OpenGL 3.3 context; reads the default framebuffer (the frame just drawn, before the swap).
 class Screenshot {
 public:
-    // The default framebuffer's pixels, RGBA, bottom row first. Needs a current OpenGL context.
-    static std::vector<std::uint8_t> Read(int width, int height);
-    // Reads the frame just drawn (before it is swapped) and writes it to `path` top row first, as PNG files
-    // are. False, with a log line saying why, when the file cannot be written (no folder, a full disk).
-    [[nodiscard]] static bool Write(const std::string& path, int width, int height);
-    [[nodiscard]] static bool WritePixels(const std::string& path, int width, int height,
-                                          const std::vector<std::uint8_t>& bottomUpRgba);
+    // The framebuffer's pixels as RGB, top row first (as images are stored); empty, logged, on a GL error
+    // or a size without area.
+    static std::vector<std::uint8_t> ReadFramebuffer(int width, int height);
+    // RGB pixels, top row first. Written to a file beside the target and then renamed over it, so a failed
+    // write (a full disk, a missing folder) never leaves a cut-off picture: false, with a log line, then.
+    [[nodiscard]] static bool WritePng(const std::string& path, int width, int height,
+                                       const std::vector<std::uint8_t>& rgbTopFirst);
+    // Both: the frame in the window to `path`.
+    [[nodiscard]] static bool Capture(const std::string& path, int width, int height);
 };
 
 } // namespace engine

@@ -131,6 +131,10 @@ float InputState::JoystickAxisValue(int axis) const {
     return axis >= 0 && axis < kJoystickAxes ? joyAxes_[static_cast<std::size_t>(axis)].value : 0.0f;
 }
 
+float InputState::JoystickAxisPreviousValue(int axis) const {
+    return axis >= 0 && axis < kJoystickAxes ? joyAxes_[static_cast<std::size_t>(axis)].previous : 0.0f;
+}
+
 bool InputState::JoystickButtonHeld(int button) const {
     return button >= 0 && button < kJoystickButtons && joyButtons_[static_cast<std::size_t>(button)].held;
 }
@@ -153,9 +157,11 @@ void InputState::BeginFrame() {
     promote(pad_);
     promote(joyButtons_);
     for (LevelAxis& axis : padAxes_) {
+        axis.previous = axis.value;
         axis.value = axis.pending;
     }
     for (LevelAxis& axis : joyAxes_) {
+        axis.previous = axis.value;
         axis.value = axis.pending;
     }
     for (KeyState& state : keys_) {
@@ -221,6 +227,14 @@ bool Input::KeyPressed(Key key) { return State().KeyPressed(key); }
 bool Input::KeyReleased(Key key) { return State().KeyReleased(key); }
 const std::vector<Pointer>& Input::Pointers() { return State().Pointers(); }
 bool Input::AnyPointerPressed() { return State().AnyPointerPressed(); }
+bool Input::ActionHeld(std::string_view action) {
+    Engine& engine = Engine::Current();
+    return engine.Bindings().Held(engine.GetInput(), action);
+}
+bool Input::ActionPressed(std::string_view action) {
+    Engine& engine = Engine::Current();
+    return engine.Bindings().Pressed(engine.GetInput(), action);
+}
 bool Input::FocusLostThisFrame() { return State().FocusLostThisFrame(); }
 bool Input::FocusGainedThisFrame() { return State().FocusGainedThisFrame(); }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Vector2.h"
@@ -113,8 +114,13 @@ public:
     bool GamepadButtonHeld(GamepadButton button) const { return pad_[PadIndex(button)].held; }
     bool GamepadButtonPressed(GamepadButton button) const { return pad_[PadIndex(button)].pressed; }
     float GamepadAxisValue(GamepadAxis axis) const { return padAxes_[static_cast<std::size_t>(axis)].value; }
+    // The value the frame before, so a reader can tell when an axis crossed a threshold.
+    float GamepadAxisPreviousValue(GamepadAxis axis) const {
+        return padAxes_[static_cast<std::size_t>(axis)].previous;
+    }
     // Out-of-range numbers read as 0 / not held.
     float JoystickAxisValue(int axis) const;
+    float JoystickAxisPreviousValue(int axis) const;
     bool JoystickButtonHeld(int button) const;
     bool JoystickButtonPressed(int button) const;
 
@@ -129,6 +135,7 @@ private:
     };
     struct LevelAxis {
         float value = 0.0f;
+        float previous = 0.0f;
         float pending = 0.0f;
     };
     struct KeyState {
@@ -169,6 +176,9 @@ public:
     static bool AnyPointerPressed();
     static bool FocusLostThisFrame();
     static bool FocusGainedThisFrame();
+    // Through the running engine's InputBindings.
+    static bool ActionHeld(std::string_view action);
+    static bool ActionPressed(std::string_view action);
     static InputState& State();
 };
 
