@@ -9,6 +9,9 @@
 #include "engine/media/AudioOutput.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/UiPointerInput.h"
 
 namespace kestrova {
 
@@ -46,6 +49,11 @@ bool GameSession::Start(std::uint64_t seed, engine::PreferencesStore& store,
         return false;
     }
     RegisterGameScenes(engine_->Scenes(), loader_.Content(), clips_);
+    // Taps and clicks on the interface's buttons, from a mouse, a touch screen or a test's pointers: one for
+    // the whole game, so each press clicks once.
+    engine::GameObject* pointers = engine::GameObject::Create("Pointer Input");
+    engine::World::Current().MarkPersistent(*pointers);
+    pointers->AddComponent<engine::UiPointerInput>();
     engine_->Scenes().Load(Constants::INITIALIZATION_SCENE_NUMBER);
     return true;
 }

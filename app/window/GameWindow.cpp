@@ -104,12 +104,17 @@ void GameWindow::ApplySettings() {
     renderer_->SetSettings(settings);
 }
 
+std::vector<std::uint8_t> GameWindow::ReadFrame() const {
+    const engine::Vector2 size = window_->DrawableSize();
+    return engine::Screenshot::ReadFramebuffer(static_cast<int>(size.x), static_cast<int>(size.y));
+}
+
 bool GameWindow::EndFrame() {
     bool written = true;
     if (director_ != nullptr) {
         if (const std::string path = director_->TakeRequest(); !path.empty()) {
             const engine::Vector2 size = window_->DrawableSize();
-            written = engine::Screenshot::Write(path, static_cast<int>(size.x), static_cast<int>(size.y));
+            written = engine::Screenshot::Capture(path, static_cast<int>(size.x), static_cast<int>(size.y));
             if (written) {
                 ++screenshotsWritten_;
                 engine::Log::Info("Screenshot " + path);

@@ -1,8 +1,10 @@
 /** @file GameWindow.h The game in a window: the frame's events in, the picture out, the window's settings. */
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/math/Vector2.h"
 
@@ -53,6 +55,9 @@ public:
     void BeginFrame(engine::Engine& engine);
     // Shows the frame; writes the picture the director asked for. False when a picture could not be written.
     bool EndFrame();
+
+    // The frame just drawn, before EndFrame shows it: RGB, top row first, DrawableSize() large.
+    std::vector<std::uint8_t> ReadFrame() const;
 
     engine::Renderer& GetRenderer() { return *renderer_; }
     engine::SdlWindow& Window() { return *window_; }
