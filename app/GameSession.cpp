@@ -11,6 +11,8 @@
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/physics/PressControl.h"
+#include "engine/ui/UiNavigation.h"
 #include "engine/ui/UiPointerInput.h"
 
 namespace kestrova {
@@ -54,6 +56,9 @@ bool GameSession::Start(std::uint64_t seed, engine::PreferencesStore& store,
     engine::GameObject* pointers = engine::GameObject::Create("Pointer Input");
     engine::World::Current().MarkPersistent(*pointers);
     pointers->AddComponent<engine::UiPointerInput>();
+    // Menus by the keyboard or a controller; on the driving screen the same arrows steer the bus instead.
+    pointers->AddComponent<engine::UiNavigation>()->SetSuspendedWhen(
+        [] { return engine::PressControl::ActiveCount() > 0; });
     engine_->Scenes().Load(Constants::INITIALIZATION_SCENE_NUMBER);
     return true;
 }

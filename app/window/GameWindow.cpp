@@ -18,6 +18,7 @@
 #include "engine/services/PlatformServices.h"
 #include "engine/services/QuitService.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/UiNavigation.h"
 #include "flow/SaveScore.h"
 
 namespace kestrova {
@@ -52,6 +53,7 @@ bool GameWindow::Open(const Options& options, const std::string& contentFolder) 
 
 void GameWindow::Attach(engine::Engine& engine) {
     engine.SetDrawer(renderer_.get());
+    navigation_ = engine.GetWorld().FindObjectOfType<engine::UiNavigation>();
     (void)engine::Screen::SetSize(window_->DrawableSize());
     if (!options_.screenshotFolder.empty()) {
         std::error_code failed;
@@ -87,6 +89,8 @@ void GameWindow::BeginFrame(engine::Engine& engine) {
         displayVersion_ = display.Version();
     }
     ApplySettings();
+    engine::UiNavigation* navigation = navigation_.Get();
+    renderer_->SetFocusedButton(navigation != nullptr ? navigation->Focused() : nullptr);
 }
 
 void GameWindow::ApplySettings() {

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "engine/math/Vector2.h"
+#include "engine/scene/Handle.h"
 
 namespace engine {
 class Engine;
+class UiNavigation;
 class Renderer;
 class SdlEventPump;
 class SdlWindow;
@@ -72,6 +74,7 @@ private:
     std::unique_ptr<engine::SdlEventPump> events_;
     std::unique_ptr<engine::Renderer> renderer_;
     ScreenshotDirector* director_ = nullptr;
+    engine::Handle<engine::UiNavigation> navigation_;
     std::string error_;
     unsigned displayVersion_ = ~0u;
     int screenshotsWritten_ = 0;

@@ -64,4 +64,12 @@ bool PressControl::Pressed() const {
     return false;
 }
 
+void PressControl::OnActivated() {
+    ++activeCount;
+}
+
+void PressControl::OnDeactivated() {
+    --activeCount;
+}
+
 } // namespace engine

@@ -40,7 +40,14 @@ public:
     // rectangle.
     bool Pressed() const;
 
+    void OnActivated() override;
+    void OnDeactivated() override;
+    // How many controls are on screen now: while any is, the arrows drive instead of moving a menu focus.
+    static int ActiveCount() { return activeCount; }
+
 private:
+    inline static int activeCount = 0;
+
     Vector2 screenMin_;
     Vector2 screenMax_;
     std::vector<Key> keys_;
