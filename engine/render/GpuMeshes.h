@@ -47,8 +47,9 @@ struct GpuMesh {
 };
 
 // Entries are keyed by the asset and checked against its Version() on every lookup, so a mesh changed at
-// run time is uploaded again; a mesh whose asset is gone is freed at the next Sweep(). Needs a current
-// OpenGL 3.3 core context.
+// run time is uploaded again; a mesh whose asset is gone is freed at the next Sweep(). Assets with the same
+// contents share one copy: the city's builders make a fresh box for every lamp and post, and sharing lets
+// all of them go out in one instanced draw. Needs a current OpenGL 3.3 core context.
 class GpuMeshes {
 public:
     GpuMeshes() = default;
@@ -58,7 +59,9 @@ public:
     // Null for a mesh without triangles.
     GpuMesh* Get(const std::shared_ptr<Mesh>& mesh);
     void Sweep();
+    // Assets known, and distinct copies on the GPU.
     std::size_t Count() const { return entries_.size(); }
+    std::size_t UniqueCount() const { return contents_.size(); }
     std::uint64_t Uploads() const { return uploads_; }
 
     // The asset's vertices as the shaders read them; normals are made from the triangles when the mesh has
@@ -69,10 +72,16 @@ private:
     struct Entry {
         std::weak_ptr<Mesh> asset;
         std::uint32_t version = 0;
-        std::unique_ptr<GpuMesh> gpu;
-        bool empty = true;
+        std::shared_ptr<GpuMesh> gpu;
+    };
+    struct Shared {
+        std::weak_ptr<GpuMesh> gpu;
+        std::size_t vertexCount = 0;
+        std::size_t indexCount = 0;
     };
     std::unordered_map<const Mesh*, Entry> entries_;
+    // By a hash of the uploaded contents.
+    std::unordered_map<std::uint64_t, Shared> contents_;
     std::vector<SceneVertex> vertexScratch_;
     std::vector<std::uint32_t> indexScratch_;
     std::uint64_t uploads_ = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/media/Texture.h"
 #include "engine/render/SkyPalette.h"
+#include "engine/scene/World.h"
 #include "tests/render/SceneFixture.h"
 
 namespace render_test {
@@ -210,7 +211,7 @@ TEST_F(SceneRendererTest, AMeshChangedAfterTheFirstFrameShowsItsNewShape) {
     engine::SceneRenderer renderer;
     ASSERT_TRUE(renderer.Initialize());
     auto mesh = PaneMesh(1.5f, {-2.0f, 0.0f, 0.0f});
-    Show("Pane", mesh, Color::Red, {0.0f, 0.0f, 4.0f});
+    engine::MeshRenderer* pane = Show("Pane", mesh, Color::Red, {0.0f, 0.0f, 4.0f});
     engine::Camera* camera = AddCamera({0.0f, 0.0f, 0.0f});
     camera->SetAspect(static_cast<float>(kWidth) / kHeight);
     int leftX = 0;
@@ -229,6 +230,13 @@ TEST_F(SceneRendererTest, AMeshChangedAfterTheFirstFrameShowsItsNewShape) {
     pixels = Draw(renderer, Plain());
     EXPECT_FALSE(Reddish(At(pixels, leftX, y)));
     EXPECT_TRUE(Reddish(At(pixels, rightX, y)));
+
+    // Gone with its asset.
+    engine::DestroyImmediate(&pane->GetGameObject());
+    mesh.reset();
+    Draw(renderer, Plain());
+    EXPECT_EQ(renderer.Meshes().Count(), 0u);
+    EXPECT_EQ(renderer.Meshes().UniqueCount(), 0u);
 }
 
 TEST_F(SceneRendererTest, RepeatedMeshesShareDrawsStaticOnesMergeAndCulledOnesCostNothing) {
@@ -237,10 +245,12 @@ TEST_F(SceneRendererTest, RepeatedMeshesShareDrawsStaticOnesMergeAndCulledOnesCo
     ASSERT_TRUE(renderer.Initialize());
     AddCamera({0.0f, 0.0f, -40.0f});
     auto box = BoxMesh({0.5f, 0.5f, 0.5f});
-    // A hundred moving boxes of one mesh, each its own colour (as every car has its own paint).
+    // A hundred moving boxes, each its own colour (as every car has its own paint); half share one mesh, the
+    // others have meshes of their own of the same shape (as the city's builders make a box per lamp).
     for (int i = 0; i < 100; ++i) {
         engine::MeshRenderer* shown =
-            Show("Car", box, Color{static_cast<float>(i) / 100.0f, 0.5f, 0.5f, 1.0f},
+            Show("Car", i % 2 == 0 ? box : BoxMesh({0.5f, 0.5f, 0.5f}),
+                 Color{static_cast<float>(i) / 100.0f, 0.5f, 0.5f, 1.0f},
                  {static_cast<float>(i % 10) - 5.0f, static_cast<float>(i / 10) - 5.0f, 0.0f});
         (void)shown->GetMaterial(0);
     }
