@@ -119,7 +119,7 @@ struct Game {
     }
 };
 
-// Argument: the quality level (0 the lowest, 1 the highest, with shadows and four samples).
+// First argument: the quality level (0 the lowest, 1 the highest, with shadows and four samples).
 void BM_SceneRender(benchmark::State& state) {
     Window window;
     if (window.context == nullptr) {
@@ -154,8 +154,14 @@ void BM_SceneRender(benchmark::State& state) {
         state.SkipWithError("the scene renderer did not initialise");
         return;
     }
-    const engine::RenderSettings settings =
-        engine::RenderSettings::ForQuality(static_cast<int>(state.range(0)));
+    engine::RenderSettings settings = engine::RenderSettings::ForQuality(static_cast<int>(state.range(0)));
+    // The second argument takes one feature off the highest quality, to show what each costs: 1 the
+    // multisampling, 2 the shadows.
+    if (state.range(1) == 1) {
+        settings.multisamples = 1;
+    } else if (state.range(1) == 2) {
+        settings.shadowMapSize = 0;
+    }
     // Warm-up: meshes uploaded, statics merged, targets made.
     for (int i = 0; i < 3; ++i) {
         renderer.Render(kWidth, kHeight, settings);
@@ -196,6 +202,11 @@ void BM_SceneRender(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SceneRender)->Arg(0)->Arg(1)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneRender)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

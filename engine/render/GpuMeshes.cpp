@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
+#include <utility>
 
 #include "engine/media/Mesh.h"
 
@@ -101,6 +102,28 @@ void GpuMeshes::Convert(const Mesh& mesh, std::vector<SceneVertex>& vertices) {
     }
 }
 
+void GpuMeshes::OrientTriangles(const std::vector<SceneVertex>& vertices, std::vector<std::uint32_t>& indices,
+                                std::size_t first) {
+    const auto point = [&vertices](std::uint32_t index) {
+        const SceneVertex& v = vertices[index];
+        return Vector3{v.position[0], v.position[1], v.position[2]};
+    };
+    for (std::size_t i = first; i + 2 < indices.size(); i += 3) {
+        const Vector3 a = point(indices[i]);
+        const Vector3 face = Vector3::Cross(point(indices[i + 1]) - a, point(indices[i + 2]) - a);
+        Vector3 normal = Vector3::Zero;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const SceneVertex& v = vertices[indices[i + k]];
+            normal += Vector3{v.normal[0], v.normal[1], v.normal[2]};
+        }
+        // Our world is left-handed and its clip space is too, so a triangle that winds counter-clockwise on
+        // screen has its cross product pointing away from the viewer, against its outward normal.
+        if (Vector3::Dot(face, normal) > 0.0f) {
+            std::swap(indices[i + 1], indices[i + 2]);
+        }
+    }
+}
+
 GpuMesh* GpuMeshes::Get(const std::shared_ptr<Mesh>& mesh) {
     if (mesh == nullptr) {
         return nullptr;
@@ -127,6 +150,10 @@ GpuMesh* GpuMeshes::Get(const std::shared_ptr<Mesh>& mesh) {
     if (indexScratch_.empty() || vertexScratch_.empty()) {
         return nullptr;
     }
+    const bool twoSided = mesh->Normals().empty();
+    if (!twoSided) {
+        OrientTriangles(vertexScratch_, indexScratch_);
+    }
     std::uint64_t hash = 1469598103934665603ull;
     const auto mix = [&hash](const void* data, std::size_t bytes) {
         const auto* at = static_cast<const unsigned char*>(data);
@@ -137,6 +164,7 @@ GpuMesh* GpuMeshes::Get(const std::shared_ptr<Mesh>& mesh) {
     mix(vertexScratch_.data(), vertexScratch_.size() * sizeof(SceneVertex));
     mix(indexScratch_.data(), indexScratch_.size() * sizeof(std::uint32_t));
     mix(ranges.data(), ranges.size() * sizeof(GpuMesh::Range));
+    mix(&twoSided, sizeof(twoSided));
     Shared& shared = contents_[hash];
     std::shared_ptr<GpuMesh> existing = shared.gpu.lock();
     if (existing != nullptr && shared.vertexCount == vertexScratch_.size() &&
@@ -145,6 +173,7 @@ GpuMesh* GpuMeshes::Get(const std::shared_ptr<Mesh>& mesh) {
         return entry.gpu.get();
     }
     entry.gpu = std::make_shared<GpuMesh>();
+    entry.gpu->twoSided = twoSided;
     entry.gpu->Upload(vertexScratch_, indexScratch_, std::move(ranges));
     ++uploads_;
     if (existing == nullptr) {

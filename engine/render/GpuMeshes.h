@@ -35,6 +35,9 @@ struct GpuMesh {
         std::uint32_t indexCount = 0;
     };
     std::vector<Range> subMeshes;
+    // Drawn without culling either side: a mesh that came without normals says nothing of which side is
+    // its front.
+    bool twoSided = false;
 
     GpuMesh() = default;
     ~GpuMesh();
@@ -67,6 +70,11 @@ public:
     // The asset's vertices as the shaders read them; normals are made from the triangles when the mesh has
     // none, so an asset without them is still shaded.
     static void Convert(const Mesh& mesh, std::vector<SceneVertex>& vertices);
+    // Turns every triangle so it winds counter-clockwise seen from the side its normals point to, the side
+    // OpenGL keeps when it culls back faces. The game's builders wind boxes one way and ribbons and
+    // cylinders the other; their normals agree on which side is out.
+    static void OrientTriangles(const std::vector<SceneVertex>& vertices, std::vector<std::uint32_t>& indices,
+                                std::size_t first = 0);
 
 private:
     struct Entry {

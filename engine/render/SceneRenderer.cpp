@@ -159,7 +159,8 @@ void SceneRenderer::Gather() {
     };
     std::size_t kept = 0;
     for (MeshRenderer* renderer : staticRenderers_) {
-        bool opaque = true;
+        // A mesh without normals may be meant to be seen from both sides; merged ones are culled.
+        bool opaque = !renderer->GetMesh()->Normals().empty();
         for (const auto& material : renderer->SharedMaterials()) {
             if (material != nullptr &&
                 (material->MainColor().a < 1.0f || Translucent(material->MainTexture()))) {
@@ -239,7 +240,8 @@ void SceneRenderer::AddRenderer(const Seen& seen, const Vector3& eye, bool shado
                             shadowPass ? 0u : textures_->Get(texture),
                             seen.model,
                             color,
-                            distance};
+                            distance,
+                            false};
         (transparent && !shadowPass ? transparent_ : opaque_).push_back(item);
     }
 }
@@ -271,10 +273,17 @@ void SceneRenderer::CollectItems(std::uint32_t cullingMask, const Matrix4x4& vie
             continue;
         }
         opaque_.push_back({&chunk->mesh, 0, shadowPass ? 0u : textures_->Get(chunk->texture), &kIdentity,
-                           Color::White, (chunk->bounds.center - eye).SqrMagnitude()});
+                           Color::White, chunk->bounds.SqrDistance(eye), true});
     }
-    // Opaque: grouped so that each run of one mesh range and texture is one instanced draw.
+    // The city's chunks first, nearest first, so they hide what lies behind them before it is shaded; then
+    // the moving things, grouped so that each run of one mesh range and texture is one instanced draw.
     std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.chunk != b.chunk) {
+            return a.chunk;
+        }
+        if (a.chunk) {
+            return a.distance < b.distance;
+        }
         if (a.mesh != b.mesh) {
             return a.mesh < b.mesh;
         }
@@ -308,6 +317,10 @@ void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, bool shadowPas
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(InstanceData)),
                  instances_.data(), GL_STREAM_DRAW);
     std::uint32_t boundTexture = ~0u;
+    bool culling = true;
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     std::size_t start = 0;
     while (start < items.size()) {
         const DrawItem& first = items[start];
@@ -329,6 +342,10 @@ void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, bool shadowPas
             glBindTexture(GL_TEXTURE_2D, first.texture);
             boundTexture = first.texture;
         }
+        if (first.mesh->twoSided == culling) {
+            culling = !first.mesh->twoSided;
+            (culling ? glEnable : glDisable)(GL_CULL_FACE);
+        }
         const GpuMesh::Range& range = first.mesh->subMeshes[first.range];
         const auto count = static_cast<GLsizei>(end - start);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
@@ -343,6 +360,7 @@ void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, bool shadowPas
         start = end;
     }
     glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
 }
 
 void SceneRenderer::SetLightUniforms(const Camera& camera, const Matrix4x4& viewProjection,
@@ -418,8 +436,20 @@ void SceneRenderer::DrawCamera(Camera& camera, bool first, int width, int height
     if (first) {
         glClearColor(palette.horizon.r, palette.horizon.g, palette.horizon.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        // The sky behind everything: no depth test, no depth written.
-        glDisable(GL_DEPTH_TEST);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    CollectItems(camera.CullingMask(), viewProjection, eye, false);
+    SetLightUniforms(camera, viewProjection, settings, shadowsOn);
+    glDisable(GL_BLEND);
+    DrawItems(opaque_, false);
+    if (first) {
+        // The sky where nothing was drawn: at the far plane, after the geometry, so the pixels it would
+        // have shaded under the city are never shaded at all.
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         sky_.Use();
         const Matrix4x4 inverse = viewProjection.Inverse();
@@ -434,20 +464,13 @@ void SceneRenderer::DrawCamera(Camera& camera, bool first, int width, int height
         ++stats_.drawCalls;
         ++stats_.triangles;
         glDepthMask(GL_TRUE);
-    } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glDepthFunc(GL_LESS);
     }
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    CollectItems(camera.CullingMask(), viewProjection, eye, false);
-    SetLightUniforms(camera, viewProjection, settings, shadowsOn);
-    glDisable(GL_BLEND);
-    DrawItems(opaque_, false);
     if (!transparent_.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+        lit_.Use();
         DrawItems(transparent_, false);
         glDepthMask(GL_TRUE);
     }

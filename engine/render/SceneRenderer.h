@@ -82,7 +82,10 @@ private:
         std::uint32_t texture;
         const Matrix4x4* model;
         Color color;
+        // Squared, from the camera.
         float distance;
+        // One of the static chunks.
+        bool chunk;
     };
     struct InstanceData {
         float model[16];

@@ -67,6 +67,7 @@ void StaticBatches::Rebuild(const std::vector<MeshRenderer*>& renderers) {
                 builder.texture = texture;
             }
             ++builder.sources;
+            const std::size_t firstIndex = builder.indices.size();
             // Only the vertices this sub-mesh uses, each once.
             remap.assign(converted.size(), -1);
             for (std::uint32_t index : triangles) {
@@ -96,6 +97,8 @@ void StaticBatches::Rebuild(const std::vector<MeshRenderer*>& renderers) {
                 }
                 builder.indices.push_back(static_cast<std::uint32_t>(remap[index]));
             }
+            // In world space, so a mirroring transform is turned back as well.
+            GpuMeshes::OrientTriangles(builder.vertices, builder.indices, firstIndex);
         }
     }
     for (auto& [key, builder] : builders) {

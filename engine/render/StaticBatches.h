@@ -31,8 +31,8 @@ public:
         std::uint32_t sources = 0;
     };
 
-    // Every renderer given must be active, with a mesh and opaque materials (the caller draws the others
-    // one by one). Needs a current OpenGL context.
+    // Every renderer given must be active, with a mesh that has normals and opaque materials (the caller
+    // draws the others one by one). Needs a current OpenGL context.
     void Rebuild(const std::vector<MeshRenderer*>& renderers);
     void Clear() { chunks_.clear(); }
 

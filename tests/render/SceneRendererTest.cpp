@@ -74,6 +74,34 @@ TEST_F(SceneRendererTest, ARedCubeInFrontOfTheCameraShowsRedInTheMiddleAndSkyAtT
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(SceneRendererTest, EitherWindingShowsTheSideTheNormalsPointTo) {
+    KESTROVA_GL_WINDOW(window, kWidth, kHeight);
+    engine::SceneRenderer renderer;
+    ASSERT_TRUE(renderer.Initialize());
+    // The game's builders wind boxes one way and ribbons the other: both show their outside.
+    auto reversed = BoxMesh({2.0f, 2.0f, 2.0f});
+    std::vector<std::uint32_t> triangles = reversed->Triangles();
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        std::swap(triangles[i + 1], triangles[i + 2]);
+    }
+    ASSERT_TRUE(reversed->SetTriangles(std::move(triangles)));
+    engine::MeshRenderer* cube = Show("Cube", reversed, Color::Red, {0.0f, 0.0f, 5.0f});
+    AddCamera({0.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(Reddish(Middle(Draw(renderer, Plain()))));
+
+    // A pane whose normals face away is its back: not drawn. Without normals it has no back.
+    cube->GetGameObject().SetActive(false);
+    auto away = PaneMesh(4.0f);
+    ASSERT_TRUE(away->SetNormals({Vector3::Forward, Vector3::Forward, Vector3::Forward, Vector3::Forward}));
+    engine::MeshRenderer* pane = Show("Pane", away, Color::Red, {0.0f, 0.0f, 5.0f});
+    EXPECT_FALSE(Reddish(Middle(Draw(renderer, Plain()))));
+    auto bare = PaneMesh(4.0f);
+    ASSERT_TRUE(bare->SetNormals({}));
+    pane->SetMesh(bare);
+    const Color middle = Middle(Draw(renderer, Plain()));
+    EXPECT_GT(middle.r, middle.b + 0.05f) << "red, though lit from behind";
+}
+
 TEST_F(SceneRendererTest, ALayerOutsideTheCullingMaskIsNotDrawn) {
     KESTROVA_GL_WINDOW(window, kWidth, kHeight);
     engine::SceneRenderer renderer;
