@@ -167,6 +167,12 @@ void BM_SceneRender(benchmark::State& state) {
         renderer.Render(kWidth, kHeight, settings);
     }
     glFinish();
+    // The same scene drawn again: a steady frame allocates nothing.
+    const long long steadyBefore = bench_support::Allocations();
+    for (int i = 0; i < 10; ++i) {
+        renderer.Render(kWidth, kHeight, settings);
+    }
+    const double steadyAllocations = static_cast<double>(bench_support::Allocations() - steadyBefore) / 10.0;
 
     double seconds = 0.0;
     long long frames = 0;
@@ -194,7 +200,9 @@ void BM_SceneRender(benchmark::State& state) {
     state.counters["shadow_tris"] = static_cast<double>(total.shadowTriangles) / n;
     state.counters["culled"] = total.renderersCulled / n;
     state.counters["visited"] = total.renderersVisited / n;
+    // With the traffic moving on: new cars may bring assets of their own.
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    state.counters["allocs_same_scene"] = steadyAllocations;
     state.counters["cars"] = traffic->carTraffic.AmountOfTrafficInGame();
     state.counters["pedestrians"] = traffic->pedestrianTraffic.AmountOfTrafficInGame();
     state.counters["trains"] = traffic->trainTraffic.AmountOfTrafficInGame();
@@ -207,6 +215,8 @@ BENCHMARK(BM_SceneRender)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Args({1, 2})
-    ->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(120)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

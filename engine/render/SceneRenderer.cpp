@@ -506,8 +506,15 @@ void SceneRenderer::Render(int framebufferWidth, int framebufferHeight, const Re
     }
     targets_.Present();
     glUseProgram(0);
-    meshes_.Sweep();
-    textures_->Sweep();
+    // Freeing what died is no hurry; walking every copy each frame would be.
+    if (++framesSinceSweep_ >= kFramesPerSweep) {
+        framesSinceSweep_ = 0;
+        meshes_.Sweep();
+        textures_->Sweep();
+        for (auto it = textureAlpha_.begin(); it != textureAlpha_.end();) {
+            it = it->second.asset.expired() ? textureAlpha_.erase(it) : std::next(it);
+        }
+    }
 }
 
 } // namespace engine

@@ -63,6 +63,9 @@ public:
     const GpuMeshes& Meshes() const { return meshes_; }
     const StaticBatches& Statics() const { return statics_; }
 
+    // GPU copies of assets that died are freed once in this many frames.
+    static constexpr int kFramesPerSweep = 30;
+
     // The sun used when the scene has no active light: from high up, behind the usual view to the left.
     static Vector3 DefaultSunDirection();
 
@@ -122,6 +125,7 @@ private:
     std::uint32_t instanceBuffer_ = 0;
     std::uint32_t emptyVertexArray_ = 0;
     bool ready_ = false;
+    int framesSinceSweep_ = 0;
     WorldOverlayPass* overlay_ = nullptr;
     RenderStats stats_;
 

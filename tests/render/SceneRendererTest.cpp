@@ -262,7 +262,9 @@ TEST_F(SceneRendererTest, AMeshChangedAfterTheFirstFrameShowsItsNewShape) {
     // Gone with its asset.
     engine::DestroyImmediate(&pane->GetGameObject());
     mesh.reset();
-    Draw(renderer, Plain());
+    for (int frame = 0; frame < engine::SceneRenderer::kFramesPerSweep; ++frame) {
+        renderer.Render(kWidth, kHeight, Plain());
+    }
     EXPECT_EQ(renderer.Meshes().Count(), 0u);
     EXPECT_EQ(renderer.Meshes().UniqueCount(), 0u);
 }
