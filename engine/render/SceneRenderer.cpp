@@ -259,6 +259,9 @@ void SceneRenderer::CollectItems(std::uint32_t cullingMask, const Matrix4x4& vie
         if (!shadowPass) {
             ++stats.renderersVisited;
         }
+        if (shadowPass && !StaticBatches::CastsShadows(seen.bounds)) {
+            continue;
+        }
         if (!frustum.Intersects(seen.bounds)) {
             if (!shadowPass) {
                 ++stats.renderersCulled;
@@ -269,7 +272,7 @@ void SceneRenderer::CollectItems(std::uint32_t cullingMask, const Matrix4x4& vie
     }
     for (const auto& chunk : statics_.Chunks()) {
         if ((cullingMask & (1u << static_cast<unsigned>(chunk->layer))) == 0 ||
-            !frustum.Intersects(chunk->bounds)) {
+            (shadowPass && !chunk->castsShadows) || !frustum.Intersects(chunk->bounds)) {
             continue;
         }
         opaque_.push_back({&chunk->mesh, 0, shadowPass ? 0u : textures_->Get(chunk->texture), &kIdentity,
