@@ -7,13 +7,16 @@
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
@@ -167,6 +170,15 @@ void BM_SceneRender(benchmark::State& state) {
         renderer.Render(kWidth, kHeight, settings);
     }
     glFinish();
+    // KESTROVA_RENDER_SNAPSHOT=<folder> keeps a picture of each quality, to look at what was timed.
+    if (const char* folder = std::getenv("KESTROVA_RENDER_SNAPSHOT")) {
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        stbi_flip_vertically_on_write(1);
+        const std::string path = std::string(folder) + "/scene_" + std::to_string(state.range(0)) + "_" +
+                                 std::to_string(state.range(1)) + ".png";
+        (void)stbi_write_png(path.c_str(), kWidth, kHeight, 4, pixels.data(), kWidth * 4);
+    }
     // The same scene drawn again: a steady frame allocates nothing.
     const long long steadyBefore = bench_support::Allocations();
     for (int i = 0; i < 10; ++i) {

@@ -377,8 +377,6 @@ void SceneRenderer::SetLightUniforms(const Camera& camera, const Matrix4x4& view
     glUniformMatrix4fv(lit_.Uniform("viewProjection"), 1, GL_FALSE, viewProjection.Data());
     glUniformMatrix4fv(lit_.Uniform("shadowMatrix"), 1, GL_FALSE, shadow_.TextureMatrix().Data());
     glUniform1i(lit_.Uniform("shadowsOn"), shadowsOn ? 1 : 0);
-    const float texel = shadow_.Size() > 0 ? 1.0f / static_cast<float>(shadow_.Size()) : 0.0f;
-    glUniform2f(lit_.Uniform("shadowTexel"), texel, texel);
     // A texel and a half along the normal, in metres: enough that a lit face never shadows itself.
     glUniform1f(lit_.Uniform("shadowNormalOffset"), shadow_.TexelSize() * 1.5f);
     glUniform3f(lit_.Uniform("sunDirection"), sun.x, sun.y, sun.z);

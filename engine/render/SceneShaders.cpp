@@ -49,7 +49,6 @@ in vec4 shadowPosition;
 uniform sampler2D mainTexture;
 uniform sampler2DShadow shadowMap;
 uniform int shadowsOn;
-uniform vec2 shadowTexel;
 uniform vec3 sunDirection;
 uniform vec3 sunColor;
 uniform vec3 skyAmbient;
@@ -66,13 +65,9 @@ float Lit() {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) {
         return 1.0;
     }
-    // Four bilinear comparisons around the point: a 4x4 texel footprint, soft enough to hide the steps.
-    float sum = 0.0;
-    sum += texture(shadowMap, vec3(p.xy + vec2(-0.5, -0.5) * shadowTexel * 2.0, p.z));
-    sum += texture(shadowMap, vec3(p.xy + vec2(0.5, -0.5) * shadowTexel * 2.0, p.z));
-    sum += texture(shadowMap, vec3(p.xy + vec2(-0.5, 0.5) * shadowTexel * 2.0, p.z));
-    sum += texture(shadowMap, vec3(p.xy + vec2(0.5, 0.5) * shadowTexel * 2.0, p.z));
-    return sum * 0.25;
+    // One comparison with linear filtering: the driver compares the four nearest texels and blends the
+    // results (2x2 PCF). On the software renderer each further tap costs about a tenth of the frame.
+    return texture(shadowMap, p);
 }
 void main() {
     vec4 base = texture(mainTexture, uv) * color;
