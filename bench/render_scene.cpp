@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -186,6 +187,8 @@ void BM_SceneRender(benchmark::State& state) {
     }
     const double steadyAllocations = static_cast<double>(bench_support::Allocations() - steadyBefore) / 10.0;
 
+    const std::uint64_t uploadsBefore = renderer.Meshes().Uploads();
+    const std::uint64_t rebuildsBefore = renderer.Statics().Rebuilds();
     double seconds = 0.0;
     long long frames = 0;
     long long allocations = 0;
@@ -215,6 +218,8 @@ void BM_SceneRender(benchmark::State& state) {
     // With the traffic moving on: new cars may bring assets of their own.
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
     state.counters["allocs_same_scene"] = steadyAllocations;
+    state.counters["mesh_uploads"] = static_cast<double>(renderer.Meshes().Uploads() - uploadsBefore);
+    state.counters["static_rebuilds"] = static_cast<double>(renderer.Statics().Rebuilds() - rebuildsBefore);
     state.counters["cars"] = traffic->carTraffic.AmountOfTrafficInGame();
     state.counters["pedestrians"] = traffic->pedestrianTraffic.AmountOfTrafficInGame();
     state.counters["trains"] = traffic->trainTraffic.AmountOfTrafficInGame();

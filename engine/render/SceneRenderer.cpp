@@ -80,6 +80,7 @@ bool SceneRenderer::Initialize() {
     lit_.Use();
     glUniform1i(lit_.Uniform("mainTexture"), 0);
     glUniform1i(lit_.Uniform("shadowMap"), 1);
+    texturedUniform_ = lit_.Uniform("textured");
     glUseProgram(0);
     ready_ = true;
     return true;
@@ -241,7 +242,8 @@ void SceneRenderer::AddRenderer(const Seen& seen, const Vector3& eye, bool shado
                             seen.model,
                             color,
                             distance,
-                            false};
+                            false,
+                            0.0f};
         (transparent && !shadowPass ? transparent_ : opaque_).push_back(item);
     }
 }
@@ -276,7 +278,8 @@ void SceneRenderer::CollectItems(std::uint32_t cullingMask, const Matrix4x4& vie
             continue;
         }
         opaque_.push_back({&chunk->mesh, 0, shadowPass ? 0u : textures_->Get(chunk->texture), &kIdentity,
-                           Color::White, chunk->bounds.SqrDistance(eye), true});
+                           Color::White, chunk->bounds.SqrDistance(eye), true,
+                           chunk->bounds.extents.SqrMagnitude()});
     }
     // The city's chunks first, nearest first, so they hide what lies behind them before it is shaded; then
     // the moving things, grouped so that each run of one mesh range and texture is one instanced draw.
@@ -285,7 +288,7 @@ void SceneRenderer::CollectItems(std::uint32_t cullingMask, const Matrix4x4& vie
             return a.chunk;
         }
         if (a.chunk) {
-            return a.distance < b.distance;
+            return a.distance != b.distance ? a.distance < b.distance : a.size < b.size;
         }
         if (a.mesh != b.mesh) {
             return a.mesh < b.mesh;
@@ -320,6 +323,8 @@ void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, bool shadowPas
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(InstanceData)),
                  instances_.data(), GL_STREAM_DRAW);
     std::uint32_t boundTexture = ~0u;
+    // Asked before anything is bound: the white texture is made (and bound) on first use.
+    const std::uint32_t white = textures_->White();
     bool culling = true;
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -343,6 +348,8 @@ void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, bool shadowPas
         if (!shadowPass && first.texture != boundTexture) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, first.texture);
+            // Untextured surfaces skip the lookup of the white texture: a sample per pixel saved.
+            glUniform1i(texturedUniform_, first.texture != white ? 1 : 0);
             boundTexture = first.texture;
         }
         if (first.mesh->twoSided == culling) {
@@ -387,6 +394,8 @@ void SceneRenderer::SetLightUniforms(const Camera& camera, const Matrix4x4& view
     glUniform3f(lit_.Uniform("fogColor"), palette.horizon.r, palette.horizon.g, palette.horizon.b);
     glUniform2f(lit_.Uniform("fogRange"), camera.FarClip() * kFogStart, camera.FarClip());
     glUniform3f(lit_.Uniform("cameraPosition"), eye.x, eye.y, eye.z);
+    const Vector3 forward = camera.GetTransform().Forward().Normalized();
+    glUniform3f(lit_.Uniform("cameraForward"), forward.x, forward.y, forward.z);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadow_.Texture() : 0);
     glActiveTexture(GL_TEXTURE0);

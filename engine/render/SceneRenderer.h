@@ -89,6 +89,9 @@ private:
         float distance;
         // One of the static chunks.
         bool chunk;
+        // A chunk's squared half-diagonal: of chunks equally near, the smaller go first, so the roads
+        // cover the ground before the ground is shaded under them.
+        float size;
     };
     struct InstanceData {
         float model[16];
@@ -122,6 +125,7 @@ private:
     GlProgram lit_;
     GlProgram depth_;
     GlProgram sky_;
+    int texturedUniform_ = -1;
     std::uint32_t instanceBuffer_ = 0;
     std::uint32_t emptyVertexArray_ = 0;
     bool ready_ = false;
