@@ -373,8 +373,7 @@ void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, bool shadowPas
     glDisable(GL_CULL_FACE);
 }
 
-void SceneRenderer::SetLightUniforms(const Camera& camera, const Matrix4x4& viewProjection,
-                                     const RenderSettings& /*settings*/, bool shadowsOn) {
+void SceneRenderer::SetLightUniforms(const Camera& camera, const Matrix4x4& viewProjection, bool shadowsOn) {
     const SkyPalette palette = SkyPalette::From(camera.ClearColor());
     const Vector3 sun = light_ != nullptr ? light_->Direction() : DefaultSunDirection();
     Color sunColor = light_ != nullptr ? light_->GetColor() * light_->Intensity() : Color{1.0f, 0.96f, 0.88f};
@@ -443,17 +442,14 @@ void SceneRenderer::DrawCamera(Camera& camera, bool first, int width, int height
 
     const SkyPalette palette = SkyPalette::From(camera.ClearColor());
     glDepthMask(GL_TRUE);
-    if (first) {
-        glClearColor(palette.horizon.r, palette.horizon.g, palette.horizon.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
-    }
+    // Depth only, for every camera: the first one's sky covers every pixel its geometry leaves, so a colour
+    // clear would only be written over (on the software renderer, once per sample).
+    glClear(GL_DEPTH_BUFFER_BIT);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     CollectItems(camera.CullingMask(), viewProjection, eye, false);
-    SetLightUniforms(camera, viewProjection, settings, shadowsOn);
+    SetLightUniforms(camera, viewProjection, shadowsOn);
     glDisable(GL_BLEND);
     DrawItems(opaque_, false);
     if (first) {
@@ -515,7 +511,12 @@ void SceneRenderer::Render(int framebufferWidth, int framebufferHeight, const Re
         first = false;
     }
     targets_.Present();
+    // What the interface pass after this expects to find: no program, no depth test, no culling.
     glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
     // Freeing what died is no hurry; walking every copy each frame would be.
     if (++framesSinceSweep_ >= kFramesPerSweep) {
         framesSinceSweep_ = 0;

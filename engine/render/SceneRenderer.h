@@ -32,11 +32,14 @@ class WorldOverlayPass;
 // camera's aspect from the framebuffer it draws into. Needs a current OpenGL 3.3 core context for
 // Initialize and Render, and the same context when it is destroyed.
 //
-// Cameras draw in increasing depth; the first clears colour and depth and draws the sky, later ones clear
-// depth only, so they draw over it. Per camera: the renderers on its culling mask inside its view are
-// drawn opaque ones first (grouped by mesh and texture, each group one instanced draw), then transparent
-// ones back to front without writing depth, then the overlay pass. Renderers on static objects are merged
-// into chunks when the set of them changes (a scene load) and drawn as those chunks.
+// Cameras draw in increasing depth, each clearing depth only: the first draws the sky (a gradient made from
+// its clear colour) wherever its geometry left the far plane, so later ones draw over its picture. Per
+// camera: the sun's shadow map when the settings ask for one, then the renderers on its culling mask inside
+// its view, opaque ones first (the static chunks nearest first, then the rest grouped by mesh and texture,
+// each group one instanced draw), the sky, see-through ones back to front without writing depth, and the
+// overlay pass. Renderers on static objects are merged into chunks when the set of them changes (a scene
+// load) and drawn as those chunks. Light: the first active engine::Light (or DefaultSunDirection), Lambert
+// over hemisphere ambient, fog into the horizon colour towards the far clipping distance.
 //
 // What a frame costs: one walk over the live objects, a box test per renderer per camera (and per shadow
 // box), one instance upload per pass. A steady frame allocates nothing: scratch lists keep their room.
@@ -113,8 +116,7 @@ private:
     // mesh range and texture.
     void DrawItems(const std::vector<DrawItem>& items, bool shadowPass);
     bool Translucent(const std::shared_ptr<Texture>& texture);
-    void SetLightUniforms(const Camera& camera, const Matrix4x4& viewProjection,
-                          const RenderSettings& settings, bool shadowsOn);
+    void SetLightUniforms(const Camera& camera, const Matrix4x4& viewProjection, bool shadowsOn);
 
     std::unique_ptr<GpuTextures> ownTextures_;
     GpuTextures* textures_;
