@@ -160,13 +160,17 @@ void BM_SceneRender(benchmark::State& state) {
     }
     engine::RenderSettings settings = engine::RenderSettings::ForQuality(static_cast<int>(state.range(0)));
     // The second argument takes one feature off the highest quality, to show what each costs: 1 the
-    // multisampling, 2 the shadows; 3 halves the samples.
+    // multisampling, 2 the shadows; 3 halves the samples; 4 draws without samples into an offscreen
+    // buffer stretched over the window, which shows what the copy to the window costs.
     if (state.range(1) == 1) {
         settings.multisamples = 1;
     } else if (state.range(1) == 2) {
         settings.shadowMapSize = 0;
     } else if (state.range(1) == 3) {
         settings.multisamples = 2;
+    } else if (state.range(1) == 4) {
+        settings.multisamples = 1;
+        settings.renderScale = 0.99f;
     }
     // Warm-up: meshes uploaded, statics merged, targets made.
     for (int i = 0; i < 3; ++i) {
@@ -235,6 +239,7 @@ BENCHMARK(BM_SceneRender)
     ->Args({1, 1})
     ->Args({1, 2})
     ->Args({1, 3})
+    ->Args({1, 4})
     ->Iterations(120)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

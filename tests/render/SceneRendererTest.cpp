@@ -226,12 +226,32 @@ TEST_F(SceneRendererTest, ATransparentPaneBlendsOverWhatIsBehindIt) {
     engine::SceneRenderer renderer;
     ASSERT_TRUE(renderer.Initialize());
     // The pane is made first, so only the sorting puts it after the box.
-    Show("Pane", PaneMesh(4.0f), Color{0.0f, 0.0f, 1.0f, 0.5f}, {0.0f, 0.0f, 3.0f});
+    engine::MeshRenderer* pane = Show("Pane", PaneMesh(4.0f), Color::White, {0.0f, 0.0f, 3.0f});
     Show("Box", BoxMesh({3.0f, 3.0f, 3.0f}), Color::Red, {0.0f, 0.0f, 8.0f});
     AddCamera({0.0f, 0.0f, 0.0f});
-    const Color middle = Middle(Draw(renderer, Plain()));
-    EXPECT_GT(middle.r, 0.2f) << "the box shows through";
-    EXPECT_GT(middle.b, 0.2f) << "the pane tints it";
+    auto halfBlue = engine::Texture::Create("Half blue", 2, 2);
+    halfBlue->Fill(Color{0.0f, 0.0f, 1.0f, 0.5f});
+    auto blue = engine::Texture::Create("Blue", 2, 2);
+    blue->Fill(Color::Blue);
+    struct Case {
+        const char* name;
+        Color color;
+        std::shared_ptr<engine::Texture> texture;
+        bool seeThrough;
+    };
+    const Case cases[] = {
+        {"half alpha in the colour", Color{0.0f, 0.0f, 1.0f, 0.5f}, nullptr, true},
+        {"half alpha in the texture's pixels", Color::White, halfBlue, true},
+        {"opaque colour and texture", Color::White, blue, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pane->GetMaterial(0)->SetMainColor(c.color);
+        pane->GetMaterial(0)->SetMainTexture(c.texture);
+        const Color middle = Middle(Draw(renderer, Plain()));
+        EXPECT_EQ(middle.r > 0.2f, c.seeThrough) << "the box shows through";
+        EXPECT_GT(middle.b, 0.2f) << "the pane tints it";
+    }
 }
 
 TEST_F(SceneRendererTest, AMeshChangedAfterTheFirstFrameShowsItsNewShape) {
