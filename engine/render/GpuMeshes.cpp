@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
+#include <utility>
 
 #include "engine/media/Mesh.h"
 
@@ -101,6 +102,28 @@ void GpuMeshes::Convert(const Mesh& mesh, std::vector<SceneVertex>& vertices) {
     }
 }
 
+void GpuMeshes::OrientTriangles(const std::vector<SceneVertex>& vertices, std::vector<std::uint32_t>& indices,
+                                std::size_t first) {
+    const auto point = [&vertices](std::uint32_t index) {
+        const SceneVertex& v = vertices[index];
+        return Vector3{v.position[0], v.position[1], v.position[2]};
+    };
+    for (std::size_t i = first; i + 2 < indices.size(); i += 3) {
+        const Vector3 a = point(indices[i]);
+        const Vector3 face = Vector3::Cross(point(indices[i + 1]) - a, point(indices[i + 2]) - a);
+        Vector3 normal = Vector3::Zero;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const SceneVertex& v = vertices[indices[i + k]];
+            normal += Vector3{v.normal[0], v.normal[1], v.normal[2]};
+        }
+        // Our world is left-handed and its clip space is too, so a triangle that winds counter-clockwise on
+        // screen has its cross product pointing away from the viewer, against its outward normal.
+        if (Vector3::Dot(face, normal) > 0.0f) {
+            std::swap(indices[i + 1], indices[i + 2]);
+        }
+    }
+}
+
 GpuMesh* GpuMeshes::Get(const std::shared_ptr<Mesh>& mesh) {
     if (mesh == nullptr) {
         return nullptr;
@@ -108,34 +131,68 @@ GpuMesh* GpuMeshes::Get(const std::shared_ptr<Mesh>& mesh) {
     auto [it, added] = entries_.try_emplace(mesh.get());
     Entry& entry = it->second;
     // The same address may belong to a new mesh once the old one died before a sweep.
-    if (added || entry.asset.expired() || entry.version != mesh->Version()) {
-        entry.asset = mesh;
-        entry.version = mesh->Version();
-        Convert(*mesh, vertexScratch_);
-        indexScratch_.clear();
-        std::vector<GpuMesh::Range> ranges;
-        for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
-            const auto& triangles = mesh->Triangles(sub);
-            ranges.push_back({static_cast<std::uint32_t>(indexScratch_.size()),
-                              static_cast<std::uint32_t>(triangles.size())});
-            indexScratch_.insert(indexScratch_.end(), triangles.begin(), triangles.end());
-        }
-        entry.empty = indexScratch_.empty() || vertexScratch_.empty();
-        if (!entry.empty) {
-            if (entry.gpu == nullptr) {
-                entry.gpu = std::make_unique<GpuMesh>();
-            }
-            entry.gpu->Upload(vertexScratch_, indexScratch_, std::move(ranges));
-            ++uploads_;
-        }
+    if (!added && !entry.asset.expired() && entry.version == mesh->Version()) {
+        return entry.gpu.get();
     }
-    return entry.empty ? nullptr : entry.gpu.get();
+    entry.asset = mesh;
+    entry.version = mesh->Version();
+    // A copy shared with other assets is never changed in place: this asset finds or makes another.
+    entry.gpu.reset();
+    Convert(*mesh, vertexScratch_);
+    indexScratch_.clear();
+    std::vector<GpuMesh::Range> ranges;
+    for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
+        const auto& triangles = mesh->Triangles(sub);
+        ranges.push_back(
+            {static_cast<std::uint32_t>(indexScratch_.size()), static_cast<std::uint32_t>(triangles.size())});
+        indexScratch_.insert(indexScratch_.end(), triangles.begin(), triangles.end());
+    }
+    if (indexScratch_.empty() || vertexScratch_.empty()) {
+        return nullptr;
+    }
+    const bool twoSided = mesh->Normals().empty();
+    if (!twoSided) {
+        OrientTriangles(vertexScratch_, indexScratch_);
+    }
+    std::uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](const void* data, std::size_t bytes) {
+        const auto* at = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; ++i) {
+            hash = (hash ^ at[i]) * 1099511628211ull;
+        }
+    };
+    mix(vertexScratch_.data(), vertexScratch_.size() * sizeof(SceneVertex));
+    mix(indexScratch_.data(), indexScratch_.size() * sizeof(std::uint32_t));
+    mix(ranges.data(), ranges.size() * sizeof(GpuMesh::Range));
+    mix(&twoSided, sizeof(twoSided));
+    Shared& shared = contents_[hash];
+    std::shared_ptr<GpuMesh> existing = shared.gpu.lock();
+    if (existing != nullptr && shared.vertexCount == vertexScratch_.size() &&
+        shared.indexCount == indexScratch_.size()) {
+        entry.gpu = std::move(existing);
+        return entry.gpu.get();
+    }
+    entry.gpu = std::make_shared<GpuMesh>();
+    entry.gpu->twoSided = twoSided;
+    entry.gpu->Upload(vertexScratch_, indexScratch_, std::move(ranges));
+    ++uploads_;
+    if (existing == nullptr) {
+        shared = Shared{entry.gpu, vertexScratch_.size(), indexScratch_.size()};
+    }
+    return entry.gpu.get();
 }
 
 void GpuMeshes::Sweep() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.asset.expired()) {
             it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = contents_.begin(); it != contents_.end();) {
+        if (it->second.gpu.expired()) {
+            it = contents_.erase(it);
         } else {
             ++it;
         }

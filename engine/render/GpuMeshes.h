@@ -35,6 +35,9 @@ struct GpuMesh {
         std::uint32_t indexCount = 0;
     };
     std::vector<Range> subMeshes;
+    // Drawn without culling either side: a mesh that came without normals says nothing of which side is
+    // its front.
+    bool twoSided = false;
 
     GpuMesh() = default;
     ~GpuMesh();
@@ -47,8 +50,9 @@ struct GpuMesh {
 };
 
 // Entries are keyed by the asset and checked against its Version() on every lookup, so a mesh changed at
-// run time is uploaded again; a mesh whose asset is gone is freed at the next Sweep(). Needs a current
-// OpenGL 3.3 core context.
+// run time is uploaded again; a mesh whose asset is gone is freed at the next Sweep(). Assets with the same
+// contents share one copy: the city's builders make a fresh box for every lamp and post, and sharing lets
+// all of them go out in one instanced draw. Needs a current OpenGL 3.3 core context.
 class GpuMeshes {
 public:
     GpuMeshes() = default;
@@ -58,21 +62,34 @@ public:
     // Null for a mesh without triangles.
     GpuMesh* Get(const std::shared_ptr<Mesh>& mesh);
     void Sweep();
+    // Assets known, and distinct copies on the GPU.
     std::size_t Count() const { return entries_.size(); }
+    std::size_t UniqueCount() const { return contents_.size(); }
     std::uint64_t Uploads() const { return uploads_; }
 
     // The asset's vertices as the shaders read them; normals are made from the triangles when the mesh has
     // none, so an asset without them is still shaded.
     static void Convert(const Mesh& mesh, std::vector<SceneVertex>& vertices);
+    // Turns every triangle so it winds counter-clockwise seen from the side its normals point to, the side
+    // OpenGL keeps when it culls back faces. The game's builders wind boxes one way and ribbons and
+    // cylinders the other; their normals agree on which side is out.
+    static void OrientTriangles(const std::vector<SceneVertex>& vertices, std::vector<std::uint32_t>& indices,
+                                std::size_t first = 0);
 
 private:
     struct Entry {
         std::weak_ptr<Mesh> asset;
         std::uint32_t version = 0;
-        std::unique_ptr<GpuMesh> gpu;
-        bool empty = true;
+        std::shared_ptr<GpuMesh> gpu;
+    };
+    struct Shared {
+        std::weak_ptr<GpuMesh> gpu;
+        std::size_t vertexCount = 0;
+        std::size_t indexCount = 0;
     };
     std::unordered_map<const Mesh*, Entry> entries_;
+    // By a hash of the uploaded contents.
+    std::unordered_map<std::uint64_t, Shared> contents_;
     std::vector<SceneVertex> vertexScratch_;
     std::vector<std::uint32_t> indexScratch_;
     std::uint64_t uploads_ = 0;

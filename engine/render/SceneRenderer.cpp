@@ -80,6 +80,7 @@ bool SceneRenderer::Initialize() {
     lit_.Use();
     glUniform1i(lit_.Uniform("mainTexture"), 0);
     glUniform1i(lit_.Uniform("shadowMap"), 1);
+    texturedUniform_ = lit_.Uniform("textured");
     glUseProgram(0);
     ready_ = true;
     return true;
@@ -159,7 +160,8 @@ void SceneRenderer::Gather() {
     };
     std::size_t kept = 0;
     for (MeshRenderer* renderer : staticRenderers_) {
-        bool opaque = true;
+        // A mesh without normals may be meant to be seen from both sides; merged ones are culled.
+        bool opaque = !renderer->GetMesh()->Normals().empty();
         for (const auto& material : renderer->SharedMaterials()) {
             if (material != nullptr &&
                 (material->MainColor().a < 1.0f || Translucent(material->MainTexture()))) {
@@ -239,7 +241,9 @@ void SceneRenderer::AddRenderer(const Seen& seen, const Vector3& eye, bool shado
                             shadowPass ? 0u : textures_->Get(texture),
                             seen.model,
                             color,
-                            distance};
+                            distance,
+                            false,
+                            0.0f};
         (transparent && !shadowPass ? transparent_ : opaque_).push_back(item);
     }
 }
@@ -257,6 +261,9 @@ void SceneRenderer::CollectItems(std::uint32_t cullingMask, const Matrix4x4& vie
         if (!shadowPass) {
             ++stats.renderersVisited;
         }
+        if (shadowPass && !StaticBatches::CastsShadows(seen.bounds)) {
+            continue;
+        }
         if (!frustum.Intersects(seen.bounds)) {
             if (!shadowPass) {
                 ++stats.renderersCulled;
@@ -267,14 +274,22 @@ void SceneRenderer::CollectItems(std::uint32_t cullingMask, const Matrix4x4& vie
     }
     for (const auto& chunk : statics_.Chunks()) {
         if ((cullingMask & (1u << static_cast<unsigned>(chunk->layer))) == 0 ||
-            !frustum.Intersects(chunk->bounds)) {
+            (shadowPass && !chunk->castsShadows) || !frustum.Intersects(chunk->bounds)) {
             continue;
         }
         opaque_.push_back({&chunk->mesh, 0, shadowPass ? 0u : textures_->Get(chunk->texture), &kIdentity,
-                           Color::White, (chunk->bounds.center - eye).SqrMagnitude()});
+                           Color::White, chunk->bounds.SqrDistance(eye), true,
+                           chunk->bounds.extents.SqrMagnitude()});
     }
-    // Opaque: grouped so that each run of one mesh range and texture is one instanced draw.
+    // The city's chunks first, nearest first, so they hide what lies behind them before it is shaded; then
+    // the moving things, grouped so that each run of one mesh range and texture is one instanced draw.
     std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.chunk != b.chunk) {
+            return a.chunk;
+        }
+        if (a.chunk) {
+            return a.distance != b.distance ? a.distance < b.distance : a.size < b.size;
+        }
         if (a.mesh != b.mesh) {
             return a.mesh < b.mesh;
         }
@@ -308,6 +323,12 @@ void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, bool shadowPas
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(InstanceData)),
                  instances_.data(), GL_STREAM_DRAW);
     std::uint32_t boundTexture = ~0u;
+    // Asked before anything is bound: the white texture is made (and bound) on first use.
+    const std::uint32_t white = textures_->White();
+    bool culling = true;
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     std::size_t start = 0;
     while (start < items.size()) {
         const DrawItem& first = items[start];
@@ -327,7 +348,13 @@ void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, bool shadowPas
         if (!shadowPass && first.texture != boundTexture) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, first.texture);
+            // Untextured surfaces skip the lookup of the white texture: a sample per pixel saved.
+            glUniform1i(texturedUniform_, first.texture != white ? 1 : 0);
             boundTexture = first.texture;
+        }
+        if (first.mesh->twoSided == culling) {
+            culling = !first.mesh->twoSided;
+            (culling ? glEnable : glDisable)(GL_CULL_FACE);
         }
         const GpuMesh::Range& range = first.mesh->subMeshes[first.range];
         const auto count = static_cast<GLsizei>(end - start);
@@ -343,10 +370,10 @@ void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, bool shadowPas
         start = end;
     }
     glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
 }
 
-void SceneRenderer::SetLightUniforms(const Camera& camera, const Matrix4x4& viewProjection,
-                                     const RenderSettings& /*settings*/, bool shadowsOn) {
+void SceneRenderer::SetLightUniforms(const Camera& camera, const Matrix4x4& viewProjection, bool shadowsOn) {
     const SkyPalette palette = SkyPalette::From(camera.ClearColor());
     const Vector3 sun = light_ != nullptr ? light_->Direction() : DefaultSunDirection();
     Color sunColor = light_ != nullptr ? light_->GetColor() * light_->Intensity() : Color{1.0f, 0.96f, 0.88f};
@@ -356,8 +383,6 @@ void SceneRenderer::SetLightUniforms(const Camera& camera, const Matrix4x4& view
     glUniformMatrix4fv(lit_.Uniform("viewProjection"), 1, GL_FALSE, viewProjection.Data());
     glUniformMatrix4fv(lit_.Uniform("shadowMatrix"), 1, GL_FALSE, shadow_.TextureMatrix().Data());
     glUniform1i(lit_.Uniform("shadowsOn"), shadowsOn ? 1 : 0);
-    const float texel = shadow_.Size() > 0 ? 1.0f / static_cast<float>(shadow_.Size()) : 0.0f;
-    glUniform2f(lit_.Uniform("shadowTexel"), texel, texel);
     // A texel and a half along the normal, in metres: enough that a lit face never shadows itself.
     glUniform1f(lit_.Uniform("shadowNormalOffset"), shadow_.TexelSize() * 1.5f);
     glUniform3f(lit_.Uniform("sunDirection"), sun.x, sun.y, sun.z);
@@ -368,6 +393,8 @@ void SceneRenderer::SetLightUniforms(const Camera& camera, const Matrix4x4& view
     glUniform3f(lit_.Uniform("fogColor"), palette.horizon.r, palette.horizon.g, palette.horizon.b);
     glUniform2f(lit_.Uniform("fogRange"), camera.FarClip() * kFogStart, camera.FarClip());
     glUniform3f(lit_.Uniform("cameraPosition"), eye.x, eye.y, eye.z);
+    const Vector3 forward = camera.GetTransform().Forward().Normalized();
+    glUniform3f(lit_.Uniform("cameraForward"), forward.x, forward.y, forward.z);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadow_.Texture() : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -415,11 +442,20 @@ void SceneRenderer::DrawCamera(Camera& camera, bool first, int width, int height
 
     const SkyPalette palette = SkyPalette::From(camera.ClearColor());
     glDepthMask(GL_TRUE);
+    // Depth only, for every camera: the first one's sky covers every pixel its geometry leaves, so a colour
+    // clear would only be written over (on the software renderer, once per sample).
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    CollectItems(camera.CullingMask(), viewProjection, eye, false);
+    SetLightUniforms(camera, viewProjection, shadowsOn);
+    glDisable(GL_BLEND);
+    DrawItems(opaque_, false);
     if (first) {
-        glClearColor(palette.horizon.r, palette.horizon.g, palette.horizon.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        // The sky behind everything: no depth test, no depth written.
-        glDisable(GL_DEPTH_TEST);
+        // The sky where nothing was drawn: at the far plane, after the geometry, so the pixels it would
+        // have shaded under the city are never shaded at all.
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         sky_.Use();
         const Matrix4x4 inverse = viewProjection.Inverse();
@@ -434,20 +470,13 @@ void SceneRenderer::DrawCamera(Camera& camera, bool first, int width, int height
         ++stats_.drawCalls;
         ++stats_.triangles;
         glDepthMask(GL_TRUE);
-    } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glDepthFunc(GL_LESS);
     }
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    CollectItems(camera.CullingMask(), viewProjection, eye, false);
-    SetLightUniforms(camera, viewProjection, settings, shadowsOn);
-    glDisable(GL_BLEND);
-    DrawItems(opaque_, false);
     if (!transparent_.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+        lit_.Use();
         DrawItems(transparent_, false);
         glDepthMask(GL_TRUE);
     }
@@ -482,9 +511,21 @@ void SceneRenderer::Render(int framebufferWidth, int framebufferHeight, const Re
         first = false;
     }
     targets_.Present();
+    // What the interface pass after this expects to find: no program, no depth test, no culling.
     glUseProgram(0);
-    meshes_.Sweep();
-    textures_->Sweep();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    // Freeing what died is no hurry; walking every copy each frame would be.
+    if (++framesSinceSweep_ >= kFramesPerSweep) {
+        framesSinceSweep_ = 0;
+        meshes_.Sweep();
+        textures_->Sweep();
+        for (auto it = textureAlpha_.begin(); it != textureAlpha_.end();) {
+            it = it->second.asset.expired() ? textureAlpha_.erase(it) : std::next(it);
+        }
+    }
 }
 
 } // namespace engine

@@ -32,11 +32,14 @@ class WorldOverlayPass;
 // camera's aspect from the framebuffer it draws into. Needs a current OpenGL 3.3 core context for
 // Initialize and Render, and the same context when it is destroyed.
 //
-// Cameras draw in increasing depth; the first clears colour and depth and draws the sky, later ones clear
-// depth only, so they draw over it. Per camera: the renderers on its culling mask inside its view are
-// drawn opaque ones first (grouped by mesh and texture, each group one instanced draw), then transparent
-// ones back to front without writing depth, then the overlay pass. Renderers on static objects are merged
-// into chunks when the set of them changes (a scene load) and drawn as those chunks.
+// Cameras draw in increasing depth, each clearing depth only: the first draws the sky (a gradient made from
+// its clear colour) wherever its geometry left the far plane, so later ones draw over its picture. Per
+// camera: the sun's shadow map when the settings ask for one, then the renderers on its culling mask inside
+// its view, opaque ones first (the static chunks nearest first, then the rest grouped by mesh and texture,
+// each group one instanced draw), the sky, see-through ones back to front without writing depth, and the
+// overlay pass. Renderers on static objects are merged into chunks when the set of them changes (a scene
+// load) and drawn as those chunks. Light: the first active engine::Light (or DefaultSunDirection), Lambert
+// over hemisphere ambient, fog into the horizon colour towards the far clipping distance.
 //
 // What a frame costs: one walk over the live objects, a box test per renderer per camera (and per shadow
 // box), one instance upload per pass. A steady frame allocates nothing: scratch lists keep their room.
@@ -63,6 +66,9 @@ public:
     const GpuMeshes& Meshes() const { return meshes_; }
     const StaticBatches& Statics() const { return statics_; }
 
+    // GPU copies of assets that died are freed once in this many frames.
+    static constexpr int kFramesPerSweep = 30;
+
     // The sun used when the scene has no active light: from high up, behind the usual view to the left.
     static Vector3 DefaultSunDirection();
 
@@ -82,7 +88,13 @@ private:
         std::uint32_t texture;
         const Matrix4x4* model;
         Color color;
+        // Squared, from the camera.
         float distance;
+        // One of the static chunks.
+        bool chunk;
+        // A chunk's squared half-diagonal: of chunks equally near, the smaller go first, so the roads
+        // cover the ground before the ground is shaded under them.
+        float size;
     };
     struct InstanceData {
         float model[16];
@@ -104,8 +116,7 @@ private:
     // mesh range and texture.
     void DrawItems(const std::vector<DrawItem>& items, bool shadowPass);
     bool Translucent(const std::shared_ptr<Texture>& texture);
-    void SetLightUniforms(const Camera& camera, const Matrix4x4& viewProjection,
-                          const RenderSettings& settings, bool shadowsOn);
+    void SetLightUniforms(const Camera& camera, const Matrix4x4& viewProjection, bool shadowsOn);
 
     std::unique_ptr<GpuTextures> ownTextures_;
     GpuTextures* textures_;
@@ -116,9 +127,11 @@ private:
     GlProgram lit_;
     GlProgram depth_;
     GlProgram sky_;
+    int texturedUniform_ = -1;
     std::uint32_t instanceBuffer_ = 0;
     std::uint32_t emptyVertexArray_ = 0;
     bool ready_ = false;
+    int framesSinceSweep_ = 0;
     WorldOverlayPass* overlay_ = nullptr;
     RenderStats stats_;
 

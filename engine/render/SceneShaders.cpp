@@ -23,66 +23,63 @@ in vec4 inInstanceColor;
 uniform mat4 viewProjection;
 uniform mat4 shadowMatrix;
 uniform float shadowNormalOffset;
-out vec3 worldPosition;
-out vec3 worldNormal;
+uniform vec3 sunDirection;
+uniform vec3 sunColor;
+uniform vec3 skyAmbient;
+uniform vec3 groundAmbient;
+uniform vec3 cameraPosition;
+uniform vec3 cameraForward;
 out vec2 uv;
 out vec4 color;
+out vec3 ambient;
+out vec3 sunlight;
+out float viewDepth;
 out vec4 shadowPosition;
 void main() {
     mat4 model = mat4(inModel0, inModel1, inModel2, inModel3);
     vec4 world = model * vec4(inPosition, 1.0);
-    worldPosition = world.xyz;
-    worldNormal = mat3(model) * inNormal;
+    vec3 n = normalize(mat3(model) * inNormal);
     uv = inUv;
     color = inColor * inInstanceColor;
-    shadowPosition = shadowMatrix * vec4(world.xyz + normalize(worldNormal) * shadowNormalOffset, 1.0);
+    // Light per vertex: the game's shapes are flat-faced, where that is exact, and the pixels are what the
+    // software renderer pays for.
+    ambient = mix(groundAmbient, skyAmbient, n.y * 0.5 + 0.5);
+    sunlight = sunColor * max(dot(n, -sunDirection), 0.0);
+    // Depth along the view, unlike the distance, interpolates exactly across a long triangle.
+    viewDepth = dot(world.xyz - cameraPosition, cameraForward);
+    shadowPosition = shadowMatrix * vec4(world.xyz + n * shadowNormalOffset, 1.0);
     gl_Position = viewProjection * world;
 }
 )";
 
 const char* const kLitFragment = R"(#version 330 core
-in vec3 worldPosition;
-in vec3 worldNormal;
 in vec2 uv;
 in vec4 color;
+in vec3 ambient;
+in vec3 sunlight;
+in float viewDepth;
 in vec4 shadowPosition;
 uniform sampler2D mainTexture;
+uniform int textured;
 uniform sampler2DShadow shadowMap;
 uniform int shadowsOn;
-uniform vec2 shadowTexel;
-uniform vec3 sunDirection;
-uniform vec3 sunColor;
-uniform vec3 skyAmbient;
-uniform vec3 groundAmbient;
 uniform vec3 fogColor;
 uniform vec2 fogRange;
-uniform vec3 cameraPosition;
 out vec4 fragment;
 float Lit() {
-    if (shadowsOn == 0) {
-        return 1.0;
-    }
     vec3 p = shadowPosition.xyz / shadowPosition.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) {
         return 1.0;
     }
-    // Four bilinear comparisons around the point: a 4x4 texel footprint, soft enough to hide the steps.
-    float sum = 0.0;
-    sum += texture(shadowMap, vec3(p.xy + vec2(-0.5, -0.5) * shadowTexel * 2.0, p.z));
-    sum += texture(shadowMap, vec3(p.xy + vec2(0.5, -0.5) * shadowTexel * 2.0, p.z));
-    sum += texture(shadowMap, vec3(p.xy + vec2(-0.5, 0.5) * shadowTexel * 2.0, p.z));
-    sum += texture(shadowMap, vec3(p.xy + vec2(0.5, 0.5) * shadowTexel * 2.0, p.z));
-    return sum * 0.25;
+    // One comparison with linear filtering: the driver compares the four nearest texels and blends the
+    // results (2x2 PCF). On the software renderer each further tap costs about a tenth of the frame.
+    return texture(shadowMap, p);
 }
 void main() {
-    vec4 base = texture(mainTexture, uv) * color;
-    vec3 n = normalize(worldNormal);
-    vec3 ambient = mix(groundAmbient, skyAmbient, n.y * 0.5 + 0.5);
-    float diffuse = max(dot(n, -sunDirection), 0.0);
-    float light = diffuse > 0.0 ? Lit() : 1.0;
-    vec3 lit = base.rgb * (ambient + sunColor * diffuse * light);
-    float distanceToCamera = distance(worldPosition, cameraPosition);
-    float fog = clamp((distanceToCamera - fogRange.x) / (fogRange.y - fogRange.x), 0.0, 1.0);
+    vec4 base = textured != 0 ? texture(mainTexture, uv) * color : color;
+    float light = shadowsOn != 0 && sunlight.r + sunlight.g + sunlight.b > 0.0 ? Lit() : 1.0;
+    vec3 lit = base.rgb * (ambient + sunlight * light);
+    float fog = clamp((viewDepth - fogRange.x) / (fogRange.y - fogRange.x), 0.0, 1.0);
     fragment = vec4(mix(lit, fogColor, fog), base.a);
 }
 )";

@@ -24,6 +24,7 @@ struct Builder {
     bool any = false;
     int layer = 0;
     std::shared_ptr<Texture> texture;
+    bool castsShadows = true;
     std::uint32_t sources = 0;
 };
 
@@ -34,7 +35,7 @@ void StaticBatches::Rebuild(const std::vector<MeshRenderer*>& renderers) {
     chunks_.clear();
     merged_ = 0;
     // Keyed by chunk square, layer and texture; the map only lives while building.
-    std::map<std::tuple<int, int, int, const Texture*>, Builder> builders;
+    std::map<std::tuple<int, int, int, const Texture*, bool>, Builder> builders;
     std::vector<SceneVertex> converted;
     std::vector<std::int64_t> remap;
     for (MeshRenderer* renderer : renderers) {
@@ -46,6 +47,7 @@ void StaticBatches::Rebuild(const std::vector<MeshRenderer*>& renderers) {
         const int cellX = static_cast<int>(std::floor(bounds.center.x / kChunkSize));
         const int cellZ = static_cast<int>(std::floor(bounds.center.z / kChunkSize));
         const int layer = renderer->GetGameObject().Layer();
+        const bool casts = CastsShadows(bounds);
         const Matrix4x4& toWorld = renderer->GetTransform().LocalToWorld();
         GpuMeshes::Convert(*mesh, converted);
         const auto& materials = renderer->SharedMaterials();
@@ -61,12 +63,14 @@ void StaticBatches::Rebuild(const std::vector<MeshRenderer*>& renderers) {
                                     ? material->MainColor()
                                     : Color::White;
             std::shared_ptr<Texture> texture = material != nullptr ? material->MainTexture() : nullptr;
-            Builder& builder = builders[{cellX, cellZ, layer, texture.get()}];
-            if (builder.sources == 0 || builder.indices.empty()) {
+            Builder& builder = builders[{cellX, cellZ, layer, texture.get(), casts}];
+            if (builder.sources == 0) {
                 builder.layer = layer;
                 builder.texture = texture;
+                builder.castsShadows = casts;
             }
             ++builder.sources;
+            const std::size_t firstIndex = builder.indices.size();
             // Only the vertices this sub-mesh uses, each once.
             remap.assign(converted.size(), -1);
             for (std::uint32_t index : triangles) {
@@ -96,6 +100,8 @@ void StaticBatches::Rebuild(const std::vector<MeshRenderer*>& renderers) {
                 }
                 builder.indices.push_back(static_cast<std::uint32_t>(remap[index]));
             }
+            // In world space, so a mirroring transform is turned back as well.
+            GpuMeshes::OrientTriangles(builder.vertices, builder.indices, firstIndex);
         }
     }
     for (auto& [key, builder] : builders) {
@@ -106,6 +112,7 @@ void StaticBatches::Rebuild(const std::vector<MeshRenderer*>& renderers) {
         chunk->bounds = builder.bounds;
         chunk->layer = builder.layer;
         chunk->texture = builder.texture;
+        chunk->castsShadows = builder.castsShadows;
         chunk->triangles = static_cast<std::uint32_t>(builder.indices.size() / 3);
         chunk->sources = builder.sources;
         chunk->mesh.Upload(builder.vertices, builder.indices,

@@ -6,6 +6,7 @@
 
 #include "engine/media/Texture.h"
 #include "engine/render/SkyPalette.h"
+#include "engine/scene/World.h"
 #include "tests/render/SceneFixture.h"
 
 namespace render_test {
@@ -71,6 +72,34 @@ TEST_F(SceneRendererTest, ARedCubeInFrontOfTheCameraShowsRedInTheMiddleAndSkyAtT
             << "the aspect is the window's";
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SceneRendererTest, EitherWindingShowsTheSideTheNormalsPointTo) {
+    KESTROVA_GL_WINDOW(window, kWidth, kHeight);
+    engine::SceneRenderer renderer;
+    ASSERT_TRUE(renderer.Initialize());
+    // The game's builders wind boxes one way and ribbons the other: both show their outside.
+    auto reversed = BoxMesh({2.0f, 2.0f, 2.0f});
+    std::vector<std::uint32_t> triangles = reversed->Triangles();
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        std::swap(triangles[i + 1], triangles[i + 2]);
+    }
+    ASSERT_TRUE(reversed->SetTriangles(std::move(triangles)));
+    engine::MeshRenderer* cube = Show("Cube", reversed, Color::Red, {0.0f, 0.0f, 5.0f});
+    AddCamera({0.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(Reddish(Middle(Draw(renderer, Plain()))));
+
+    // A pane whose normals face away is its back: not drawn. Without normals it has no back.
+    cube->GetGameObject().SetActive(false);
+    auto away = PaneMesh(4.0f);
+    ASSERT_TRUE(away->SetNormals({Vector3::Forward, Vector3::Forward, Vector3::Forward, Vector3::Forward}));
+    engine::MeshRenderer* pane = Show("Pane", away, Color::Red, {0.0f, 0.0f, 5.0f});
+    EXPECT_FALSE(Reddish(Middle(Draw(renderer, Plain()))));
+    auto bare = PaneMesh(4.0f);
+    ASSERT_TRUE(bare->SetNormals({}));
+    pane->SetMesh(bare);
+    const Color middle = Middle(Draw(renderer, Plain()));
+    EXPECT_GT(middle.r, middle.b + 0.05f) << "red, though lit from behind";
 }
 
 TEST_F(SceneRendererTest, ALayerOutsideTheCullingMaskIsNotDrawn) {
@@ -197,12 +226,32 @@ TEST_F(SceneRendererTest, ATransparentPaneBlendsOverWhatIsBehindIt) {
     engine::SceneRenderer renderer;
     ASSERT_TRUE(renderer.Initialize());
     // The pane is made first, so only the sorting puts it after the box.
-    Show("Pane", PaneMesh(4.0f), Color{0.0f, 0.0f, 1.0f, 0.5f}, {0.0f, 0.0f, 3.0f});
+    engine::MeshRenderer* pane = Show("Pane", PaneMesh(4.0f), Color::White, {0.0f, 0.0f, 3.0f});
     Show("Box", BoxMesh({3.0f, 3.0f, 3.0f}), Color::Red, {0.0f, 0.0f, 8.0f});
     AddCamera({0.0f, 0.0f, 0.0f});
-    const Color middle = Middle(Draw(renderer, Plain()));
-    EXPECT_GT(middle.r, 0.2f) << "the box shows through";
-    EXPECT_GT(middle.b, 0.2f) << "the pane tints it";
+    auto halfBlue = engine::Texture::Create("Half blue", 2, 2);
+    halfBlue->Fill(Color{0.0f, 0.0f, 1.0f, 0.5f});
+    auto blue = engine::Texture::Create("Blue", 2, 2);
+    blue->Fill(Color::Blue);
+    struct Case {
+        const char* name;
+        Color color;
+        std::shared_ptr<engine::Texture> texture;
+        bool seeThrough;
+    };
+    const Case cases[] = {
+        {"half alpha in the colour", Color{0.0f, 0.0f, 1.0f, 0.5f}, nullptr, true},
+        {"half alpha in the texture's pixels", Color::White, halfBlue, true},
+        {"opaque colour and texture", Color::White, blue, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pane->GetMaterial(0)->SetMainColor(c.color);
+        pane->GetMaterial(0)->SetMainTexture(c.texture);
+        const Color middle = Middle(Draw(renderer, Plain()));
+        EXPECT_EQ(middle.r > 0.2f, c.seeThrough) << "the box shows through";
+        EXPECT_GT(middle.b, 0.2f) << "the pane tints it";
+    }
 }
 
 TEST_F(SceneRendererTest, AMeshChangedAfterTheFirstFrameShowsItsNewShape) {
@@ -210,7 +259,7 @@ TEST_F(SceneRendererTest, AMeshChangedAfterTheFirstFrameShowsItsNewShape) {
     engine::SceneRenderer renderer;
     ASSERT_TRUE(renderer.Initialize());
     auto mesh = PaneMesh(1.5f, {-2.0f, 0.0f, 0.0f});
-    Show("Pane", mesh, Color::Red, {0.0f, 0.0f, 4.0f});
+    engine::MeshRenderer* pane = Show("Pane", mesh, Color::Red, {0.0f, 0.0f, 4.0f});
     engine::Camera* camera = AddCamera({0.0f, 0.0f, 0.0f});
     camera->SetAspect(static_cast<float>(kWidth) / kHeight);
     int leftX = 0;
@@ -229,6 +278,15 @@ TEST_F(SceneRendererTest, AMeshChangedAfterTheFirstFrameShowsItsNewShape) {
     pixels = Draw(renderer, Plain());
     EXPECT_FALSE(Reddish(At(pixels, leftX, y)));
     EXPECT_TRUE(Reddish(At(pixels, rightX, y)));
+
+    // Gone with its asset.
+    engine::DestroyImmediate(&pane->GetGameObject());
+    mesh.reset();
+    for (int frame = 0; frame < engine::SceneRenderer::kFramesPerSweep; ++frame) {
+        renderer.Render(kWidth, kHeight, Plain());
+    }
+    EXPECT_EQ(renderer.Meshes().Count(), 0u);
+    EXPECT_EQ(renderer.Meshes().UniqueCount(), 0u);
 }
 
 TEST_F(SceneRendererTest, RepeatedMeshesShareDrawsStaticOnesMergeAndCulledOnesCostNothing) {
@@ -237,10 +295,12 @@ TEST_F(SceneRendererTest, RepeatedMeshesShareDrawsStaticOnesMergeAndCulledOnesCo
     ASSERT_TRUE(renderer.Initialize());
     AddCamera({0.0f, 0.0f, -40.0f});
     auto box = BoxMesh({0.5f, 0.5f, 0.5f});
-    // A hundred moving boxes of one mesh, each its own colour (as every car has its own paint).
+    // A hundred moving boxes, each its own colour (as every car has its own paint); half share one mesh, the
+    // others have meshes of their own of the same shape (as the city's builders make a box per lamp).
     for (int i = 0; i < 100; ++i) {
         engine::MeshRenderer* shown =
-            Show("Car", box, Color{static_cast<float>(i) / 100.0f, 0.5f, 0.5f, 1.0f},
+            Show("Car", i % 2 == 0 ? box : BoxMesh({0.5f, 0.5f, 0.5f}),
+                 Color{static_cast<float>(i) / 100.0f, 0.5f, 0.5f, 1.0f},
                  {static_cast<float>(i % 10) - 5.0f, static_cast<float>(i / 10) - 5.0f, 0.0f});
         (void)shown->GetMaterial(0);
     }
