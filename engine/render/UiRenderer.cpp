@@ -238,9 +238,16 @@ void UiRenderer::Collect(const Vector2& screenSize) {
     World::Current().FindObjectsOfType<Canvas>(canvases_);
     std::erase_if(canvases_,
                   [](const Canvas* canvas) { return !canvas->IsActive() || !canvas->IsRootCanvas(); });
-    // Equal orders keep the order found, the later on top, as the hit test takes them.
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    // Equal orders keep the order found, the later on top, as the hit test takes them. An insertion sort:
+    // stable without std::stable_sort's scratch buffer, and there are only a few canvases.
+    for (std::size_t i = 1; i < canvases_.size(); ++i) {
+        Canvas* moving = canvases_[i];
+        std::size_t at = i;
+        for (; at > 0 && canvases_[at - 1]->SortingOrder() > moving->SortingOrder(); --at) {
+            canvases_[at] = canvases_[at - 1];
+        }
+        canvases_[at] = moving;
+    }
     for (const Canvas* canvas : canvases_) {
         Visit(canvas->GetGameObject(), canvas->RootFrame(screenSize));
     }
