@@ -474,7 +474,8 @@ void UiRenderer::EmitImage(const Image& image, const RectTransform::Frame& frame
         button != nullptr && button->IsActive()) {
         const ButtonState state = StateOf(*button);
         color = Tint(color, state);
-        if (state == ButtonState::Focused || (button == focused_ && state == ButtonState::Pressed)) {
+        // The outline shows where the navigation is in every state, on a greyed button too.
+        if (button == focused_) {
             EmitOutline(frame, kOutlineColor);
         }
     }

@@ -228,6 +228,12 @@ TEST_F(UiRendering, TheFourStatesOfAButtonShowFourDifferentColours) {
     const Rect frame = Bounds(*button->GetComponent<engine::RectTransform>(), engine::Screen::Size());
     const Color outline = focused.At(static_cast<int>(frame.x) - 1, static_cast<int>(frame.Center().y));
     EXPECT_GT(outline.r, 0.8f) << "an outline around the focused button";
+    // Focus on a button that takes no taps still shows where the navigation is, over its grey.
+    button->GetComponent<engine::Button>()->SetInteractable(false);
+    const Picture focusedDisabled = Draw(window, renderer);
+    EXPECT_TRUE(Near(focusedDisabled.At(corner), disabled));
+    EXPECT_GT(focusedDisabled.At(static_cast<int>(frame.x) - 1, static_cast<int>(frame.Center().y)).r, 0.8f);
+    button->GetComponent<engine::Button>()->SetInteractable(true);
     renderer.SetFocusedButton(nullptr);
     EXPECT_TRUE(
         Near(Draw(window, renderer).At(static_cast<int>(frame.x) - 1, static_cast<int>(frame.Center().y)),
