@@ -33,6 +33,7 @@
 #include "engine/sound/HeadlessAudioDevice.h"
 #include "engine/store/MemoryPreferencesStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Screen.h"
 #include "level/LevelHandler.h"
 #include "ui/SwitchPanelScript.h"
@@ -212,6 +213,20 @@ void BM_UiDrivingInterface(benchmark::State& state) {
         state.SkipWithError("the level did not start");
         return;
     }
+    if (state.range(0) == 1) {
+        // Only the search for the canvases, which walks every object of the city: the part of the frame that
+        // grows with the scene rather than with the interface.
+        std::vector<engine::Canvas*> canvases;
+        canvases.reserve(16);
+        for (auto _ : state) {
+            canvases.clear();
+            engine::World::Current().FindObjectsOfType<engine::Canvas>(canvases);
+            benchmark::DoNotOptimize(canvases.data());
+        }
+        state.counters["objects"] = static_cast<double>(engine::World::Current().ObjectCount());
+        state.counters["canvases"] = static_cast<double>(canvases.size());
+        return;
+    }
     engine::UiRenderer renderer;
     if (!renderer.Initialize(ContentDirectory() + "/fonts")) {
         state.SkipWithError("the font did not load");
@@ -223,7 +238,8 @@ void BM_UiDrivingInterface(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_UiLevelSelect)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UiDrivingInterface)->Unit(benchmark::kMicrosecond);
+// Argument 0: the whole interface frame; 1: the canvas search alone.
+BENCHMARK(BM_UiDrivingInterface)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 #endif
 
 BENCHMARK_MAIN();

@@ -442,7 +442,11 @@ void UiRenderer::EmitFill(const Image& image, const RectTransform::Frame& frame,
             cornerAngles[cornerCount++] = past;
         }
     }
-    std::sort(cornerAngles, cornerAngles + cornerCount);
+    for (int i = 1; i < cornerCount; ++i) {
+        for (int k = i; k > 0 && cornerAngles[k - 1] > cornerAngles[k]; --k) {
+            std::swap(cornerAngles[k - 1], cornerAngles[k]);
+        }
+    }
     auto toLocal = [&](const Vector2& unit, Rect& quadPoint) {
         quadPoint = Rect(rect.x + rect.width * unit.x, rect.y + rect.height * unit.y,
                          uv.x + uv.width * unit.x, uv.y + uv.height * unit.y);
