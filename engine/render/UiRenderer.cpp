@@ -442,9 +442,10 @@ void UiRenderer::EmitFill(const Image& image, const RectTransform::Frame& frame,
             cornerAngles[cornerCount++] = past;
         }
     }
+    // At most four: an insertion sort by hand (g++ 12 at -O3 misreads std::sort's bounds on so small an array).
     for (int i = 1; i < cornerCount; ++i) {
-        for (int k = i; k > 0 && cornerAngles[k - 1] > cornerAngles[k]; --k) {
-            std::swap(cornerAngles[k - 1], cornerAngles[k]);
+        for (int j = i; j > 0 && cornerAngles[j] < cornerAngles[j - 1]; --j) {
+            std::swap(cornerAngles[j], cornerAngles[j - 1]);
         }
     }
     auto toLocal = [&](const Vector2& unit, Rect& quadPoint) {
