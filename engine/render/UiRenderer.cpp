@@ -15,6 +15,7 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/media/Sprite.h"
+#include "engine/media/Texture.h"
 #include "engine/render/GpuTextures.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Input.h"
@@ -238,9 +239,16 @@ void UiRenderer::Collect(const Vector2& screenSize) {
     World::Current().FindObjectsOfType<Canvas>(canvases_);
     std::erase_if(canvases_,
                   [](const Canvas* canvas) { return !canvas->IsActive() || !canvas->IsRootCanvas(); });
-    // Equal orders keep the order found, the later on top, as the hit test takes them.
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    // Equal orders keep the order found, the later on top, as the hit test takes them. An insertion sort:
+    // stable without std::stable_sort's scratch buffer, and there are only a few canvases.
+    for (std::size_t i = 1; i < canvases_.size(); ++i) {
+        Canvas* moving = canvases_[i];
+        std::size_t at = i;
+        for (; at > 0 && canvases_[at - 1]->SortingOrder() > moving->SortingOrder(); --at) {
+            canvases_[at] = canvases_[at - 1];
+        }
+        canvases_[at] = moving;
+    }
     for (const Canvas* canvas : canvases_) {
         Visit(canvas->GetGameObject(), canvas->RootFrame(screenSize));
     }
@@ -471,7 +479,8 @@ void UiRenderer::EmitImage(const Image& image, const RectTransform::Frame& frame
         button != nullptr && button->IsActive()) {
         const ButtonState state = StateOf(*button);
         color = Tint(color, state);
-        if (state == ButtonState::Focused || (button == focused_ && state == ButtonState::Pressed)) {
+        // The outline shows where the navigation is in every state, on a greyed button too.
+        if (button == focused_) {
             EmitOutline(frame, kOutlineColor);
         }
     }
@@ -480,6 +489,14 @@ void UiRenderer::EmitImage(const Image& image, const RectTransform::Frame& frame
     if (sprite != nullptr && sprite->GetTexture() != nullptr) {
         UseTexture(textures_->Get(sprite->GetTexture()), false);
         uv = sprite->UvRect();
+        // Sampled no nearer its edge than the middle of its border texels, a sprite of a sheet never shows
+        // its neighbours' pixels blended in (the texture's own edges clamp anyway).
+        const Texture& sheet = *sprite->GetTexture();
+        if (sheet.Width() > 0 && sheet.Height() > 0 && sprite->Size().x > 1.0f && sprite->Size().y > 1.0f) {
+            const float halfU = 0.5f / static_cast<float>(sheet.Width());
+            const float halfV = 0.5f / static_cast<float>(sheet.Height());
+            uv = Rect(uv.x + halfU, uv.y + halfV, uv.width - 2.0f * halfU, uv.height - 2.0f * halfV);
+        }
     } else {
         UseTexture(font_.TextureName(), true);
     }
@@ -564,13 +581,16 @@ void UiRenderer::Render(int framebufferWidth, int framebufferHeight) {
     vertices_.clear();
     batches_.clear();
     for (const Item& item : items_) {
-        // Drawn elements must cover some of the screen: the rest costs nothing on the GPU.
+        // Texts may overflow their rectangle (or have none), so their glyphs are culled one by one instead.
+        if (const auto* text = dynamic_cast<const Text*>(item.graphic)) {
+            EmitText(*text, item.frame);
+            continue;
+        }
+        // Pictures must cover some of the screen: the rest costs nothing on the GPU.
         if (OffScreen(item.frame.toScreen, item.frame.rect)) {
             continue;
         }
-        if (const auto* text = dynamic_cast<const Text*>(item.graphic)) {
-            EmitText(*text, item.frame);
-        } else if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
+        if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
             EmitImage(*image, item.frame);
         } else if (const auto* raw = dynamic_cast<const RawImage*>(item.graphic)) {
             EmitRawImage(*raw, item.frame);

@@ -30,7 +30,8 @@ class UiGraphic;
 //
 // Buttons show their state on their own Image, from Input and the same hit rules: hovered (the mouse over it,
 // not held), pressed (a pointer went down on it and is still held over it), disabled (not interactable:
-// greyed) and focused (as hovered, with an outline), which the menu navigation sets.
+// greyed) and focused (as hovered, with an outline), which the menu navigation sets. A focused button that
+// is pressed or disabled keeps that state's tint and still gets the outline.
 //
 // Costs: one vertex buffer filled per frame and one draw call per change of texture (plain rectangles and
 // text share the font's atlas), so a menu is a handful of draw calls. Buffers are kept, so a steady frame

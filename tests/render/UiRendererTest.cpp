@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/media/Sprite.h"
 #include "engine/media/Texture.h"
 #include "engine/render/FontAtlas.h"
 #include "engine/render/UiRenderer.h"
@@ -227,6 +228,12 @@ TEST_F(UiRendering, TheFourStatesOfAButtonShowFourDifferentColours) {
     const Rect frame = Bounds(*button->GetComponent<engine::RectTransform>(), engine::Screen::Size());
     const Color outline = focused.At(static_cast<int>(frame.x) - 1, static_cast<int>(frame.Center().y));
     EXPECT_GT(outline.r, 0.8f) << "an outline around the focused button";
+    // Focus on a button that takes no taps still shows where the navigation is, over its grey.
+    button->GetComponent<engine::Button>()->SetInteractable(false);
+    const Picture focusedDisabled = Draw(window, renderer);
+    EXPECT_TRUE(Near(focusedDisabled.At(corner), disabled));
+    EXPECT_GT(focusedDisabled.At(static_cast<int>(frame.x) - 1, static_cast<int>(frame.Center().y)).r, 0.8f);
+    button->GetComponent<engine::Button>()->SetInteractable(true);
     renderer.SetFocusedButton(nullptr);
     EXPECT_TRUE(
         Near(Draw(window, renderer).At(static_cast<int>(frame.x) - 1, static_cast<int>(frame.Center().y)),
@@ -253,9 +260,20 @@ TEST_F(UiRendering, FillsCoverTheirShareAndRawImagesShowTheirTexture) {
     }
     banner->SetTexture(texture);
     banner->SetUvRect({0.5f, 0.0f, 0.5f, 1.0f}); // the blue half only
+    // A sprite shows only its own pixels of a texture it shares: here the top right quarter, yellow.
+    auto sheet = engine::Texture::Create("Sheet", 8, 8);
+    sheet->Fill(Color::Green);
+    for (int y = 4; y < 8; ++y) {
+        for (int x = 4; x < 8; ++x) {
+            ASSERT_TRUE(sheet->SetPixel(x, y, Color::Yellow));
+        }
+    }
+    auto* icon = MakeNode(canvas, {0.0f, 0.0f}, {150.0f, 150.0f})->AddComponent<engine::Image>();
+    icon->SetSprite(engine::Sprite::Create(sheet, Rect(4.0f, 4.0f, 4.0f, 4.0f)));
     RunFrames(1);
 
     const Vector2 screen = engine::Screen::Size();
+    const Rect iconFrame = Bounds(*icon->GetRectTransform(), screen);
     const Rect gaugeFrame = Bounds(*gauge->GetRectTransform(), screen);
     Picture picture = Draw(window, renderer);
     const int y = static_cast<int>(gaugeFrame.Center().y);
@@ -265,6 +283,18 @@ TEST_F(UiRendering, FillsCoverTheirShareAndRawImagesShowTheirTexture) {
         << "half filled from the left covers the left half only";
     EXPECT_TRUE(Near(picture.At(static_cast<int>(gaugeFrame.Max().x) - 3, y), Color::Black));
     const Rect bannerFrame = Bounds(*banner->GetRectTransform(), screen);
+    // Filtering blends the sprite's edge texels with their neighbours over its border pixel; inside that, the
+    // sprite's own colour and nothing of the rest of the sheet.
+    const Rect iconInside(iconFrame.x + 2, iconFrame.y + 2, iconFrame.width - 4, iconFrame.height - 4);
+    const int yellow = picture.Count([&](int x, int yy, const Color& c) {
+        return Inside(iconInside, x, yy) && Near(c, Color::Yellow, 0.05f);
+    });
+    EXPECT_GT(yellow, static_cast<int>(iconInside.width * iconInside.height * 0.95f));
+    EXPECT_EQ(picture.Count([&](int x, int yy, const Color& c) {
+        return !Inside(iconFrame, x, yy) && c.g > 0.5f && c.r < 0.5f && c.b < 0.5f;
+    }),
+              0)
+        << "none of the texture outside the sprite's rectangle shows";
     for (const float across : {0.3f, 0.6f, 0.95f}) {
         EXPECT_TRUE(
             Near(picture.At(static_cast<int>(bannerFrame.x + across * bannerFrame.width), y), Color::Blue))
@@ -314,6 +344,7 @@ TEST_F(UiRendering, FillsCoverTheirShareAndRawImagesShowTheirTexture) {
         {"radial 360 full", engine::Image::Fill::Radial360, 2, true, 1.0f, {0.05f, 0.05f}, {-1.0f, -1.0f}},
     };
     banner->SetEnabled(false);
+    icon->SetEnabled(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gauge->SetFillMethod(c.fill);
