@@ -1,4 +1,4 @@
-/** @file MesaUnderSanitizers.cpp What the drawing tests need so the address sanitizer's leak check can run
+/** @file MesaUnderSanitizers.cpp What the drawing test suites need so the address sanitizer's leak check can run
  * over Mesa: its libraries kept mapped, and its thread-local storage left to glibc. */
 #include <dlfcn.h>
 
