@@ -1,6 +1,7 @@
 /** @file DisplaySettingsButtons.cpp */
 #include "app/DisplaySettingsButtons.h"
 
+#include "app/ControlsScreen.h"
 #include "app/DisplaySettings.h"
 #include "app/UiKit.h"
 #include "engine/ui/Button.h"
@@ -28,6 +29,14 @@ void DisplaySettingsButtons::Add(engine::GameObject* parent, engine::Vector2 top
         DisplaySettings& settings = DisplaySettings::Instance();
         settings.CycleRenderScale();
         scaleCaption->SetText(settings.RenderScaleCaption());
+    });
+
+    engine::Button* controls =
+        UiKit::Button("Controls", parent, "Controls", {{top.x, top.y - 2.0f * step}, size});
+    controls->AddClickListener(controls, [] {
+        if (ControlsScreen* screen = ControlsScreen::Find()) {
+            screen->Open();
+        }
     });
 }
 

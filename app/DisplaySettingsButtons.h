@@ -1,4 +1,5 @@
-/** @file DisplaySettingsButtons.h The settings pop-ups' buttons for the window: full screen and picture size.
+/** @file DisplaySettingsButtons.h The settings pop-ups' buttons for the window: full screen, picture size,
+ * controls.
  */
 #pragma once
 
@@ -12,8 +13,8 @@ namespace kestrova {
 
 class DisplaySettingsButtons {
 public:
-    // Two buttons, one below the other from `top` (the first one's middle), each `size` large and `step`
-    // apart; their captions say the current choice and change with it.
+    // Full screen, picture size and the controls screen: three buttons, one below the other from `top` (the
+    // first one's middle), each `size` large and `step` apart; the first two say the current choice.
     static void Add(engine::GameObject* parent, engine::Vector2 top, engine::Vector2 size, float step);
 };
 

@@ -13,6 +13,7 @@
 #include "app/BoundButtons.h"
 #include "app/ContentSet.h"
 #include "app/ControlBindings.h"
+#include "app/ControlsScreen.h"
 #include "app/DisplaySettingsButtons.h"
 #include "app/PauseOnFocusLoss.h"
 #include "app/UiKit.h"
@@ -419,16 +420,16 @@ void BuildSettingsPopup(GameObject* canvas, DrivingInterface& made) {
     made.settingsPopup = popup;
     GameObject* inside = UiKit::Container(*popup);
     Shade(inside, true);
-    UiKit::Picture("Settings Box", inside, kBoxColor, {{0.0f, 0.0f}, {800.0f, 880.0f}});
-    UiKit::Label("Settings Title", inside, "Settings", {{0.0f, 360.0f}, {700.0f, 90.0f}}, 60);
-    SettingsSwitch(made, inside, made.kMusic, "Music", 230.0f, TypeOfSettings::MUSIC);
-    SettingsSwitch(made, inside, made.kSoundEffects, "Sound Effects", 120.0f, TypeOfSettings::SOUND_EFFECTS);
-    SettingsSwitch(made, inside, made.kGraphicsQuality, "Graphics Quality", 10.0f,
+    UiKit::Picture("Settings Box", inside, kBoxColor, {{0.0f, 0.0f}, {800.0f, 1000.0f}});
+    UiKit::Label("Settings Title", inside, "Settings", {{0.0f, 420.0f}, {700.0f, 90.0f}}, 60);
+    SettingsSwitch(made, inside, made.kMusic, "Music", 300.0f, TypeOfSettings::MUSIC);
+    SettingsSwitch(made, inside, made.kSoundEffects, "Sound Effects", 190.0f, TypeOfSettings::SOUND_EFFECTS);
+    SettingsSwitch(made, inside, made.kGraphicsQuality, "Graphics Quality", 80.0f,
                    TypeOfSettings::HIGH_QUALITY);
-    DisplaySettingsButtons::Add(inside, {0.0f, -100.0f}, {560.0f, 90.0f}, 110.0f);
+    DisplaySettingsButtons::Add(inside, {0.0f, -30.0f}, {560.0f, 90.0f}, 110.0f);
     // Settings open from the pause panel only: closing the pop-up resumes the game, so pause it again.
     auto* close = NamedButton<Bus_UI::ChangePopupButton>(made, made.kCloseSettings, inside, "Close",
-                                                         {{0.0f, -360.0f}, {300.0f, 90.0f}});
+                                                         {{0.0f, -400.0f}, {300.0f, 90.0f}});
     close->thePopupToShow = TypeOfPopup::NONE;
     close->GetGameObject().AddComponent<Bus_UI::SetPauseButton>()->setPauseToThisActivity =
         SetToActivity::Active;
@@ -487,6 +488,7 @@ DrivingInterface BuildDrivingInterface(const ContentSet& content, Traffic::Traff
     BuildWinPanel(canvas, made);
     BuildFailPanel(canvas, made);
     BuildSettingsPopup(canvas, made);
+    ControlsScreen::Build();
     BuildTutorialPopup(canvas, content, made);
     DressContent(content, made.horn);
     // The driving screen's buttons on keys and controller buttons; Start pauses and resumes.

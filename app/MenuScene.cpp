@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ControlsScreen.h"
 #include "app/DisplaySettingsButtons.h"
 #include "app/LevelProgressView.h"
 #include "app/UiKit.h"
@@ -466,8 +467,8 @@ Bus_UI::Panel* BuildGoBackScreen(GameObject* canvas, Bus_UI::SwitchPanelScript& 
 
 Bus_UI::Popup* BuildSettings(GameObject* canvas) {
     auto* popup = UiKit::Popup("Settings Popup", canvas, TypeOfPopup::SETTINGS);
-    GameObject* window = PopupWindow(*popup, {760.0f, 860.0f});
-    UiKit::Label("Settings Title", window, "Settings", {{0.0f, 360.0f}, {600.0f, 80.0f}}, 56);
+    GameObject* window = PopupWindow(*popup, {760.0f, 1000.0f});
+    UiKit::Label("Settings Title", window, "Settings", {{0.0f, 420.0f}, {600.0f, 80.0f}}, 56);
     struct Setting {
         const char* name;
         TypeOfSettings type;
@@ -479,7 +480,7 @@ Bus_UI::Popup* BuildSettings(GameObject* canvas) {
         {"Sound", TypeOfSettings::SOUND_EFFECTS, "Sound: On", "Sound: Off"},
         {"Quality", TypeOfSettings::HIGH_QUALITY, "Quality: High", "Quality: Low"},
     };
-    float y = 230.0f;
+    float y = 300.0f;
     for (const Setting& setting : settings) {
         auto* button = MakeButton<Bus_UI::SettingsButton>(setting.name, window, setting.on,
                                                           {{0.0f, y}, {480.0f, 100.0f}});
@@ -492,7 +493,7 @@ Bus_UI::Popup* BuildSettings(GameObject* canvas) {
         y -= 120.0f;
     }
     DisplaySettingsButtons::Add(window, {0.0f, y}, {480.0f, 100.0f}, 120.0f);
-    PopupButton("Close Settings", window, "Close", {{0.0f, -365.0f}, {300.0f, 80.0f}}, TypeOfPopup::NONE);
+    PopupButton("Close Settings", window, "Close", {{0.0f, -420.0f}, {300.0f, 80.0f}}, TypeOfPopup::NONE);
     return popup;
 }
 
@@ -570,6 +571,7 @@ void BuildMenuScene(const ContentSet& content) {
         panels->allPanels.emplace_back(panel);
     }
     BuildTopBar(canvas);
+    ControlsScreen::Build();
     for (Bus_UI::Popup* popup : {BuildSettings(canvas), BuildRateGame(canvas),
                                  BuildTutorial(canvas, content.tutorialPages), BuildNotEnoughGold(canvas)}) {
         popups->allPopups.emplace_back(popup);
