@@ -225,7 +225,8 @@ void Autoplay::InMenu() {
     }
     GameManager& game = GameManager::Instance();
     const auto& levels = game.AllLevelPacks()[static_cast<std::size_t>(wantPack_)]->LevelsOfThisPack();
-    if (!levels[static_cast<std::size_t>(wantLevel_)]->Unlocked && plan_.level >= 0 && !plan_.all) {
+    if (!levels[static_cast<std::size_t>(wantLevel_)]->Unlocked && plan_.openLocked && plan_.level >= 0 &&
+        !plan_.all) {
         // An author trying one level plays it whatever the save holds.
         levels[static_cast<std::size_t>(wantLevel_)]->Unlocked = true;
         *out_ << "pack " << wantPack_ + 1 << ", level " << wantLevel_ + 1

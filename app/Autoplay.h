@@ -30,6 +30,9 @@ struct AutoplayPlan {
     bool all = false;
     // Simulated seconds a level may take before the bot gives it up as unfinishable.
     float levelTimeLimit = 900.0f;
+    // A planned level still locked in the save is opened to be played (an author trying one level);
+    // otherwise it is refused, as the menus would.
+    bool openLocked = false;
     // Seconds between lines on where the bus is and what it waits for; 0 for none.
     float traceSeconds = 0.0f;
 };

@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
     }
     options.plan.pack = pack - 1;
     options.plan.level = level - 1;
+    options.plan.openLocked = level > 0;
     if (level > 0 && pack == 0) {
         options.plan.pack = -1;
     }
