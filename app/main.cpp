@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/Application.h"
+#include "app/CityMap.h"
 #include "engine/runtime/ConsoleLogSink.h"
 #include "engine/runtime/Log.h"
 #include "engine/store/SqlitePreferencesStore.h"
@@ -75,6 +76,14 @@ int main(int argc, char** argv) {
         ->check(AtLeast(0, "0 or more"));
     cli.add_flag("--quiet", quiet, "Log warnings and errors only");
     cli.add_flag("--validate", validate, "Check the content, print every problem and exit");
+    std::string mapFile;
+    std::string mapLevel;
+    auto* map =
+        cli.add_option("--map", mapFile,
+                       "Draw the city from above into this PNG file, the validator's problems marked, "
+                       "and exit");
+    cli.add_option("--map-level", mapLevel, "With --map: also draw this level's route, as pack.level (1.3)")
+        ->needs(map);
     cli.add_flag("--window-available", windowAvailable,
                  "Exit 0 when this build can open a window, 1 when it cannot");
     auto* autoplay = cli.add_flag("--autoplay", options.autoplay,
@@ -112,6 +121,9 @@ int main(int argc, char** argv) {
     if (windowAvailable) {
         // The window front-end is not part of this build yet.
         return 1;
+    }
+    if (!mapFile.empty()) {
+        return kestrova::CityMap::DrawToFile(options.contentFolder, mapFile, mapLevel, std::cout);
     }
     if (validate) {
         return kestrova::Application::Validate(options.contentFolder, std::cout);
