@@ -174,6 +174,14 @@ private:
                    stop.position);
             return false;
         }
+        if (along < 1.0f || along > path.Length() - 1.0f) {
+            Report("city.json", place + "/at",
+                   "\"" + stop.id + "\" stands past the end of its lane on " + roadName +
+                       ", inside a junction: move it along the road to at least " +
+                       Number(RoadLayout::kSetBack + 2.0f, 0) + " m from the junction",
+                   stop.position);
+            return false;
+        }
         // Standing on the lane's own side: to its right, or on it, never across the road.
         const float fromLane = DistanceTo(path, stop.position);
         if (fromLane > kReach) {
@@ -183,14 +191,6 @@ private:
                    "\"" + stop.id + "\" stands on the far side of " + roadName +
                        " from the lane it faces along: move it to " + Point(mirrored) +
                        ", or turn its heading to " + Number(HeadingOf(-way), 0),
-                   stop.position);
-            return false;
-        }
-        if (along < 1.0f || along > path.Length() - 1.0f) {
-            Report("city.json", place + "/at",
-                   "\"" + stop.id + "\" stands past the end of its lane on " + roadName +
-                       ", inside a junction: move it along the road to at least " +
-                       Number(RoadLayout::kSetBack + 2.0f, 0) + " m from the junction",
                    stop.position);
             return false;
         }
