@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "engine/math/Mathf.h"
 
@@ -123,7 +125,12 @@ private:
         const float own = DistanceTo(layout_.CentreLine(stop.road), stop.position);
         int nearest = -1;
         float nearestDistance = std::numeric_limits<float>::infinity();
+        // Only roads whose bounds come within reach: the others cannot be the one it stands beside.
+        const RoadLayout::Path near = RoadLayout::Smoothed({stop.position, stop.position});
         for (std::size_t r = 0; r < city_.roads.size(); ++r) {
+            if (!BoxesMeet(layout_.CentreLine(static_cast<int>(r)), near, kReach)) {
+                continue;
+            }
             const float distance = DistanceTo(layout_.CentreLine(static_cast<int>(r)), stop.position);
             if (distance < nearestDistance) {
                 nearestDistance = distance;
@@ -319,7 +326,8 @@ private:
                         continue; // reported already, by the stop or by the road network
                     }
                     const std::string stopAt = At(levelAt + "/stops", s);
-                    const RoadLayout::RoutePlan plan = layout_.Plan(from, to);
+                    const Leg& leg = LegOf(from, to);
+                    const RoadLayout::RoutePlan& plan = leg.plan;
                     const CityNetwork::Stop& goal = city_.stops[Index(to)];
                     if (plan.points.empty()) {
                         Report("packs.json", stopAt,
@@ -329,8 +337,8 @@ private:
                                goal.position);
                         continue;
                     }
-                    std::size_t where = 0;
-                    const float radius = GeometryChecks::TightestRadius(plan.points, where);
+                    const std::size_t where = leg.tightestAt;
+                    const float radius = leg.tightest;
                     if (radius < needed) {
                         Report("packs.json", stopAt,
                                "the route from \"" + level.stops[s - 1].stop + "\" to \"" + goal.id +
@@ -342,6 +350,23 @@ private:
                 }
             }
         }
+    }
+
+    // A route between two stops and its tightest turn, measured once however many levels drive it.
+    struct Leg {
+        RoadLayout::RoutePlan plan;
+        float tightest = 0.0f;
+        std::size_t tightestAt = 0;
+    };
+    const Leg& LegOf(int from, int to) {
+        auto found = legs_.find({from, to});
+        if (found == legs_.end()) {
+            Leg leg;
+            leg.plan = layout_.Plan(from, to);
+            leg.tightest = GeometryChecks::TightestRadius(leg.plan.points, leg.tightestAt);
+            found = legs_.emplace(std::make_pair(from, to), std::move(leg)).first;
+        }
+        return found->second;
     }
 
     // What to change where a route turns too tightly: the stop's run-in or run-out, a junction, or a road.
@@ -378,8 +403,60 @@ private:
     const CityNetwork& city_;
     RoadLayout layout_;
     std::vector<bool> stopSound_;
+    std::map<std::pair<int, int>, Leg> legs_;
     std::vector<GeometryProblem> problems_;
 };
+
+// The lanes are sampled a metre apart: a city beyond these bounds would take more memory than any city
+// needs, so it is refused before it is measured (and before the game would build it).
+std::vector<GeometryProblem> CheckExtent(const CityNetwork& city) {
+    std::vector<GeometryProblem> problems;
+    const auto check = [&](const Vector3& point, const std::string& place) {
+        if (std::fabs(point.x) > GeometryChecks::kMaxExtent ||
+            std::fabs(point.z) > GeometryChecks::kMaxExtent) {
+            problems.push_back({{"city.json", place,
+                                 "lies " + Number(std::max(std::fabs(point.x), std::fabs(point.z)), 0) +
+                                     " m out: keep the city within " + Number(GeometryChecks::kMaxExtent, 0) +
+                                     " m of [0, 0] on either axis"},
+                                point});
+        }
+    };
+    for (std::size_t j = 0; j < city.junctions.size(); ++j) {
+        check(city.junctions[j].position, At("/junctions", j) + "/at");
+    }
+    float total = 0.0f;
+    for (std::size_t r = 0; r < city.roads.size(); ++r) {
+        const CityNetwork::Road& road = city.roads[r];
+        for (std::size_t b = 0; b < road.bend.size(); ++b) {
+            check(road.bend[b], At(At("/roads", r) + "/bend", b));
+        }
+        const auto junction = [&city](int j) {
+            return j >= 0 && Index(j) < city.junctions.size() ? city.junctions[Index(j)].position
+                                                              : Vector3::Zero;
+        };
+        Vector3 at = junction(road.from);
+        for (const Vector3& bend : road.bend) {
+            total += Vector3::Distance(at, bend);
+            at = bend;
+        }
+        total += Vector3::Distance(at, junction(road.to));
+    }
+    for (std::size_t s = 0; s < city.stops.size(); ++s) {
+        check(city.stops[s].position, At("/stops", s) + "/at");
+    }
+    for (std::size_t p = 0; p < city.railway.points.size(); ++p) {
+        check(city.railway.points[p], At("/railway/points", p));
+    }
+    check(city.railway.crossing, "/railway/crossing/at");
+    if (problems.empty() && total > GeometryChecks::kMaxRoadMetres) {
+        problems.push_back(
+            {{"city.json", "/roads",
+              "the roads run " + Number(total / 1000.0f, 0) + " km together: keep them under " +
+                  Number(GeometryChecks::kMaxRoadMetres / 1000.0f, 0) + " km"},
+             Vector3::Zero});
+    }
+    return problems;
+}
 
 } // namespace
 
@@ -447,6 +524,10 @@ float GeometryChecks::TightestRadius(const std::vector<Vector3>& points, std::si
 }
 
 std::vector<GeometryProblem> GeometryChecks::Check(const ContentSet& content) {
+    std::vector<GeometryProblem> outside = CheckExtent(content.city);
+    if (!outside.empty()) {
+        return outside;
+    }
     return Checker(content).Run();
 }
 

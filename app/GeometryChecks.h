@@ -32,6 +32,11 @@ public:
     // player's) line to have room.
     static constexpr float kTurnMargin = 1.1f;
 
+    // A city reaches this far from [0, 0] at most, and its roads this far together (metres): the lanes are
+    // sampled a metre apart, and a larger city is refused before it is measured or built.
+    static constexpr float kMaxExtent = 20000.0f;
+    static constexpr float kMaxRoadMetres = 500000.0f;
+
     [[nodiscard]] static std::vector<GeometryProblem> Check(const ContentSet& content);
 
     // The radius, in metres, that the rear axle of the bus runs on at full lock: wheelbase over the tangent

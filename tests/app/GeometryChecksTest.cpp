@@ -70,6 +70,8 @@ TEST(GeometryChecks, EveryLevelTheBusCannotDriveIsRefusedSayingWhatToChange) {
          "/junctions/1/lights/0/id", "holds no approach"},
         {"a turn too tight for the bus", Set("city.json", "/roads/10/bend", {{250, 20}, {150, 180}}),
          "packs.json", "/packs/0/levels/2/stops/1", "tighter than bus \"articulated18\" can follow"},
+        {"a junction out of all reach", Set("city.json", "/junctions/3/at", {1.0e8, 0}), "city.json",
+         "/junctions/3/at", "keep the city within 20000 m of [0, 0]"},
         {"a negative penalty", Set("difficulties.json", "/difficulties/0/redLight/gold", -35),
          "difficulties.json", "/difficulties/0/redLight/gold", "is -35: make it 0 or more"},
         {"a negative happiness reward", Set("difficulties.json", "/difficulties/2/inTime/happiness", -1),
