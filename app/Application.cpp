@@ -235,7 +235,7 @@ int Application::VerifyRoutes(int seeds, std::ostream& out) {
         if (game.Restarts() > 0) {
             out << " (" << game.Restarts()
                 << (game.Restarts() == 1 ? " level restarted" : " levels restarted")
-                << " after the bus got nowhere)";
+                << " after the bus was held up or stuck)";
         }
         out << std::endl;
         if (result != 0) {

@@ -16,8 +16,8 @@ namespace kestrova {
 
 // Drawn on the CPU from the same RoadLayout the city's builder makes the roads from, so the map shows what
 // the game builds. North (+z) is up and east (+x) right. Labels need a TrueType font; without one the map is
-// drawn without them. Costs one RGBA buffer of the picture's size; drawing the shipped city takes a few
-// tens of milliseconds.
+// drawn without them. Costs one RGBA buffer of the picture's size (about 5.6 MB for the shipped city at
+// 2 pixels a metre); bench/content_checks measures the drawing.
 class CityMap {
 public:
     struct Rgba {
