@@ -355,8 +355,8 @@ void Autoplay::InLevel(LevelHandler& handler) {
         }
         int pack = 0;
         int level = 0;
-        if (plan_.level >= 0 && !plan_.all && (playingPack_ != wantPack_ || playingLevel_ != wantLevel_)) {
-            // The tutorial won on the way to the one level planned: back to the menus, open now.
+        if (!plan_.all && (playingPack_ != wantPack_ || playingLevel_ != wantLevel_)) {
+            // The tutorial, won on the way to the planned level: back to the menus, open now.
             if (!continuePressed_ && PressButton("Win Menu")) {
                 continuePressed_ = true;
             }
