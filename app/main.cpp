@@ -138,6 +138,8 @@ int main(int argc, char** argv) {
     const bool trial = options.autoplay && level > 0 && options.dataFolder.empty();
     if (trial) {
         options.dataFolder = TrialFolder().string();
+        std::error_code failed;
+        std::filesystem::remove_all(options.dataFolder, failed);
     }
     if (options.dataFolder.empty()) {
         options.dataFolder = engine::SqlitePreferencesStore::DefaultFolder();

@@ -34,7 +34,7 @@ TEST(AutoplayPlan, OneLockedLevelOfAnotherPackOnAFreshSaveIsPlayedAfterTheTutori
     std::ostringstream report;
     kestrova::AutoplayPlan plan;
     plan.pack = 1;
-    plan.level = 1;
+    plan.level = 2;
     plan.openLocked = true;
     bot->Configure(session->Content(), plan, report);
     for (int frame = 0; frame < 60 * 1200 && !bot->Finished(); ++frame) {
@@ -43,13 +43,13 @@ TEST(AutoplayPlan, OneLockedLevelOfAnotherPackOnAFreshSaveIsPlayedAfterTheTutori
     }
     ASSERT_TRUE(bot->Finished()) << report.str();
     EXPECT_EQ(bot->ExitStatus(), 0) << report.str();
-    EXPECT_NE(report.str().find("pack 2, level 2 is locked in this save; opened"), std::string::npos)
+    EXPECT_NE(report.str().find("pack 2, level 3 is locked in this save; opened"), std::string::npos)
         << report.str();
     ASSERT_EQ(bot->Levels().size(), 2u) << report.str();
     EXPECT_EQ(bot->Levels()[0].pack, 0);
     EXPECT_EQ(bot->Levels()[0].level, 0);
     EXPECT_EQ(bot->Levels()[1].pack, 1);
-    EXPECT_EQ(bot->Levels()[1].level, 1);
+    EXPECT_EQ(bot->Levels()[1].level, 2);
     session.reset();
     engine::Log::RemoveSink(&log);
 }
