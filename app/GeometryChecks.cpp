@@ -446,14 +446,17 @@ std::vector<GeometryProblem> CheckExtent(const CityNetwork& city) {
     }
     for (std::size_t p = 0; p < city.railway.points.size(); ++p) {
         check(city.railway.points[p], At("/railway/points", p));
+        if (p > 0) {
+            total += Vector3::Distance(city.railway.points[p - 1], city.railway.points[p]);
+        }
     }
     check(city.railway.crossing, "/railway/crossing/at");
     if (problems.empty() && total > GeometryChecks::kMaxRoadMetres) {
-        problems.push_back(
-            {{"city.json", "/roads",
-              "the roads run " + Number(total / 1000.0f, 0) + " km together: keep them under " +
-                  Number(GeometryChecks::kMaxRoadMetres / 1000.0f, 0) + " km"},
-             Vector3::Zero});
+        problems.push_back({{"city.json", "/roads",
+                             "the roads and the railway run " + Number(total / 1000.0f, 0) +
+                                 " km together: keep them under " +
+                                 Number(GeometryChecks::kMaxRoadMetres / 1000.0f, 0) + " km"},
+                            Vector3::Zero});
     }
     return problems;
 }

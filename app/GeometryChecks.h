@@ -32,8 +32,9 @@ public:
     // player's) line to have room.
     static constexpr float kTurnMargin = 1.1f;
 
-    // A city reaches this far from [0, 0] at most, and its roads this far together (metres): the lanes are
-    // sampled a metre apart, and a larger city is refused before it is measured or built.
+    // A city reaches this far from [0, 0] at most, and its roads and railway this far together (metres):
+    // lanes and tracks are sampled a metre apart, and a larger city is refused before it is measured or
+    // built.
     static constexpr float kMaxExtent = 20000.0f;
     static constexpr float kMaxRoadMetres = 500000.0f;
 
