@@ -102,9 +102,10 @@ int main(int argc, char** argv) {
         ->needs(autoplay);
     cli.add_flag("--all", options.plan.all, "With --autoplay: every level of every pack, in order")
         ->needs(autoplay);
-    auto* verify = cli.add_flag(
-        "--verify-routes", verifyRoutes,
-        "Autoplay every level over several traffic seeds and print the smallest time left per stop");
+    auto* verify = cli.add_flag("--verify-routes", verifyRoutes,
+                                "Autoplay every level over several traffic seeds and print per stop the "
+                                "slowest run, the allowance and "
+                                "the smallest time left");
     cli.add_flag(
            "--fit-allowances", options.fitAllowances,
            "With --verify-routes: write each stop's allowance, fitted to the slowest run, into packs.json")
