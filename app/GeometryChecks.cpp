@@ -284,6 +284,34 @@ private:
                            junction.position);
                 }
             }
+            CheckNeverGreen(j, sides);
+        }
+    }
+
+    // An approach is green only while every group holding it is; two of them that cancel each other keep it
+    // red for good, and whoever waits there waits for ever.
+    void CheckNeverGreen(std::size_t j, const std::string& sides) {
+        const CityNetwork::Junction& junction = city_.junctions[j];
+        const std::string held = Sides(sides);
+        for (const char side : held) {
+            for (std::size_t g = 0; g < junction.lightGroups.size(); ++g) {
+                const CityNetwork::LightGroup& group = junction.lightGroups[g];
+                if (group.id.find(side) == std::string::npos) {
+                    continue;
+                }
+                for (const std::string& cancelled : group.cancels) {
+                    if (cancelled == group.id || cancelled.find(side) == std::string::npos) {
+                        continue;
+                    }
+                    Report("city.json", At(At("/junctions", j) + "/lights", g) + "/cancels",
+                           "the approach from the " + std::string(1, side) + " to junction \"" + junction.id +
+                               "\" is held by \"" + group.id + "\" and \"" + cancelled +
+                               "\", which cancel each other, so its light never turns green: take the " +
+                               std::string(1, side) + " out of one of the two ids",
+                           junction.position);
+                    return;
+                }
+            }
         }
     }
 
