@@ -38,9 +38,6 @@ constexpr float kMenuPatience = 60.0f;
 constexpr float kBoardingGlance = 0.5f;
 // Standing behind traffic this long means it will not move again.
 constexpr float kBlockedPatience = 30.0f;
-// Getting no closer to the next stop for this long, whatever holds the bus (lights, a crossing, traffic that
-// comes and goes), means the try will not finish in time; a player restarts then.
-constexpr float kStallPatience = 60.0f;
 // Coming closer by less than this is no progress: a bus creeping in a queue still counts as held.
 constexpr float kProgressStep = 1.0f;
 const char* const kHolds[] = {"nothing", "a red light", "a crossing light", "a gate", "traffic", "the stop"};
@@ -455,7 +452,7 @@ void Autoplay::InLevel(LevelHandler& handler) {
                     longest = hold;
                 }
             }
-            restartWhy_ = "the bus came no closer to " + where + " for " + Seconds(kStallPatience) +
+            restartWhy_ = "the bus came no closer to " + where + " for " + Seconds(plan_.stallSeconds) +
                           ", held by " + kHolds[longest] + " for " + Seconds(stalledHolds_[longest]) +
                           " of them";
         } else {
@@ -479,7 +476,7 @@ bool Autoplay::Stalled(float progress) {
     }
     stalledSeconds_ += engine::Time::Delta();
     stalledHolds_[static_cast<int>(driver_->Holding())] += engine::Time::Delta();
-    return stalledSeconds_ > kStallPatience;
+    return stalledSeconds_ > plan_.stallSeconds;
 }
 
 void Autoplay::Trace(const LevelHandler& handler) {

@@ -33,6 +33,10 @@ struct AutoplayPlan {
     // A planned level still locked in the save is opened to be played (an author trying one level);
     // otherwise it is refused, as the menus would.
     bool openLocked = false;
+    // Simulated seconds without coming a metre closer to the next stop, whatever holds the bus (lights, a
+    // crossing, traffic that comes and goes), after which the try will not finish in time and the level is
+    // restarted, as a player would.
+    float stallSeconds = 60.0f;
     // Seconds between lines on where the bus is and what it waits for; 0 for none.
     float traceSeconds = 0.0f;
 };
