@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include <tuple>
 #include <unistd.h>
 
+#include "app/AllowanceFit.h"
 #include "app/ContentLoader.h"
 #include "app/GameSession.h"
 #include "core/Constants.h"
@@ -231,6 +233,53 @@ int Application::Run(std::ostream& out) {
     return status;
 }
 
+bool Application::WriteAllowances(bool everyRunFinished, const std::map<std::string, float>& fitted,
+                                  std::ostream& out) const {
+    const std::filesystem::path file = std::filesystem::path(options_.contentFolder) / "packs.json";
+    if (!everyRunFinished) {
+        out << "allowances not written: fitting needs every level finished on every seed" << std::endl;
+        return false;
+    }
+    std::string text;
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream read;
+        read << in.rdbuf();
+        text = read.str();
+        if (!in) {
+            out << "allowances not written: cannot read " << file.string() << std::endl;
+            return false;
+        }
+    }
+    std::string why;
+    if (!ReplaceNumbers(text, fitted, why)) {
+        out << "allowances not written: " << why << std::endl;
+        return false;
+    }
+    // Beside the file first, then over it: a failed write never leaves half a file.
+    const std::filesystem::path written = file.string() + ".fitted";
+    {
+        std::ofstream to(written, std::ios::binary | std::ios::trunc);
+        to << text;
+        to.flush();
+        if (!to) {
+            out << "allowances not written: cannot write " << written.string() << std::endl;
+            return false;
+        }
+    }
+    std::error_code failed;
+    std::filesystem::rename(written, file, failed);
+    if (failed) {
+        std::filesystem::remove(written, failed);
+        out << "allowances not written: cannot replace " << file.string() << std::endl;
+        return false;
+    }
+    out << "wrote " << fitted.size()
+        << " fitted allowances (the slowest run x 1.25 + 10 s, up to whole 5 s) to " << file.string()
+        << std::endl;
+    return true;
+}
+
 int Application::VerifyRoutes(int seeds, std::ostream& out) {
     struct Worst {
         float timeLeft = 0.0f;
@@ -258,7 +307,7 @@ int Application::VerifyRoutes(int seeds, std::ostream& out) {
         if (game.Restarts() > 0) {
             out << " (" << game.Restarts()
                 << (game.Restarts() == 1 ? " level restarted" : " levels restarted")
-                << " after the bus was held up for good)";
+                << " after the bus was held up or stuck)";
         }
         out << std::endl;
         if (result != 0) {
@@ -272,14 +321,35 @@ int Application::VerifyRoutes(int seeds, std::ostream& out) {
             ++worst.runs;
         }
     }
-    out << "level  stop  name              smallest time left  runs" << std::endl;
+    ContentLoader content;
+    const bool contentRead = content.LoadDirectory(options_.contentFolder);
+    out << "level  stop  name              slowest run  allowance  smallest time left  runs  fitted"
+        << std::endl;
+    std::map<std::string, float> fitted;
     for (const auto& [key, entry] : table) {
         const auto& [pack, level, part] = key;
-        char line[160];
-        std::snprintf(line, sizeof line, "%d.%-4d %-5d %-17s %10.1f s %10d%s", pack + 1, level + 1, part,
-                      entry.first.c_str(), static_cast<double>(entry.second.timeLeft), entry.second.runs,
+        float allowance = 0.0f;
+        if (contentRead) {
+            allowance = content.Content()
+                            .packs[static_cast<std::size_t>(pack)]
+                            .levels[static_cast<std::size_t>(level)]
+                            .stops[static_cast<std::size_t>(part)]
+                            .seconds;
+        }
+        const float slowest = allowance - entry.second.timeLeft;
+        const float fit = FittedAllowance(slowest);
+        fitted["/packs/" + std::to_string(pack) + "/levels/" + std::to_string(level) + "/stops/" +
+               std::to_string(part) + "/seconds"] = fit;
+        char line[200];
+        std::snprintf(line, sizeof line, "%d.%-4d %-5d %-17s %9.1f s %8.0f s %16.1f s %5d %5.0f s%s",
+                      pack + 1, level + 1, part, entry.first.c_str(), static_cast<double>(slowest),
+                      static_cast<double>(allowance), static_cast<double>(entry.second.timeLeft),
+                      entry.second.runs, static_cast<double>(fit),
                       entry.second.timeLeft < 0.0f ? "   <- too short for any driver" : "");
         out << line << std::endl;
+    }
+    if (options_.fitAllowances) {
+        status = WriteAllowances(status == 0 && contentRead, fitted, out) ? status : 1;
     }
     return status;
 }

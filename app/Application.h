@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <string>
 
 #include "app/Autoplay.h"
@@ -26,6 +27,8 @@ struct ApplicationOptions {
     int windowHeight = 720;
     bool autoplay = false;
     AutoplayPlan plan;
+    // With VerifyRoutes: write the allowances fitted to the slowest runs into the content's packs.json.
+    bool fitAllowances = false;
 };
 
 class Application {
@@ -42,8 +45,10 @@ public:
     // bot's report goes to `out`, and the status is the bot's.
     int Run(std::ostream& out);
 
-    // Plays the plan once per seed 1..seeds, each from a fresh save, and prints per stop the smallest time
-    // left over all runs (a negative one is an allowance no driver met). Non-zero when any run failed.
+    // Plays the plan once per seed 1..seeds, each from a fresh save, and prints per stop the slowest run's
+    // time, the allowance the content gives and the smallest time left over all runs (a negative one is an
+    // allowance no driver met). With fitAllowances, and every run finished, writes the fitted allowances
+    // into packs.json. Non-zero when any run failed or the file could not be written.
     int VerifyRoutes(int seeds, std::ostream& out);
 
     // The served stops of the last Run with autoplay.
@@ -51,6 +56,9 @@ public:
     int Restarts() const { return restarts_; }
 
 private:
+    bool WriteAllowances(bool everyRunFinished, const std::map<std::string, float>& fitted,
+                         std::ostream& out) const;
+
     ApplicationOptions options_;
     std::vector<StopRecord> stops_;
     int restarts_ = 0;

@@ -1,8 +1,10 @@
 /** @file Autoplay.cpp */
 #include "app/Autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "app/AutopilotDriver.h"
@@ -36,6 +38,9 @@ constexpr float kMenuPatience = 60.0f;
 constexpr float kBoardingGlance = 0.5f;
 // Standing behind traffic this long means it will not move again.
 constexpr float kBlockedPatience = 30.0f;
+// Coming closer by less than this is no progress: a bus creeping in a queue still counts as held.
+constexpr float kProgressStep = 1.0f;
+const char* const kHolds[] = {"nothing", "a red light", "a crossing light", "a gate", "traffic", "the stop"};
 constexpr int kMaxRestarts = 6;
 
 std::string Seconds(float seconds) {
@@ -115,7 +120,8 @@ void Autoplay::OnFrame() {
         started_ = true;
         wantPack_ = plan_.all ? 0 : (plan_.pack >= 0 ? plan_.pack : game.CurrentLevelPackIndex());
         if (wantPack_ < 0 || static_cast<std::size_t>(wantPack_) >= content_->packs.size()) {
-            Fail("there is no pack " + std::to_string(wantPack_ + 1));
+            Fail("there is no pack " + std::to_string(wantPack_ + 1) + ": the content has " +
+                 std::to_string(content_->packs.size()));
             return;
         }
         if (plan_.level >= 0) {
@@ -216,12 +222,24 @@ void Autoplay::InMenu() {
     }
     GameManager& game = GameManager::Instance();
     const auto& levels = game.AllLevelPacks()[static_cast<std::size_t>(wantPack_)]->LevelsOfThisPack();
+    if (!levels[static_cast<std::size_t>(wantLevel_)]->Unlocked && plan_.openLocked && plan_.level >= 0 &&
+        !plan_.all) {
+        // An author trying one level plays it whatever the save holds.
+        levels[static_cast<std::size_t>(wantLevel_)]->Unlocked = true;
+        *out_ << "pack " << wantPack_ + 1 << ", level " << wantLevel_ + 1
+              << " is locked in this save; opened to be played on its own" << std::endl;
+    }
     if (!levels[static_cast<std::size_t>(wantLevel_)]->Unlocked) {
         Fail("pack " + std::to_string(wantPack_ + 1) + ", level " + std::to_string(wantLevel_ + 1) +
              " is locked; win the levels before it first");
         return;
     }
     // The tutorial's own screen, then the main menu's play button, then the level select of the pack.
+    if (!tutorialSaid_ && (wantPack_ != 0 || wantLevel_ != 0) && !game.HasFinishedTutorial()) {
+        tutorialSaid_ = true;
+        *out_ << "this save has not won the tutorial, and the menus open only after it: the tutorial first"
+              << std::endl;
+    }
     if (PressButton("Start Tutorial") || PressButton("Play")) {
         return;
     }
@@ -311,11 +329,7 @@ void Autoplay::InLevel(LevelHandler& handler) {
         if (again) {
             ++restarts_;
             ++totalRestarts_;
-            *out_ << "  restarted the level: the bus was held up for good on its way to "
-                  << LevelData(playingPack_, playingLevel_)
-                         .stops[static_cast<std::size_t>(std::max(routedPart_, 0))]
-                         .stop
-                  << std::endl;
+            *out_ << "  restarted the level: " << restartWhy_ << std::endl;
             // What the abandoned try served is not the level's.
             std::erase_if(stops_, [this](const StopRecord& stop) {
                 return stop.pack == playingPack_ && stop.level == playingLevel_;
@@ -338,7 +352,12 @@ void Autoplay::InLevel(LevelHandler& handler) {
         }
         int pack = 0;
         int level = 0;
-        if (NextPlanned(pack, level)) {
+        if (!plan_.all && (playingPack_ != wantPack_ || playingLevel_ != wantLevel_)) {
+            // The tutorial, won on the way to the planned level: back to the menus, open now.
+            if (!continuePressed_ && PressButton("Win Menu")) {
+                continuePressed_ = true;
+            }
+        } else if (NextPlanned(pack, level)) {
             if (!continuePressed_ && PressButton("Continue")) {
                 continuePressed_ = true;
                 wantPack_ = pack;
@@ -402,6 +421,7 @@ void Autoplay::InLevel(LevelHandler& handler) {
         }
         driver_->Drive(std::move(route));
         routedPart_ = part;
+        bestProgress_ = -1.0f;
     }
     if (handler.OpenDoorsOffered()) {
         if (driver_->Arrived()) {
@@ -415,18 +435,48 @@ void Autoplay::InLevel(LevelHandler& handler) {
     const bool blocked = driver_->Holding() == AutopilotDriver::Hold::Traffic && bus != nullptr &&
                          std::fabs(bus->ForwardSpeedKmh()) < 1.0f;
     blockedSeconds_ = blocked ? blockedSeconds_ + engine::Time::Delta() : 0.0f;
-    if (driver_->Stuck() || blockedSeconds_ > kBlockedPatience) {
+    const bool stalled = Stalled(driver_->Progress());
+    if (!restartPending_ && (driver_->Stuck() || blockedSeconds_ > kBlockedPatience || stalled)) {
         const std::string where = data.stops[static_cast<std::size_t>(part)].stop;
+        const char* what = driver_->Stuck() ? "stuck" : (stalled ? "held" : "blocked");
         if (restarts_ >= kMaxRestarts) {
-            Fail("the bus is " + std::string(driver_->Stuck() ? "stuck" : "blocked") + " on its way to " +
-                 where + " after " + std::to_string(restarts_) + " restarts");
+            Fail("the bus is " + std::string(what) + " on its way to " + where + " after " +
+                 std::to_string(restarts_) + " restarts");
             return;
+        }
+        if (stalled) {
+            // What held it longest while it got nowhere.
+            int longest = 0;
+            for (int hold = 1; hold < 6; ++hold) {
+                if (stalledHolds_[hold] > stalledHolds_[longest]) {
+                    longest = hold;
+                }
+            }
+            restartWhy_ = "the bus came no closer to " + where + " for " + Seconds(plan_.stallSeconds) +
+                          ", held by " + kHolds[longest] + " for " + Seconds(stalledHolds_[longest]) +
+                          " of them";
+        } else {
+            restartWhy_ = std::string("the bus was ") +
+                          (driver_->Stuck() ? "stuck" : "held up for good by traffic") + " on its way to " +
+                          where;
         }
         restartPending_ = true;
     }
     if (restartPending_ && !PressButton("Restart")) {
         PressButton("Pause");
     }
+}
+
+bool Autoplay::Stalled(float progress) {
+    if (bestProgress_ < 0.0f || progress > bestProgress_ + kProgressStep) {
+        bestProgress_ = progress;
+        stalledSeconds_ = 0.0f;
+        std::fill(std::begin(stalledHolds_), std::end(stalledHolds_), 0.0f);
+        return false;
+    }
+    stalledSeconds_ += engine::Time::Delta();
+    stalledHolds_[static_cast<int>(driver_->Holding())] += engine::Time::Delta();
+    return stalledSeconds_ > plan_.stallSeconds;
 }
 
 void Autoplay::Trace(const LevelHandler& handler) {
@@ -438,15 +488,13 @@ void Autoplay::Trace(const LevelHandler& handler) {
         return;
     }
     traceTimer_ = plan_.traceSeconds;
-    static const char* const holds[] = {"nothing", "a red light", "a crossing light",
-                                        "a gate",  "traffic",     "the stop"};
     const engine::CarController* car = handler.theCarController.Get();
     const engine::Vector3 at = car != nullptr ? car->GetTransform().Position() : engine::Vector3::Zero;
     char line[200];
     std::snprintf(line, sizeof line, "    %6.1f s: at (%.0f, %.0f), %.0f km/h, %.0f m along, held by %s",
                   static_cast<double>(levelSeconds_), static_cast<double>(at.x), static_cast<double>(at.z),
                   static_cast<double>(car != nullptr ? car->speed : 0.0f),
-                  static_cast<double>(driver_->Progress()), holds[static_cast<int>(driver_->Holding())]);
+                  static_cast<double>(driver_->Progress()), kHolds[static_cast<int>(driver_->Holding())]);
     *out_ << line << std::endl;
 }
 

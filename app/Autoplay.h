@@ -30,6 +30,13 @@ struct AutoplayPlan {
     bool all = false;
     // Simulated seconds a level may take before the bot gives it up as unfinishable.
     float levelTimeLimit = 900.0f;
+    // A planned level still locked in the save is opened to be played (an author trying one level);
+    // otherwise it is refused, as the menus would.
+    bool openLocked = false;
+    // Simulated seconds without coming a metre closer to the next stop, whatever holds the bus (lights, a
+    // crossing, traffic that comes and goes), after which the try will not finish in time and the level is
+    // restarted, as a player would.
+    float stallSeconds = 60.0f;
     // Seconds between lines on where the bus is and what it waits for; 0 for none.
     float traceSeconds = 0.0f;
 };
@@ -97,6 +104,8 @@ private:
     void FollowBookings(const LevelHandler& handler);
     void FinishLevel(LevelHandler& handler);
     void Trace(const LevelHandler& handler);
+    // Counts the time the bus gets no closer to its stop; true once it is time to give the try up.
+    bool Stalled(float progress);
     // Whether the plan has more to play after the level just finished, and which.
     bool NextPlanned(int& pack, int& level) const;
     bool PressButton(const std::string& name);
@@ -117,6 +126,7 @@ private:
     int wantPack_ = 0;
     int wantLevel_ = 0;
     bool started_ = false;
+    bool tutorialSaid_ = false;
 
     // The level being played.
     engine::Handle<LevelHandler> playing_;
@@ -135,6 +145,14 @@ private:
     bool levelPaid_ = false;
     bool continuePressed_ = false;
     float blockedSeconds_ = 0.0f;
+    // Since the bus last came a metre closer to its next stop along the route: the seconds, how much of
+    // them each kind of hold took (by AutopilotDriver::Hold), and the metres along the route it had come
+    // (negative on a new route).
+    float stalledSeconds_ = 0.0f;
+    float stalledHolds_[6] = {};
+    float bestProgress_ = -1.0f;
+    // Why the level is restarted, for the line that says so.
+    std::string restartWhy_;
     bool restartPending_ = false;
     int restarts_ = 0;
     int totalRestarts_ = 0;

@@ -22,6 +22,29 @@ int CityNetwork::JunctionIndex(const std::string& id) const {
     return -1;
 }
 
+int CityNetwork::RoadIndex(const std::string& id) const {
+    for (std::size_t i = 0; i < roadIds.size() && i < roads.size() && !id.empty(); ++i) {
+        if (roadIds[i] == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+const std::string& CityNetwork::RoadId(int road) const {
+    static const std::string none;
+    return road >= 0 && static_cast<std::size_t>(road) < roadIds.size() ? roadIds[static_cast<std::size_t>(road)]
+                                                                      : none;
+}
+
+std::string CityNetwork::RoadName(int road) const {
+    const std::string& id = RoadId(road);
+    if (!id.empty()) {
+        return "road `" + id + "`";
+    }
+    return "road " + std::to_string(road);
+}
+
 bool CityNetwork::CanDrive(int from, int to) const {
     const auto valid = [this](int stop) {
         return stop >= 0 && static_cast<std::size_t>(stop) < stops.size() &&

@@ -65,12 +65,20 @@ public:
     // Index of the stop or junction with this id, or -1.
     int StopIndex(const std::string& id) const;
     int JunctionIndex(const std::string& id) const;
+    int RoadIndex(const std::string& id) const;
+    // How an author's message names a road: "road `quay_west`", or "road 4" for one without an id.
+    std::string RoadName(int road) const;
+    // The road's id; empty for none.
+    const std::string& RoadId(int road) const;
     // Whether a bus leaving the stop `from` can drive to the stop `to` along the roads, their direction
     // heeded.
     bool CanDrive(int from, int to) const;
 
     std::vector<Junction> junctions;
     std::vector<Road> roads;
+    // By road: the id stops and the crossing name it by; empty (or shorter than roads) for roads of files
+    // that refer to them by their place in the list.
+    std::vector<std::string> roadIds;
     std::vector<std::vector<engine::Vector3>> pavements; // pedestrians' lines
     Railway railway;
     std::vector<Stop> stops;

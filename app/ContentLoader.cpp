@@ -393,6 +393,18 @@ void ReadTuning(Reader& reader, const json& item, const std::string& at, engine:
     }
 }
 
+// Each use takes the clip the bus names, else the one every shipped bus uses.
+void ReadBusSounds(Reader& reader, const json& item, const std::string& at, ContentSet::BusData& data) {
+    const json* sounds = reader.Object(item, at, "sounds", false);
+    for (const auto& [key, fallback] : ContentSet::DefaultBusSounds()) {
+        std::string clip = fallback;
+        if (sounds != nullptr) {
+            reader.String(*sounds, Reader::At(at, "sounds"), key.c_str(), clip, false);
+        }
+        data.sounds.emplace_back(key, clip);
+    }
+}
+
 void ReadBuses(Reader& reader, const json& root, ContentSet& content) {
     ForEachObject(
         reader, reader.Array(root, "", "buses"), "/buses", [&](const json& item, const std::string& at) {
@@ -419,14 +431,7 @@ void ReadBuses(Reader& reader, const json& root, ContentSet& content) {
                 reader.Fail(Reader::At(at, "paints"), "has no paint");
             }
             ReadTuning(reader, item, at, data.tuning);
-            if (const json* sounds = reader.Object(item, at, "sounds")) {
-                for (const char* key : {"engine", "horn", "doorOpen", "doorClose"}) {
-                    std::string clip;
-                    if (reader.String(*sounds, Reader::At(at, "sounds"), key, clip)) {
-                        data.sounds.emplace_back(key, clip);
-                    }
-                }
-            }
+            ReadBusSounds(reader, item, at, data);
             content.buses.push_back(std::move(data));
         });
 }
@@ -653,6 +658,30 @@ int JunctionReference(Reader& reader, const CityNetwork& city, const json& item,
     return index;
 }
 
+// A road by its id, or by its place in the list as files written before roads had ids name it; -1 when
+// there is no such road (reported).
+int RoadReference(Reader& reader, const CityNetwork& city, const json& item, const std::string& at,
+                  const char* key) {
+    const auto found = item.find(key);
+    if (found != item.end() && found->is_string()) {
+        const std::string& id = found->get_ref<const std::string&>();
+        const int index = city.RoadIndex(id);
+        if (index < 0) {
+            reader.Fail(Reader::At(at, key), "no road \"" + id + "\" in /roads: use the id of one of them");
+        }
+        return index;
+    }
+    int index = -1;
+    if (!reader.Int(item, at, key, index)) {
+        return -1;
+    }
+    if (index < 0 || static_cast<std::size_t>(index) >= city.roads.size()) {
+        reader.Fail(Reader::At(at, key), "no road " + std::to_string(index) + ": name the road by its id");
+        return -1;
+    }
+    return index;
+}
+
 void ReadCity(Reader& reader, const json& root, ContentSet& content) {
     CityNetwork& city = content.city;
     ForEachObject(reader, reader.Array(root, "", "junctions"), "/junctions",
@@ -683,6 +712,9 @@ void ReadCity(Reader& reader, const json& root, ContentSet& content) {
     ForEachObject(reader, reader.Array(root, "", "roads"), "/roads",
                   [&](const json& item, const std::string& at) {
                       CityNetwork::Road road;
+                      std::string id;
+                      reader.String(item, at, "id", id, false);
+                      city.roadIds.push_back(std::move(id));
                       road.from = JunctionReference(reader, city, item, at, "from");
                       road.to = JunctionReference(reader, city, item, at, "to");
                       reader.Bool(item, at, "oneWay", road.oneWay, false);
@@ -707,11 +739,7 @@ void ReadCity(Reader& reader, const json& root, ContentSet& content) {
     if (const json* railway = reader.Object(root, "", "railway")) {
         ReadPoints(reader, *railway, "/railway", "points", city.railway.points, true);
         if (const json* crossing = reader.Object(*railway, "/railway", "crossing")) {
-            if (reader.Int(*crossing, "/railway/crossing", "road", city.railway.crossingRoad) &&
-                (city.railway.crossingRoad < 0 ||
-                 static_cast<std::size_t>(city.railway.crossingRoad) >= city.roads.size())) {
-                reader.Fail("/railway/crossing/road", "no road " + std::to_string(city.railway.crossingRoad));
-            }
+            city.railway.crossingRoad = RoadReference(reader, city, *crossing, "/railway/crossing", "road");
             reader.Point(*crossing, "/railway/crossing", "at", city.railway.crossing);
         }
         if (const json* trains = reader.Object(*railway, "/railway", "trains")) {
@@ -744,11 +772,7 @@ void ReadCity(Reader& reader, const json& root, ContentSet& content) {
                   [&](const json& item, const std::string& at) {
                       CityNetwork::Stop stop;
                       reader.String(item, at, "id", stop.id);
-                      if (reader.Int(item, at, "road", stop.road) &&
-                          (stop.road < 0 || static_cast<std::size_t>(stop.road) >= city.roads.size())) {
-                          reader.Fail(Reader::At(at, "road"), "no road " + std::to_string(stop.road));
-                          stop.road = -1;
-                      }
+                      stop.road = RoadReference(reader, city, item, at, "road");
                       reader.Point(item, at, "at", stop.position);
                       reader.Float(item, at, "heading", stop.heading, false);
                       reader.Bool(item, at, "mustFace", stop.mustFace, false);

@@ -18,3 +18,20 @@ const ContentSet::FigureData* ContentSet::FindFigure(const std::string& id) cons
     }
     return nullptr;
 }
+
+const std::vector<std::pair<std::string, std::string>>& ContentSet::DefaultBusSounds() {
+    static const std::vector<std::pair<std::string, std::string>> sounds{{"engine", "bus_engine"},
+                                                                         {"horn", "bus_horn"},
+                                                                         {"doorOpen", "door_open"},
+                                                                         {"doorClose", "door_close"}};
+    return sounds;
+}
+
+const std::vector<std::string>& ContentSet::GameClips() {
+    // The audio manager's (button_click_ goes on with _2, _3, ... as far as there are), the level
+    // crossing's bell and the traffic cars' horn.
+    static const std::vector<std::string> clips{"level_complete", "audience_scream", "buy",
+                                                "menu_song",      "game_song",       "button_click_1",
+                                                "crossing_bell",  "bus_horn"};
+    return clips;
+}

@@ -74,6 +74,11 @@ public:
         std::shared_ptr<DriverCustomization> asset;
     };
 
+    // The bus's sounds by use, with the clips a bus without `sounds` gets.
+    static const std::vector<std::pair<std::string, std::string>>& DefaultBusSounds();
+    // The clips of content/audio the game looks up by name, besides those the buses name.
+    static const std::vector<std::string>& GameClips();
+
     const DifficultyData* FindDifficulty(const std::string& id) const;
     const FigureData* FindFigure(const std::string& id) const;
 

@@ -3,13 +3,23 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <set>
 #include <string>
+#include <tuple>
+
+#include "app/GeometryChecks.h"
 
 namespace {
 
 std::string At(const std::string& place, std::size_t index) {
     return place + "/" + std::to_string(index);
+}
+
+std::string Amount(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
 }
 
 template <class Items, class IdOf>
@@ -51,6 +61,15 @@ void CheckDifficulties(const ContentSet& content, std::vector<ContentError>& pro
 void CheckCity(const CityNetwork& city, std::vector<ContentError>& problems) {
     CheckUnique(problems, "city.json", "/junctions", city.junctions,
                 [](const CityNetwork::Junction& j) -> const std::string& { return j.id; });
+    for (std::size_t r = 0; r < city.roadIds.size(); ++r) {
+        for (std::size_t o = 0; o < r; ++o) {
+            if (!city.roadIds[r].empty() && city.roadIds[r] == city.roadIds[o]) {
+                problems.push_back(
+                    {"city.json", At("/roads", r) + "/id", "\"" + city.roadIds[r] + "\" is used twice"});
+                break;
+            }
+        }
+    }
     CheckUnique(problems, "city.json", "/stops", city.stops,
                 [](const CityNetwork::Stop& s) -> const std::string& { return s.id; });
     for (std::size_t j = 0; j < city.junctions.size(); ++j) {
@@ -259,6 +278,74 @@ void CheckMissions(const ContentSet& content, std::vector<ContentError>& problem
     }
 }
 
+// Amounts the game adds or takes as they stand: a penalty written negative would pay the player.
+void CheckRanges(const ContentSet& content, std::vector<ContentError>& problems) {
+    const auto atLeast = [&](const char* file, const std::string& place, float value, float low,
+                             const char* what) {
+        if (!(value >= low)) {
+            problems.push_back({file, place, std::string(what) + " is " + Amount(value) + ": make it " +
+                                                 (low == 0.0f ? "0 or more" : Amount(low) + " or more")});
+        }
+    };
+    const auto above = [&](const char* file, const std::string& place, float value, const char* what) {
+        if (!(value > 0.0f)) {
+            problems.push_back({file, place, std::string(what) + " is " + Amount(value) + ": make it above 0"});
+        }
+    };
+    for (std::size_t i = 0; i < content.difficulties.size(); ++i) {
+        const Difficulty& d = *content.difficulties[i].asset;
+        const std::string at = At("/difficulties", i);
+        const std::tuple<const char*, int, float, const char*> amounts[] = {
+            {"redLight", d.goldPenaltyForRidingThroughRedLight, d.happinessPenaltyForRidingThroughRedLight,
+             "a penalty, written as a positive number,"},
+            {"hardBrake", d.goldPenaltyForHardBreak, d.happinessPenaltyForHardBreak,
+             "a penalty, written as a positive number,"},
+            {"late", d.goldPenaltyForArrivingTooLate, d.happinessPenaltyForArrivingTooLate,
+             "a penalty, written as a positive number,"},
+            {"inTime", d.goldRewardForArrivingInTime, d.happinessRewardForArrivingInTime, "the reward"}};
+        for (const auto& [key, gold, happiness, what] : amounts) {
+            atLeast("difficulties.json", at + "/" + key + "/gold", static_cast<float>(gold), 0.0f, what);
+            atLeast("difficulties.json", at + "/" + key + "/happiness", happiness, 0.0f, what);
+        }
+        const auto& bands = d.happinessLevels;
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            atLeast("difficulties.json", At(at + "/bands", b) + "/multiplier", bands[b].happinessMultiplier,
+                    0.0f, "the fares' multiplier");
+        }
+        if (!bands.empty() && d.startingHappiness < bands.back().happinessBorder) {
+            problems.push_back({"difficulties.json", at + "/startingHappiness",
+                                "no band holds the starting happiness " + Amount(d.startingHappiness) +
+                                    ": lower the last band's border to " + Amount(d.startingHappiness) +
+                                    " or below"});
+        }
+    }
+    for (std::size_t b = 0; b < content.buses.size(); ++b) {
+        const CarCustomization& bus = *content.buses[b].asset;
+        atLeast("buses.json", At("/buses", b) + "/cost", static_cast<float>(bus.carCost), 0.0f, "a price");
+        for (std::size_t p = 0; p < bus.carPaints.size(); ++p) {
+            atLeast("buses.json", At(At("/buses", b) + "/paints", p) + "/cost",
+                    static_cast<float>(bus.carPaints[p].paintCost), 0.0f, "a price");
+        }
+    }
+    for (std::size_t d = 0; d < content.drivers.size(); ++d) {
+        atLeast("drivers.json", At("/drivers", d) + "/cost",
+                static_cast<float>(content.drivers[d].asset->driverCost), 0.0f, "a price");
+    }
+    for (std::size_t p = 0; p < content.packs.size(); ++p) {
+        for (std::size_t l = 0; l < content.packs[p].levels.size(); ++l) {
+            const ContentSet::LevelData& level = content.packs[p].levels[l];
+            const std::string at = At(At("/packs", p) + "/levels", l);
+            above("packs.json", at + "/cars/interval", level.cars.interval, "the time between spawns");
+            above("packs.json", at + "/pedestrians/interval", level.pedestrians.interval,
+                  "the time between spawns");
+        }
+    }
+    const CityNetwork::Railway& rail = content.city.railway;
+    atLeast("city.json", "/railway/trains/maxTrains", static_cast<float>(rail.maxTrains), 1.0f,
+            "the number of trains");
+    above("city.json", "/railway/trains/secondsBetween", rail.secondsBetweenTrains, "the time between trains");
+}
+
 } // namespace
 
 std::vector<ContentError> ContentValidator::Validate(const ContentSet& content) {
@@ -268,5 +355,11 @@ std::vector<ContentError> ContentValidator::Validate(const ContentSet& content) 
     CheckMissions(content, problems);
     CheckCity(content.city, problems);
     CheckPacks(content, problems);
+    CheckRanges(content, problems);
+    // The ground checks pass over what does not resolve (a stop on no road, a level's unknown stop),
+    // reported above already.
+    for (kestrova::GeometryProblem& problem : kestrova::GeometryChecks::Check(content)) {
+        problems.push_back(std::move(problem.error));
+    }
     return problems;
 }
