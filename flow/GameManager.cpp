@@ -38,8 +38,8 @@ void GameManager::OnActivated() {
     events.AddListener<SelectLevelPackEvent>(this, &GameManager::HandleSelectLevelPack);
     events.AddListener<Bus_UI::PauseEvent>(this, &GameManager::HandlePause);
     engine::Handle<GameManager> self(this);
-    sceneLoadedListener_ =
-        engine::Engine::Current().Scenes().AddLoadedListener([self](engine::Scene& scene, engine::SceneLoadMode) {
+    sceneLoadedListener_ = engine::Engine::Current().Scenes().AddLoadedListener(
+        [self](engine::Scene& scene, engine::SceneLoadMode) {
             // The loading screen's own arrival is not the end of a change: the game stays paused until the
             // requested scene is there.
             if (self.IsValid() && scene.Number() != Constants::LOADING_SCREEN_SCENE_NUMBER) {
@@ -60,7 +60,9 @@ void GameManager::OnDeactivated() {
     }
 }
 
-Level* GameManager::CurrentLevel() const { return currentLevel.Get(); }
+Level* GameManager::CurrentLevel() const {
+    return currentLevel.Get();
+}
 
 void GameManager::Initialize() {
     SetLevelPack(currentLevelPackIndex, false, false);
@@ -89,8 +91,9 @@ void GameManager::SwitchScene(TypeOfScene theType) {
     }
     int count = engine::Engine::Current().Scenes().RegisteredCount();
     if (number < 0 || number >= count) {
-        engine::Log::Warning("A scene is requested that doesnt exist. Request Scene Index is: " + std::to_string(number) +
-                             " while there are " + std::to_string(count) + " scenes in total.");
+        engine::Log::Warning(
+            "A scene is requested that doesnt exist. Request Scene Index is: " + std::to_string(number) +
+            " while there are " + std::to_string(count) + " scenes in total.");
         return;
     }
     SwitchScene(number, theType);
@@ -101,7 +104,8 @@ void GameManager::SwitchScene(int newScene, TypeOfScene theType) {
     EventSystem::Instance().Raise(pauseEvent);
     nextSceneIndex = newScene;
     nextScene = theType;
-    engine::Engine::Current().Scenes().Load(Constants::LOADING_SCREEN_SCENE_NUMBER, engine::SceneLoadMode::Additive);
+    engine::Engine::Current().Scenes().Load(Constants::LOADING_SCREEN_SCENE_NUMBER,
+                                            engine::SceneLoadMode::Additive);
 }
 
 void GameManager::SwitchToNext() {
@@ -208,7 +212,8 @@ Level* GameManager::GetNextLevel(int step) const {
 }
 
 bool GameManager::HasFinishedTutorial() const {
-    if (allLevelPacks.empty() || allLevelPacks.front() == nullptr || allLevelPacks.front()->LevelCount() == 0) {
+    if (allLevelPacks.empty() || allLevelPacks.front() == nullptr ||
+        allLevelPacks.front()->LevelCount() == 0) {
         return true;
     }
     const Level* tutorial = allLevelPacks.front()->LevelsOfThisPack().front().Get();
@@ -243,11 +248,34 @@ void GameManager::SetLevelPackSaveData(std::string_view saveString) {
             index >= static_cast<int>(allLevelPacks.size())) {
             continue;
         }
-        allLevelPacks[static_cast<std::size_t>(index)]->SetSaveData(entry[1]);
+        LevelPack& pack = *allLevelPacks[static_cast<std::size_t>(index)];
+        const bool packOpen = pack.Unlocked;
+        Level* first = pack.LevelCount() > 0 ? pack.LevelsOfThisPack()[0].Get() : nullptr;
+        const bool firstOpen = first != nullptr && first->Unlocked;
+        pack.SetSaveData(entry[1]);
+        KeepPackPlayable(index, pack, packOpen, first, firstOpen);
     }
 }
 
-void GameManager::GetCompleteGame(int score) { SetVariables(score, true); }
+void GameManager::KeepPackPlayable(int index, LevelPack& pack, bool packOpen, Level* first, bool firstOpen) {
+    // The game never locks a pack or the first level of one; a record that does was damaged or edited by
+    // hand, and obeying it could leave the game with nothing to play.
+    const bool firstOfAll = index == 0;
+    if (first != nullptr && !first->Unlocked && (firstOpen || firstOfAll)) {
+        first->Unlocked = true;
+        engine::Log::Warning("The level progress record locked the first level of pack " +
+                             std::to_string(index) + "; it stays unlocked");
+    }
+    if (!pack.Unlocked && (packOpen || firstOfAll)) {
+        pack.Unlocked = true;
+        engine::Log::Warning("The level progress record locked pack " + std::to_string(index) +
+                             "; it stays unlocked");
+    }
+}
+
+void GameManager::GetCompleteGame(int score) {
+    SetVariables(score, true);
+}
 
 void GameManager::SetVariables(int score, bool unlocked) {
     for (const auto& pack : allLevelPacks) {
@@ -263,7 +291,9 @@ void GameManager::SetVariables(int score, bool unlocked) {
 
 // --- Events ---------------------------------------------------------------------------------------------
 
-void GameManager::HandleRequestSwitchScene(Bus_UI::RequestSwitchSceneEvent& e) { SwitchScene(e.theTypeOfScene); }
+void GameManager::HandleRequestSwitchScene(Bus_UI::RequestSwitchSceneEvent& e) {
+    SwitchScene(e.theTypeOfScene);
+}
 
 void GameManager::HandleSelectLevel(SelectLevelEvent& e) {
     SelectLevel(e.index, e.addToCurrentSelectedId, e.stopAtEnd);
@@ -287,4 +317,6 @@ void GameManager::HandleSelectLevelPack(SelectLevelPackEvent& e) {
     }
 }
 
-void GameManager::HandlePause(Bus_UI::PauseEvent& e) { UtilityFunctions::SetActivityToBool(e.SetPauseToActivity, pause); }
+void GameManager::HandlePause(Bus_UI::PauseEvent& e) {
+    UtilityFunctions::SetActivityToBool(e.SetPauseToActivity, pause);
+}

@@ -96,5 +96,7 @@ public:
     bool pause = false;
 
 private:
+    // After a pack read its record: what was open before and the game never locks stays open.
+    static void KeepPackPlayable(int index, LevelPack& pack, bool packOpen, Level* first, bool firstOpen);
     int sceneLoadedListener_ = 0;
 };

@@ -1,4 +1,5 @@
-/** @file MemoryPreferencesStore.h Preferences kept in memory only: for tests, and as the disk store's cache. */
+/** @file MemoryPreferencesStore.h Preferences kept in memory only: for tests, and as the disk store's cache.
+ */
 #pragma once
 
 #include <functional>

@@ -27,6 +27,12 @@ public:
     virtual std::uint64_t HealthVersion() const { return 0; }
     // Tries again to store what could not be stored; cheap when nothing waits or it tried a moment ago.
     virtual void RetryUnstored() {}
+    // Keeps a copy of everything stored, before the caller deletes keys it cannot get back. True when the
+    // copy was made (its place in `where`), or when there is nothing to keep; a store in memory keeps none.
+    virtual bool KeepBackup(std::string& where) {
+        where.clear();
+        return true;
+    }
 
     virtual ~PreferencesStore();
 

@@ -861,6 +861,41 @@ bool SqlitePreferencesStore::RetryNowLocked() {
     return StoreUnstored();
 }
 
+bool SqlitePreferencesStore::KeepBackup(std::string& where) {
+    std::lock_guard lock(mutex_);
+    where.clear();
+    if (cache_.Size() == 0 && !HasUnstored()) {
+        return true; // nothing to lose
+    }
+    if (connection_ == nullptr) {
+        Log::Error("Could not keep a copy of the preferences \"" + path_ + "\": " +
+                   (unsavedReason_.empty() ? std::string("the file cannot be written") : unsavedReason_));
+        return false;
+    }
+    const std::string base = path_ + ".backup-" + UtcStamp();
+    std::string target = base;
+    for (int n = 2; Exists(target); ++n) {
+        target = base + "-" + std::to_string(n);
+    }
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(connection_.get(), "VACUUM INTO ?1", -1, &raw, nullptr);
+    SqliteStatement statement(raw);
+    if (rc == SQLITE_OK) {
+        BindText(raw, 1, target);
+        rc = sqlite3_step(raw);
+    }
+    if (rc != SQLITE_DONE) {
+        Log::Error("Could not keep a copy of the preferences \"" + path_ + "\" as \"" + target +
+                   "\": " + sqlite3_errmsg(connection_.get()));
+        std::error_code ignored;
+        fs::remove(target, ignored);
+        return false;
+    }
+    Log::Info("Kept a copy of the preferences \"" + path_ + "\" as \"" + target + "\"");
+    where = target;
+    return true;
+}
+
 std::string SqlitePreferencesStore::UnstoredReport() const {
     std::lock_guard lock(mutex_);
     return HasUnstored() ? UnstoredSummary() : std::string();

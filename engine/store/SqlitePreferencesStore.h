@@ -67,6 +67,8 @@ public:
     Health CurrentHealth() const override;
     std::uint64_t HealthVersion() const override { return healthVersion_.load(std::memory_order_relaxed); }
     void RetryUnstored() override;
+    // A consistent copy of the file, log included, at "<path>.backup-<UTC time>" (made with VACUUM INTO).
+    bool KeepBackup(std::string& where) override;
     // Tries at once, whenever it last tried; true when everything set is stored.
     bool StoreUnstoredNow();
     // One line naming every change not stored, and why; empty when there is none.

@@ -23,14 +23,15 @@ TEST_F(GameManagerSelection, LevelsAreClampedOrWrappedIntoThePack) {
         int expected;
     };
     const Row rows[] = {
-        {2, 1, true, true, 3},  {3, 1, true, true, 3},   {3, 1, true, false, 0}, {0, 5, false, false, 1},
+        {2, 1, true, true, 3},    {3, 1, true, true, 3},   {3, 1, true, false, 0},  {0, 5, false, false, 1},
         {0, -1, false, false, 3}, {2, -1, false, true, 0}, {1, -6, true, false, 3}, {1, 9, false, true, 3},
     };
     for (const Row& row : rows) {
         manager.SelectLevel(row.startAt);
         manager.SelectLevel(row.id, row.add, row.stop);
         EXPECT_EQ(manager.CurrentLevelIndex(), row.expected)
-            << "from " << row.startAt << " by " << row.id << (row.add ? " added" : "") << (row.stop ? " clamped" : "");
+            << "from " << row.startAt << " by " << row.id << (row.add ? " added" : "")
+            << (row.stop ? " clamped" : "");
         EXPECT_EQ(manager.CurrentLevel(), LevelAt(0, row.expected));
     }
 }
@@ -48,8 +49,9 @@ TEST_F(GameManagerSelection, PacksAnnounceEveryChangeAndOnlyChanges) {
     manager.SetLevelPack(1, true, false); // 2
     manager.SetLevelPack(1, true, false); // wraps to 0
     manager.SetLevelPack(7, false, true); // clamps to 2
-    manager.SetLevelPack(9);             // out of range: none
-    EXPECT_EQ(recorder->seen, (std::vector<std::string>{"pack p1", "pack p2", "pack p0", "pack p2", "pack none"}));
+    manager.SetLevelPack(9);              // out of range: none
+    EXPECT_EQ(recorder->seen,
+              (std::vector<std::string>{"pack p1", "pack p2", "pack p0", "pack p2", "pack none"}));
     EXPECT_EQ(manager.CurrentLevelPackIndex(), GameManager::kNone);
     EXPECT_EQ(manager.CurrentLevelIndex(), GameManager::kNone);
     EXPECT_EQ(manager.CurrentLevel(), nullptr);
@@ -70,8 +72,8 @@ TEST_F(GameManagerSelection, ALockedLevelBecomesCurrentButGoesNowhere) {
 
     SelectLevelEvent toPanel(0, false, false, TypeOfScene::NONE, TypeOfPanel::LEVEL_SELECT);
     EventSystem::Instance().Raise(toPanel);
-    EXPECT_EQ(recorder->seen,
-              (std::vector<std::string>{"panel " + std::to_string(static_cast<int>(TypeOfPanel::LEVEL_SELECT))}));
+    EXPECT_EQ(recorder->seen, (std::vector<std::string>{
+                                  "panel " + std::to_string(static_cast<int>(TypeOfPanel::LEVEL_SELECT))}));
 }
 
 TEST_F(GameManagerSelection, NextLevelLastLevelAndTutorial) {
@@ -143,6 +145,35 @@ TEST_F(LevelProgressRecord, ReadsWhatItCanAndLeavesTheRest) {
         EXPECT_EQ(LevelAt(0, 0)->Completed, row.level0OfPack0Completed) << row.input;
         EXPECT_EQ(log.Count(engine::LogLevel::Error), row.errors) << row.input;
     }
+}
+
+TEST_F(LevelProgressRecord, ADamagedRecordNeverLocksAPackOrItsFirstLevel) {
+    MakePacks(2, 2);
+    GameManager& manager = GameManager::Instance();
+    struct Row {
+        const char* input;
+        int warnings;
+    };
+    const Row rows[] = {
+        {"0#0#0:1|0=a_b_c", 1},                     // a level that does not parse reads as locked
+        {"0#0#0:0|0=0_0_0|1=1_0_0#1:1|0=0_1_9", 3}, // the pack and both first levels locked
+        {"0#0#0:1|0=1_0_0|1=0_0_0", 0},             // the game's own record: nothing to mend
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.input);
+        for (int pack = 0; pack < 2; ++pack) {
+            LevelAt(pack, 0)->Unlocked = true;
+            manager.AllLevelPacks()[static_cast<std::size_t>(pack)]->Unlocked = true;
+        }
+        log.Clear();
+        manager.SetLevelPackSaveData(row.input);
+        EXPECT_TRUE(LevelAt(0, 0)->Unlocked);
+        EXPECT_TRUE(LevelAt(1, 0)->Unlocked);
+        EXPECT_TRUE(manager.AllLevelPacks()[0]->Unlocked);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, "The level progress record locked"), row.warnings);
+    }
+    // What the record says of the other levels still holds.
+    EXPECT_FALSE(LevelAt(0, 1)->Unlocked);
 }
 
 } // namespace

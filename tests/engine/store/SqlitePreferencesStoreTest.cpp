@@ -292,6 +292,22 @@ TEST_F(SqlitePreferencesStoreTest, AFailedWriteIsLoggedOnceAndReadsKeepWhatWasSe
     EXPECT_FALSE(store->HasKey("after"));
 }
 
+TEST_F(SqlitePreferencesStoreTest, ABackupIsAConsistentCopyWithTheLogFoldedIn) {
+    auto store = SqlitePreferencesStore::Open(path_);
+    std::string where;
+    EXPECT_TRUE(store->KeepBackup(where));
+    EXPECT_EQ(where, "") << "an empty store has nothing to keep";
+    store->SetInt("Money", 900);
+    store->SetString("LevelSaveData", "0#0#0:1|0=1_1_10");
+    ASSERT_TRUE(store->KeepBackup(where));
+    EXPECT_NE(where.find(path_ + ".backup-"), std::string::npos) << where;
+    store->DeleteAll();
+    auto copy = SqlitePreferencesStore::Open(where);
+    EXPECT_EQ(copy->GetInt("Money"), 900);
+    EXPECT_EQ(copy->GetString("LevelSaveData"), "0#0#0:1|0=1_1_10");
+    EXPECT_EQ(log_.Count(LogLevel::Info, "Kept a copy of the preferences"), 1);
+}
+
 // A save with progress in it, on a disk that fails in one way or another.
 class FaultySaveTest : public SqlitePreferencesStoreTest {
 protected:
