@@ -38,8 +38,8 @@ void GameManager::OnActivated() {
     events.AddListener<SelectLevelPackEvent>(this, &GameManager::HandleSelectLevelPack);
     events.AddListener<Bus_UI::PauseEvent>(this, &GameManager::HandlePause);
     engine::Handle<GameManager> self(this);
-    sceneLoadedListener_ = engine::Engine::Current().Scenes().AddLoadedListener(
-        [self](engine::Scene& scene, engine::SceneLoadMode) {
+    sceneLoadedListener_ =
+        engine::Engine::Current().Scenes().AddLoadedListener([self](engine::Scene& scene, engine::SceneLoadMode) {
             // The loading screen's own arrival is not the end of a change: the game stays paused until the
             // requested scene is there.
             if (self.IsValid() && scene.Number() != Constants::LOADING_SCREEN_SCENE_NUMBER) {
@@ -60,9 +60,7 @@ void GameManager::OnDeactivated() {
     }
 }
 
-Level* GameManager::CurrentLevel() const {
-    return currentLevel.Get();
-}
+Level* GameManager::CurrentLevel() const { return currentLevel.Get(); }
 
 void GameManager::Initialize() {
     SetLevelPack(currentLevelPackIndex, false, false);
@@ -91,9 +89,8 @@ void GameManager::SwitchScene(TypeOfScene theType) {
     }
     int count = engine::Engine::Current().Scenes().RegisteredCount();
     if (number < 0 || number >= count) {
-        engine::Log::Warning(
-            "A scene is requested that doesnt exist. Request Scene Index is: " + std::to_string(number) +
-            " while there are " + std::to_string(count) + " scenes in total.");
+        engine::Log::Warning("A scene is requested that doesnt exist. Request Scene Index is: " + std::to_string(number) +
+                             " while there are " + std::to_string(count) + " scenes in total.");
         return;
     }
     SwitchScene(number, theType);
@@ -104,8 +101,7 @@ void GameManager::SwitchScene(int newScene, TypeOfScene theType) {
     EventSystem::Instance().Raise(pauseEvent);
     nextSceneIndex = newScene;
     nextScene = theType;
-    engine::Engine::Current().Scenes().Load(Constants::LOADING_SCREEN_SCENE_NUMBER,
-                                            engine::SceneLoadMode::Additive);
+    engine::Engine::Current().Scenes().Load(Constants::LOADING_SCREEN_SCENE_NUMBER, engine::SceneLoadMode::Additive);
 }
 
 void GameManager::SwitchToNext() {
@@ -212,8 +208,7 @@ Level* GameManager::GetNextLevel(int step) const {
 }
 
 bool GameManager::HasFinishedTutorial() const {
-    if (allLevelPacks.empty() || allLevelPacks.front() == nullptr ||
-        allLevelPacks.front()->LevelCount() == 0) {
+    if (allLevelPacks.empty() || allLevelPacks.front() == nullptr || allLevelPacks.front()->LevelCount() == 0) {
         return true;
     }
     const Level* tutorial = allLevelPacks.front()->LevelsOfThisPack().front().Get();
@@ -273,9 +268,7 @@ void GameManager::KeepPackPlayable(int index, LevelPack& pack, bool packOpen, Le
     }
 }
 
-void GameManager::GetCompleteGame(int score) {
-    SetVariables(score, true);
-}
+void GameManager::GetCompleteGame(int score) { SetVariables(score, true); }
 
 void GameManager::SetVariables(int score, bool unlocked) {
     for (const auto& pack : allLevelPacks) {
@@ -291,9 +284,7 @@ void GameManager::SetVariables(int score, bool unlocked) {
 
 // --- Events ---------------------------------------------------------------------------------------------
 
-void GameManager::HandleRequestSwitchScene(Bus_UI::RequestSwitchSceneEvent& e) {
-    SwitchScene(e.theTypeOfScene);
-}
+void GameManager::HandleRequestSwitchScene(Bus_UI::RequestSwitchSceneEvent& e) { SwitchScene(e.theTypeOfScene); }
 
 void GameManager::HandleSelectLevel(SelectLevelEvent& e) {
     SelectLevel(e.index, e.addToCurrentSelectedId, e.stopAtEnd);
@@ -317,6 +308,4 @@ void GameManager::HandleSelectLevelPack(SelectLevelPackEvent& e) {
     }
 }
 
-void GameManager::HandlePause(Bus_UI::PauseEvent& e) {
-    UtilityFunctions::SetActivityToBool(e.SetPauseToActivity, pause);
-}
+void GameManager::HandlePause(Bus_UI::PauseEvent& e) { UtilityFunctions::SetActivityToBool(e.SetPauseToActivity, pause); }

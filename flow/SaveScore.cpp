@@ -17,13 +17,10 @@ void SaveScore::SetRecordOwner(Record record, RecordOwner owner) {
     recordOwners_[static_cast<std::size_t>(record)] = std::move(owner);
 }
 
-engine::PreferencesStore& SaveScore::Store() {
-    return engine::Engine::Current().Preferences();
-}
+engine::PreferencesStore& SaveScore::Store() { return engine::Engine::Current().Preferences(); }
 
 void SaveScore::OnActivated() {
-    Tarnwick::Events::EventSystem::Instance().AddListener<Bus_UI::SettingsEvent>(
-        this, &SaveScore::HandleSettingsEvent);
+    Tarnwick::Events::EventSystem::Instance().AddListener<Bus_UI::SettingsEvent>(this, &SaveScore::HandleSettingsEvent);
 }
 
 void SaveScore::OnDeactivated() {
@@ -128,15 +125,9 @@ void SaveScore::LoadRecord(Record record, std::string_view key) {
     }
 }
 
-void SaveScore::SaveLevelData() {
-    SaveRecord(Record::LevelPacks, kLevelSaveData);
-}
-void SaveScore::SaveCustomizationData() {
-    SaveRecord(Record::Customization, kCustomizationSaveData);
-}
-void SaveScore::SaveMissionData() {
-    SaveRecord(Record::Missions, kMissionSaveData);
-}
+void SaveScore::SaveLevelData() { SaveRecord(Record::LevelPacks, kLevelSaveData); }
+void SaveScore::SaveCustomizationData() { SaveRecord(Record::Customization, kCustomizationSaveData); }
+void SaveScore::SaveMissionData() { SaveRecord(Record::Missions, kMissionSaveData); }
 
 void SaveScore::SetAskForRating(bool value) {
     askForRating = value;

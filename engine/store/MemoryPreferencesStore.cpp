@@ -3,9 +3,7 @@
 
 namespace engine {
 
-bool MemoryPreferencesStore::HasKey(std::string_view key) const {
-    return values_.find(key) != values_.end();
-}
+bool MemoryPreferencesStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 int MemoryPreferencesStore::GetInt(std::string_view key, int defaultValue) const {
     auto it = values_.find(key);
@@ -50,8 +48,6 @@ void MemoryPreferencesStore::DeleteKey(std::string_view key) {
     }
 }
 
-void MemoryPreferencesStore::DeleteAll() {
-    values_.clear();
-}
+void MemoryPreferencesStore::DeleteAll() { values_.clear(); }
 
 } // namespace engine

@@ -1,5 +1,4 @@
-/** @file MemoryPreferencesStore.h Preferences kept in memory only: for tests, and as the disk store's cache.
- */
+/** @file MemoryPreferencesStore.h Preferences kept in memory only: for tests, and as the disk store's cache. */
 #pragma once
 
 #include <functional>

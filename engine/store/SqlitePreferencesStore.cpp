@@ -110,9 +110,8 @@ void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
 std::string_view ColumnText(sqlite3_stmt* statement, int column) {
     const unsigned char* text = sqlite3_column_text(statement, column);
     int size = sqlite3_column_bytes(statement, column);
-    return text != nullptr
-               ? std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size))
-               : std::string_view();
+    return text != nullptr ? std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size))
+                           : std::string_view();
 }
 
 // Keys go into log lines; a 100 kB key would make an unreadable one.
@@ -216,9 +215,7 @@ std::string SqlitePreferencesStore::DefaultFolder() {
     return folder;
 }
 
-std::string SqlitePreferencesStore::DefaultPath() {
-    return DefaultFolder() + "/preferences.db";
-}
+std::string SqlitePreferencesStore::DefaultPath() { return DefaultFolder() + "/preferences.db"; }
 
 std::unique_ptr<SqlitePreferencesStore> SqlitePreferencesStore::Open(const std::string& path) {
     return Open(path, WalCheckpointer::Settings{});
@@ -308,8 +305,7 @@ SqlitePreferencesStore::~SqlitePreferencesStore() {
     checkpointer_.reset();
 }
 
-std::optional<SqlitePreferencesStore::Failure>
-SqlitePreferencesStore::Connect(WalCheckpointer::Settings checkpoints) {
+std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::Connect(WalCheckpointer::Settings checkpoints) {
     int version = 0;
     if (Exists(path_)) {
         if (std::optional<Failure> failure = CheckFile(path_, version)) {
@@ -317,8 +313,8 @@ SqlitePreferencesStore::Connect(WalCheckpointer::Settings checkpoints) {
         }
     }
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path_.c_str(), &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     connection_.reset(raw);
     if (rc != SQLITE_OK) {
         return Failure{raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), false, rc};
@@ -339,8 +335,7 @@ SqlitePreferencesStore::Connect(WalCheckpointer::Settings checkpoints) {
         if (ColumnText(rawMode, 0) != "wal") {
             return Failure{"the file system does not support write-ahead logging", false, SQLITE_CANTOPEN};
         }
-        rc = sqlite3_exec(db, "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr,
-                          nullptr);
+        rc = sqlite3_exec(db, "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
         // The file passed its checks above: turning the log on fails for want of room for the -wal and -shm
@@ -451,9 +446,8 @@ SqlitePreferencesStore::CheckFileOnce(const std::string& path, int& schemaVersio
         }
     }
     {
-        SqliteStatement tables =
-            query("SELECT (SELECT count(*) FROM sqlite_master WHERE name = 'schema_version'),"
-                  " (SELECT count(*) FROM sqlite_master)");
+        SqliteStatement tables = query("SELECT (SELECT count(*) FROM sqlite_master WHERE name = 'schema_version'),"
+                                       " (SELECT count(*) FROM sqlite_master)");
         if (rc != SQLITE_ROW) {
             return error();
         }

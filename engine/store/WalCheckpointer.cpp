@@ -28,8 +28,7 @@ bool WalCheckpointer::Connect() {
         sqlite3_busy_timeout(raw, kBusyTimeoutMs);
         // The checkpoint must fsync the database before the log may be reused, or a power cut could lose
         // commits that were already reported as stored.
-        rc = sqlite3_exec(raw, "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr,
-                          nullptr);
+        rc = sqlite3_exec(raw, "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
         Log::Warning("Could not open the checkpoint connection to \"" + path_ +

@@ -14,10 +14,9 @@
 namespace engine {
 
 // The writing connection turns automatic checkpoints off, so a commit never stalls on copying the log
-// (bench_store measures 4-30 ms outliers when the commit that crosses SQLite's threshold does the copy). This
-// thread uses its own connection and checkpoints PASSIVE, which never takes the write lock: the writer and
-// the copy run side by side. A checkpoint runs after `batchWrites` writes, or once writes have paused for
-// `idleDelay`.
+// (bench_store measures 4-30 ms outliers when the commit that crosses SQLite's threshold does the copy). This thread uses its
+// own connection and checkpoints PASSIVE, which never takes the write lock: the writer and the copy run
+// side by side. A checkpoint runs after `batchWrites` writes, or once writes have paused for `idleDelay`.
 class WalCheckpointer {
 public:
     struct Settings {
@@ -52,7 +51,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    int pending_ = 0;          // writes since the last checkpoint started
+    int pending_ = 0;         // writes since the last checkpoint started
     std::uint64_t writes_ = 0; // all writes, to tell an idle pause from a busy one
     bool stopping_ = false;
     std::atomic<std::uint64_t> checkpoints_{0};

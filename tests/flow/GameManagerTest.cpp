@@ -23,15 +23,14 @@ TEST_F(GameManagerSelection, LevelsAreClampedOrWrappedIntoThePack) {
         int expected;
     };
     const Row rows[] = {
-        {2, 1, true, true, 3},    {3, 1, true, true, 3},   {3, 1, true, false, 0},  {0, 5, false, false, 1},
+        {2, 1, true, true, 3},  {3, 1, true, true, 3},   {3, 1, true, false, 0}, {0, 5, false, false, 1},
         {0, -1, false, false, 3}, {2, -1, false, true, 0}, {1, -6, true, false, 3}, {1, 9, false, true, 3},
     };
     for (const Row& row : rows) {
         manager.SelectLevel(row.startAt);
         manager.SelectLevel(row.id, row.add, row.stop);
         EXPECT_EQ(manager.CurrentLevelIndex(), row.expected)
-            << "from " << row.startAt << " by " << row.id << (row.add ? " added" : "")
-            << (row.stop ? " clamped" : "");
+            << "from " << row.startAt << " by " << row.id << (row.add ? " added" : "") << (row.stop ? " clamped" : "");
         EXPECT_EQ(manager.CurrentLevel(), LevelAt(0, row.expected));
     }
 }
@@ -49,9 +48,8 @@ TEST_F(GameManagerSelection, PacksAnnounceEveryChangeAndOnlyChanges) {
     manager.SetLevelPack(1, true, false); // 2
     manager.SetLevelPack(1, true, false); // wraps to 0
     manager.SetLevelPack(7, false, true); // clamps to 2
-    manager.SetLevelPack(9);              // out of range: none
-    EXPECT_EQ(recorder->seen,
-              (std::vector<std::string>{"pack p1", "pack p2", "pack p0", "pack p2", "pack none"}));
+    manager.SetLevelPack(9);             // out of range: none
+    EXPECT_EQ(recorder->seen, (std::vector<std::string>{"pack p1", "pack p2", "pack p0", "pack p2", "pack none"}));
     EXPECT_EQ(manager.CurrentLevelPackIndex(), GameManager::kNone);
     EXPECT_EQ(manager.CurrentLevelIndex(), GameManager::kNone);
     EXPECT_EQ(manager.CurrentLevel(), nullptr);
@@ -72,8 +70,8 @@ TEST_F(GameManagerSelection, ALockedLevelBecomesCurrentButGoesNowhere) {
 
     SelectLevelEvent toPanel(0, false, false, TypeOfScene::NONE, TypeOfPanel::LEVEL_SELECT);
     EventSystem::Instance().Raise(toPanel);
-    EXPECT_EQ(recorder->seen, (std::vector<std::string>{
-                                  "panel " + std::to_string(static_cast<int>(TypeOfPanel::LEVEL_SELECT))}));
+    EXPECT_EQ(recorder->seen,
+              (std::vector<std::string>{"panel " + std::to_string(static_cast<int>(TypeOfPanel::LEVEL_SELECT))}));
 }
 
 TEST_F(GameManagerSelection, NextLevelLastLevelAndTutorial) {

@@ -33,8 +33,7 @@ protected:
 
 TEST_F(SaveStore, FirstStartCreatesTheSaveWithItsDefaults) {
     SaveScore& save = SaveScore::Instance();
-    save.SetRecordOwner(SaveScore::Record::LevelPacks,
-                        {[] { return std::string("0#0#0:1|0=1_0_0"); }, nullptr});
+    save.SetRecordOwner(SaveScore::Record::LevelPacks, {[] { return std::string("0#0#0:1|0=1_0_0"); }, nullptr});
     Preferences().SetString("Leftover", "from an older install");
     save.Initialize();
 
@@ -134,9 +133,7 @@ TEST_F(SaveStore, SettingsEventsSetClearOrFlipAndWriteTheVolume) {
 
 class MoneyWatcher : public engine::Behaviour {
 public:
-    void OnActivated() override {
-        EventSystem::Instance().AddListener<Bus_UI::ChangeMoneyEvent>(this, &MoneyWatcher::On);
-    }
+    void OnActivated() override { EventSystem::Instance().AddListener<Bus_UI::ChangeMoneyEvent>(this, &MoneyWatcher::On); }
     void OnDeactivated() override {
         EventSystem::Instance().RemoveListener<Bus_UI::ChangeMoneyEvent>(this, &MoneyWatcher::On);
     }

@@ -62,9 +62,7 @@ public:
         return text;
     }
     // Leaves the write-ahead log beside the file on close, as a crash would.
-    void KeepLogOnClose() {
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
-    }
+    void KeepLogOnClose() { sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr)); }
 
 private:
     sqlite3* db_ = nullptr;
