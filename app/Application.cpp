@@ -15,6 +15,7 @@
 
 #include "app/ContentLoader.h"
 #include "app/GameSession.h"
+#include "app/SaveWarningBanner.h"
 #include "core/Constants.h"
 #include "engine/media/AudioOutput.h"
 #include "engine/runtime/Engine.h"
@@ -101,6 +102,7 @@ int Application::Run(std::ostream& out) {
             return 2;
         }
         engine::Engine& engine = session.GetEngine();
+        SaveWarningBanner::Create();
         Autoplay* bot = nullptr;
         if (options_.autoplay) {
             engine::GameObject* object = engine::GameObject::Create("Autoplay");
@@ -141,6 +143,9 @@ int Application::Run(std::ostream& out) {
     }
     // The engine goes before the store it writes to.
     game.reset();
+    if (const int lost = SaveWarningBanner::ReportAtExit(*store, out); lost != 0) {
+        return status != 0 ? status : lost;
+    }
     if (options_.autoplay && status == 0) {
         // What was paid must be on disk once the game has gone, not only in memory: the store is closed and
         // opened again.
