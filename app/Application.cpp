@@ -153,7 +153,8 @@ int Application::Run(std::ostream& out) {
         std::unique_ptr<engine::SqlitePreferencesStore> reopened =
             engine::SqlitePreferencesStore::Open(storePath);
         if (reopened == nullptr || reopened->GetInt(SaveScore::kMoney) != saved.money ||
-            reopened->GetString(SaveScore::kLevelSaveData) != saved.levels) {
+            Autoplay::PackProgress(reopened->GetString(SaveScore::kLevelSaveData)) !=
+                Autoplay::PackProgress(saved.levels)) {
             out << "autoplay failed: the reopened save store lacks the money or progress that were paid"
                 << std::endl;
             return 1;
