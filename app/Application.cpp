@@ -178,16 +178,21 @@ int Application::VerifyRoutes(int seeds, std::ostream& out) {
         run.autoplay = true;
         run.headless = true;
         run.frames = 0;
+        // One save for every seed: the first run starts from a fresh one, each later run plays the whole
+        // plan again on the save the run before left, as a player replaying the game does.
         const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() /
-            ("kestrova-routes-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
+            std::filesystem::temp_directory_path() / ("kestrova-routes-" + std::to_string(::getpid()));
         std::error_code failed;
-        std::filesystem::remove_all(folder, failed);
+        if (seed == 1) {
+            std::filesystem::remove_all(folder, failed);
+        }
         run.dataFolder = folder.string();
         std::ostringstream report;
         Application game(run);
         const int result = game.Run(report);
-        std::filesystem::remove_all(folder, failed);
+        if (seed == seeds) {
+            std::filesystem::remove_all(folder, failed);
+        }
         out << "seed " << seed << ": " << (result == 0 ? "every level finished" : "FAILED");
         if (game.Restarts() > 0) {
             out << " (" << game.Restarts()

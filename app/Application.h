@@ -34,7 +34,8 @@ public:
     // bot's report goes to `out`, and the status is the bot's.
     int Run(std::ostream& out);
 
-    // Plays the plan once per seed 1..seeds, each from a fresh save, and prints per stop the smallest time
+    // Plays the plan once per seed 1..seeds, the first from a fresh save and each later one on the save the
+    // run before left, and prints per stop the smallest time
     // left over all runs (a negative one is an allowance no driver met). Non-zero when any run failed.
     int VerifyRoutes(int seeds, std::ostream& out);
 

@@ -244,27 +244,24 @@ void GameManager::SetLevelPackSaveData(std::string_view saveString) {
             continue;
         }
         LevelPack& pack = *allLevelPacks[static_cast<std::size_t>(index)];
-        const bool packOpen = pack.Unlocked;
-        Level* first = pack.LevelCount() > 0 ? pack.LevelsOfThisPack()[0].Get() : nullptr;
-        const bool firstOpen = first != nullptr && first->Unlocked;
         pack.SetSaveData(entry[1]);
-        KeepPackPlayable(index, pack, packOpen, first, firstOpen);
+        KeepPackPlayable(index, pack, pack.LevelCount() > 0 ? pack.LevelsOfThisPack()[0].Get() : nullptr);
     }
 }
 
-void GameManager::KeepPackPlayable(int index, LevelPack& pack, bool packOpen, Level* first, bool firstOpen) {
-    // The game never locks a pack or the first level of one; a record that does was damaged or edited by
-    // hand, and obeying it could leave the game with nothing to play.
-    const bool firstOfAll = index == 0;
-    if (first != nullptr && !first->Unlocked && (firstOpen || firstOfAll)) {
-        first->Unlocked = true;
-        engine::Log::Warning("The level progress record locked the first level of pack " +
-                             std::to_string(index) + "; it stays unlocked");
+void GameManager::KeepPackPlayable(int index, LevelPack& pack, Level* first) {
+    // The game never locks its first pack or the tutorial level at its start; a record that does was
+    // damaged or edited by hand, and obeying it would leave nothing to play.
+    if (index != 0) {
+        return;
     }
-    if (!pack.Unlocked && (packOpen || firstOfAll)) {
+    if (first != nullptr && !first->Unlocked) {
+        first->Unlocked = true;
+        engine::Log::Warning("The level progress record locked the first level of the first pack; it stays unlocked");
+    }
+    if (!pack.Unlocked) {
         pack.Unlocked = true;
-        engine::Log::Warning("The level progress record locked pack " + std::to_string(index) +
-                             "; it stays unlocked");
+        engine::Log::Warning("The level progress record locked the first pack; it stays unlocked");
     }
 }
 

@@ -96,7 +96,7 @@ public:
     bool pause = false;
 
 private:
-    // After a pack read its record: what was open before and the game never locks stays open.
-    static void KeepPackPlayable(int index, LevelPack& pack, bool packOpen, Level* first, bool firstOpen);
+    // After a pack read its record: the first pack and its first level stay open whatever the record says.
+    static void KeepPackPlayable(int index, LevelPack& pack, Level* first);
     int sceneLoadedListener_ = 0;
 };
