@@ -903,8 +903,9 @@ bool ContentLoader::LoadDirectory(const std::filesystem::path& directory) {
     for (ContentError& problem : problems_) {
         if (problem.what == "missing file") {
             auto reason = unreadable.find(problem.file);
-            problem.what = reason != unreadable.end() ? reason->second
-                                                      : "missing file: cannot read " + (directory / problem.file).string();
+            problem.what = reason != unreadable.end()
+                               ? reason->second
+                               : "missing file: cannot read " + (directory / problem.file).string();
         }
     }
     return read;

@@ -257,7 +257,8 @@ void GameManager::KeepPackPlayable(int index, LevelPack& pack, Level* first) {
     }
     if (first != nullptr && !first->Unlocked) {
         first->Unlocked = true;
-        engine::Log::Warning("The level progress record locked the first level of the first pack; it stays unlocked");
+        engine::Log::Warning(
+            "The level progress record locked the first level of the first pack; it stays unlocked");
     }
     if (!pack.Unlocked) {
         pack.Unlocked = true;

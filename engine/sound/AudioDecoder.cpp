@@ -240,7 +240,9 @@ int StreamSeek(void* source, ogg_int64_t offset, int whence) {
     return 0;
 }
 
-long StreamTell(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->at); }
+long StreamTell(void* source) {
+    return static_cast<long>(static_cast<MemoryStream*>(source)->at);
+}
 
 std::shared_ptr<AudioClip> Vorbis(std::string name, const std::string& where, Bytes bytes,
                                   const AudioDecoder::Limits& limits) {
@@ -249,8 +251,8 @@ std::shared_ptr<AudioClip> Vorbis(std::string name, const std::string& where, By
         return nullptr;
     };
     if (bytes.size() > limits.fileBytes) {
-        return refuse(std::to_string(bytes.size()) + " bytes, more than the " + std::to_string(limits.fileBytes) +
-                      " a sound may have");
+        return refuse(std::to_string(bytes.size()) + " bytes, more than the " +
+                      std::to_string(limits.fileBytes) + " a sound may have");
     }
     MemoryStream stream{bytes, 0};
     const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
@@ -271,8 +273,8 @@ std::shared_ptr<AudioClip> Vorbis(std::string name, const std::string& where, By
     if (info == nullptr || info->channels < 1 || info->channels > kMaximumChannels || info->rate < 1 ||
         info->rate > (1L << 30)) {
         return refuse(info == nullptr ? std::string("not an Ogg Vorbis stream that can be decoded")
-                                      : std::to_string(info->channels) + " channels at " + std::to_string(info->rate) +
-                                            " Hz");
+                                      : std::to_string(info->channels) + " channels at " +
+                                            std::to_string(info->rate) + " Hz");
     }
     const int channels = info->channels;
     const int sampleRate = static_cast<int>(info->rate);
@@ -294,7 +296,8 @@ std::shared_ptr<AudioClip> Vorbis(std::string name, const std::string& where, By
         }
         const std::size_t count = static_cast<std::size_t>(got) / 2;
         if (samples.size() + count > limits.samples) {
-            return refuse("decodes to more than " + std::to_string(limits.samples) + " samples, the most a sound may have");
+            return refuse("decodes to more than " + std::to_string(limits.samples) +
+                          " samples, the most a sound may have");
         }
         const std::size_t before = samples.size();
         samples.resize(before + count);

@@ -23,7 +23,8 @@ bool IsSoundFile(const std::filesystem::path& path) {
 
 } // namespace
 
-std::vector<std::filesystem::path> AudioLibrary::SoundFiles(const std::string& folder, std::error_code& error) {
+std::vector<std::filesystem::path> AudioLibrary::SoundFiles(const std::string& folder,
+                                                            std::error_code& error) {
     std::vector<std::filesystem::path> files;
     std::filesystem::directory_iterator entries(folder, error);
     if (error) {

@@ -29,10 +29,9 @@ const std::filesystem::path kStereoTone =
 
 // A mutation of the tone that stb_vorbis, the decoder the game used before, answered by corrupting its heap
 // ("free(): invalid pointer" while opening it); kept as a seed of the sound decoders' fuzz target.
-const std::filesystem::path kMalformedVorbis = std::filesystem::path(__FILE__).parent_path().parent_path()
-                                                   .parent_path()
-                                                   .parent_path() /
-                                               "fuzz" / "seeds" / "sound_decoders" / "malformed_vorbis_header.ogg";
+const std::filesystem::path kMalformedVorbis =
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "fuzz" /
+    "seeds" / "sound_decoders" / "malformed_vorbis_header.ogg";
 
 void Put16(Bytes& out, unsigned value) {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
