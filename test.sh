@@ -8,7 +8,7 @@ kestrova_setup
 kestrova_build "$preset"
 ctest --preset "$preset" -j "$(nproc 2>/dev/null || echo 2)"
 # The game itself: the content's own checks, then the driving bot through every level of every pack on two
-# traffic seeds, each from a fresh save; it fails on a level not finished, gold paid that its bookings do not
+# traffic seeds, the second on the save the first left; it fails on a level not finished, gold paid that its bookings do not
 # add up to, or a save that does not hold what was paid.
 game="build/$preset/app/kestrova"
 "$game" --validate

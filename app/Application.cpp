@@ -17,6 +17,7 @@
 #include "app/AllowanceFit.h"
 #include "app/ContentLoader.h"
 #include "app/GameSession.h"
+#include "app/SaveWarningBanner.h"
 #include "core/Constants.h"
 #include "engine/media/AudioOutput.h"
 #include "engine/runtime/Engine.h"
@@ -144,6 +145,7 @@ int Application::Run(std::ostream& out) {
             return 2;
         }
         engine::Engine& engine = session.GetEngine();
+        SaveWarningBanner::Create();
         Autoplay* bot = nullptr;
         if (options_.autoplay) {
             engine::GameObject* object = engine::GameObject::Create("Autoplay");
@@ -215,6 +217,9 @@ int Application::Run(std::ostream& out) {
     }
     // The engine goes before the store it writes to.
     game.reset();
+    if (const int lost = SaveWarningBanner::ReportAtExit(*store, out); lost != 0) {
+        return status != 0 ? status : lost;
+    }
     if (options_.autoplay && status == 0) {
         // What was paid must be on disk once the game has gone, not only in memory: the store is closed and
         // opened again.
@@ -222,7 +227,8 @@ int Application::Run(std::ostream& out) {
         std::unique_ptr<engine::SqlitePreferencesStore> reopened =
             engine::SqlitePreferencesStore::Open(storePath);
         if (reopened == nullptr || reopened->GetInt(SaveScore::kMoney) != saved.money ||
-            reopened->GetString(SaveScore::kLevelSaveData) != saved.levels) {
+            Autoplay::PackProgress(reopened->GetString(SaveScore::kLevelSaveData)) !=
+                Autoplay::PackProgress(saved.levels)) {
             out << "autoplay failed: the reopened save store lacks the money or progress that were paid"
                 << std::endl;
             return 1;
@@ -293,16 +299,21 @@ int Application::VerifyRoutes(int seeds, std::ostream& out) {
         run.autoplay = true;
         run.headless = true;
         run.frames = 0;
+        // One save for every seed: the first run starts from a fresh one, each later run plays the whole
+        // plan again on the save the run before left, as a player replaying the game does.
         const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() /
-            ("kestrova-routes-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
+            std::filesystem::temp_directory_path() / ("kestrova-routes-" + std::to_string(::getpid()));
         std::error_code failed;
-        std::filesystem::remove_all(folder, failed);
+        if (seed == 1) {
+            std::filesystem::remove_all(folder, failed);
+        }
         run.dataFolder = folder.string();
         std::ostringstream report;
         Application game(run);
         const int result = game.Run(report);
-        std::filesystem::remove_all(folder, failed);
+        if (seed == seeds) {
+            std::filesystem::remove_all(folder, failed);
+        }
         out << "seed " << seed << ": " << (result == 0 ? "every level finished" : "FAILED");
         if (game.Restarts() > 0) {
             out << " (" << game.Restarts()

@@ -45,10 +45,11 @@ public:
     // bot's report goes to `out`, and the status is the bot's.
     int Run(std::ostream& out);
 
-    // Plays the plan once per seed 1..seeds, each from a fresh save, and prints per stop the slowest run's
-    // time, the allowance the content gives and the smallest time left over all runs (a negative one is an
-    // allowance no driver met). With fitAllowances, and every run finished, writes the fitted allowances
-    // into packs.json. Non-zero when any run failed or the file could not be written.
+    // Plays the plan once per seed 1..seeds, the first from a fresh save and each later one on the save the
+    // run before left, and prints per stop the slowest run's time, the allowance the content gives and the
+    // smallest time left over all runs (a negative one is an allowance no driver met). With fitAllowances, and
+    // every run finished, writes the fitted allowances into packs.json. Non-zero when any run failed or the
+    // file could not be written.
     int VerifyRoutes(int seeds, std::ostream& out);
 
     // The served stops of the last Run with autoplay.

@@ -534,10 +534,18 @@ void Autoplay::FinishLevel(LevelHandler& handler) {
     }
     const engine::PreferencesStore& store = engine::Engine::Current().Preferences();
     if (store.GetInt(std::string(SaveScore::kMoney)) != SaveScore::Instance().Money() ||
-        store.GetString(std::string(SaveScore::kLevelSaveData)) !=
-            GameManager::Instance().GetLevelPackSaveData()) {
+        PackProgress(store.GetString(std::string(SaveScore::kLevelSaveData))) !=
+            PackProgress(GameManager::Instance().GetLevelPackSaveData())) {
         Fail("the save store does not hold the money and progress that were paid");
     }
+}
+
+std::string_view Autoplay::PackProgress(std::string_view record) {
+    // The record opens with the selected pack and level; the game saves them only along with progress, so a
+    // replayed level that was not bettered leaves the stored ones behind, rightly.
+    const std::size_t first = record.find('#');
+    const std::size_t second = first == std::string_view::npos ? first : record.find('#', first + 1);
+    return second == std::string_view::npos ? std::string_view() : record.substr(second + 1);
 }
 
 bool Autoplay::NextPlanned(int& pack, int& level) const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/ContentSet.h"
@@ -78,6 +79,10 @@ public:
 
     // Sets it up; `content` and `out` must outlive it.
     void Configure(const ContentSet& content, AutoplayPlan plan, std::ostream& out);
+
+    // What the levels changed in a level-progress record: every pack's part, without the selected pack and
+    // level in front. Empty for a record without them.
+    static std::string_view PackProgress(std::string_view record);
 
     void OnActivated() override;
     void OnDeactivated() override;

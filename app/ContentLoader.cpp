@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/BusTemplate.h"
+#include "app/ContentFiles.h"
 #include "app/ContentValidator.h"
 #include "engine/math/Quaternion.h"
 #include "engine/media/Animation.h"
@@ -907,26 +908,28 @@ bool ContentLoader::LoadTexts(const std::map<std::string, std::string>& files,
 
 bool ContentLoader::LoadDirectory(const std::filesystem::path& directory) {
     std::map<std::string, std::string> files;
+    std::map<std::string, std::string> unreadable;
     for (const std::string& name : FileNames()) {
-        std::ifstream in(directory / name, std::ios::binary);
-        if (!in) {
+        std::string text;
+        if (std::optional<std::string> problem = ContentFiles::ReadText(directory / name, text)) {
+            unreadable[name] = std::move(*problem);
             continue;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        files[name] = text.str();
+        files[name] = std::move(text);
     }
+    // The clips the game will load, by the same rule; whether each decodes is the validation's matter.
     std::vector<std::string> clips;
     std::error_code failed;
-    for (const auto& entry : std::filesystem::directory_iterator(directory / "audio", failed)) {
-        if (entry.path().extension() == ".wav") {
-            clips.push_back(entry.path().stem().string());
-        }
+    for (const auto& file : engine::AudioLibrary::SoundFiles((directory / "audio").string(), failed)) {
+        clips.push_back(file.stem().string());
     }
     const bool read = LoadTexts(files, clips);
     for (ContentError& problem : problems_) {
         if (problem.what == "missing file") {
-            problem.what = "missing file: cannot read " + (directory / problem.file).string();
+            auto reason = unreadable.find(problem.file);
+            problem.what = reason != unreadable.end()
+                               ? reason->second
+                               : "missing file: cannot read " + (directory / problem.file).string();
         }
     }
     return read;
@@ -937,6 +940,8 @@ bool ContentLoader::LoadAndValidate(const std::filesystem::path& directory) {
         return false;
     }
     std::vector<ContentError> found = ContentValidator::Validate(content_);
+    std::vector<ContentError> clips = ContentFiles::CheckClips(directory / "audio");
+    found.insert(found.end(), clips.begin(), clips.end());
     problems_.insert(problems_.end(), found.begin(), found.end());
     validated_ = problems_.empty();
     return validated_;

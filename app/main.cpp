@@ -1,9 +1,11 @@
 /** @file main.cpp The kestrova executable: reads the command line and runs the application. */
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 #include "app/Application.h"
@@ -53,6 +55,36 @@ std::filesystem::path TrialFolder() {
     return std::filesystem::temp_directory_path() / ("kestrova-trial-" + std::to_string(::getpid()));
 }
 
+// A folder that is not there is made; a name that is empty, or names a file, or cannot be made, is refused
+// here: the game would otherwise run on a save that no later run finds. A folder that may not be written is
+// taken: the store plays on with the save in it and tells the player nothing new is saved.
+std::string DataFolderProblem(const std::string& folder) {
+    if (folder.empty()) {
+        return "the folder's name is empty";
+    }
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    std::error_code ignored;
+    if (std::filesystem::is_directory(folder, ignored)) {
+        return {};
+    }
+    if (std::filesystem::exists(folder, ignored)) {
+        return "\"" + folder + "\" is not a folder";
+    }
+    return "\"" + folder + "\" cannot be made" + (made ? ": " + made.message() : std::string());
+}
+
+// CLI11 would take "-1" or a number past 64 bits for an unsigned seed by wrapping it around.
+std::string SeedProblem(const std::string& text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) {
+        return "the seed must be a whole number from 0 to 18446744073709551615, not \"" + text + "\"";
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -69,9 +101,11 @@ int main(int argc, char** argv) {
     CLI::App cli{"Kestrova, a city-bus driving game"};
     cli.add_flag("--headless", headless, "Run without a window");
     cli.add_option("--data-dir", options.dataFolder,
-                   "Folder of the preferences store (default: the user's data folder)");
+                   "Folder of the preferences store (default: the user's data folder)")
+        ->check(CLI::Validator(DataFolderProblem, "FOLDER", "a usable folder"));
     cli.add_option("--content", options.contentFolder, "Folder of the game's content")->capture_default_str();
-    cli.add_option("--seed", options.seed, "Seed of the game's random numbers (the traffic)");
+    cli.add_option("--seed", options.seed, "Seed of the game's random numbers (the traffic)")
+        ->check(CLI::Validator(SeedProblem, "0..2^64-1", "a seed"));
     cli.add_option("--frames", options.frames, "Frames to run, 0 for no limit")
         ->check(AtLeast(0, "0 or more"));
     cli.add_flag("--quiet", quiet, "Log warnings and errors only");

@@ -243,7 +243,26 @@ void GameManager::SetLevelPackSaveData(std::string_view saveString) {
             index >= static_cast<int>(allLevelPacks.size())) {
             continue;
         }
-        allLevelPacks[static_cast<std::size_t>(index)]->SetSaveData(entry[1]);
+        LevelPack& pack = *allLevelPacks[static_cast<std::size_t>(index)];
+        pack.SetSaveData(entry[1]);
+        KeepPackPlayable(index, pack, pack.LevelCount() > 0 ? pack.LevelsOfThisPack()[0].Get() : nullptr);
+    }
+}
+
+void GameManager::KeepPackPlayable(int index, LevelPack& pack, Level* first) {
+    // The game never locks its first pack or the tutorial level at its start; a record that does was
+    // damaged or edited by hand, and obeying it would leave nothing to play.
+    if (index != 0) {
+        return;
+    }
+    if (first != nullptr && !first->Unlocked) {
+        first->Unlocked = true;
+        engine::Log::Warning(
+            "The level progress record locked the first level of the first pack; it stays unlocked");
+    }
+    if (!pack.Unlocked) {
+        pack.Unlocked = true;
+        engine::Log::Warning("The level progress record locked the first pack; it stays unlocked");
     }
 }
 

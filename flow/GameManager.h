@@ -96,5 +96,7 @@ public:
     bool pause = false;
 
 private:
+    // After a pack read its record: the first pack and its first level stay open whatever the record says.
+    static void KeepPackPlayable(int index, LevelPack& pack, Level* first);
     int sceneLoadedListener_ = 0;
 };

@@ -1,6 +1,10 @@
 /** @file SaveScore.cpp */
 #include "flow/SaveScore.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "core/ChangeMoneyEvent.h"
 #include "core/EventSystem.h"
 #include "core/SettingsEvent.h"
@@ -20,12 +24,34 @@ void SaveScore::OnActivated() {
 }
 
 void SaveScore::OnDeactivated() {
-    Tarnwick::Events::EventSystem::Instance().RemoveListener<Bus_UI::SettingsEvent>(this,
-                                                                                     &SaveScore::HandleSettingsEvent);
+    Tarnwick::Events::EventSystem::Instance().RemoveListener<Bus_UI::SettingsEvent>(
+        this, &SaveScore::HandleSettingsEvent);
+}
+
+int SaveScore::SaturatingAdd(int value, int amount) {
+    const std::int64_t sum = std::int64_t{value} + amount;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+bool SaveScore::HoldsProgress() {
+    const engine::PreferencesStore& store = Store();
+    for (std::string_view key : {kMoney, kLevelSaveData, kCustomizationSaveData, kMissionSaveData}) {
+        if (store.HasKey(key)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void SaveScore::Initialize() {
-    if (Store().HasKey(kAmountOfLogins)) {
+    const bool counted = Store().HasKey(kAmountOfLogins);
+    if (counted || HoldsProgress()) {
+        if (!counted) {
+            // A lost counter is no reason to lose the progress beside it: the count starts again.
+            engine::Log::Warning("The save has progress but no \"" + std::string(kAmountOfLogins) +
+                                 "\"; kept the save and counted the logins afresh");
+        }
         reset_variables();
         Load_Game();
         engine::Log::Info("Save Exist");
@@ -33,7 +59,7 @@ void SaveScore::Initialize() {
         engine::Log::Info("Creating Save");
         Reset_Save();
     }
-    SetAmountOfLogins(amountOfLogins + 1);
+    SetAmountOfLogins(SaturatingAdd(std::max(amountOfLogins, 0), 1));
 }
 
 void SaveScore::reset_variables() {
@@ -46,7 +72,14 @@ void SaveScore::reset_variables() {
 }
 
 void SaveScore::Reset_Save() {
-    Store().DeleteAll();
+    // Whatever other components stored goes too: a copy is kept first, and without one nothing is deleted.
+    std::string backup;
+    if (Store().KeepBackup(backup)) {
+        Store().DeleteAll();
+    } else {
+        engine::Log::Error(
+            "Starting a new save without deleting the old keys: no copy of them could be kept");
+    }
     reset_variables();
     SetSoundEffectsVolume(1);
     SetMusicVolume(1);
@@ -86,7 +119,8 @@ void SaveScore::SaveRecord(Record record, std::string_view key) {
 void SaveScore::LoadRecord(Record record, std::string_view key) {
     const RecordOwner& owner = recordOwners_[static_cast<std::size_t>(record)];
     if (owner.load) {
-        // Loading only reads: a record its owner cannot parse stays stored as it is until the owner next saves.
+        // Loading only reads: a record its owner cannot parse stays stored as it is until the owner next
+        // saves.
         owner.load(Store().GetString(key));
     }
 }

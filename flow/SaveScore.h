@@ -1,4 +1,5 @@
-/** @file SaveScore.h The player's money, settings, flags and progress records, written to the store as they change. */
+/** @file SaveScore.h The player's money, settings, flags and progress records, written to the store as they
+ * change. */
 #pragma once
 
 #include <array>
@@ -34,6 +35,9 @@ public:
     void Load_Game();
     void Reset_Save();
     void reset_variables();
+
+    // value + amount, held at the ends of int instead of wrapping: counters and balances saturate.
+    static int SaturatingAdd(int value, int amount);
 
     void SaveLevelData();
     void SaveCustomizationData();
@@ -93,6 +97,8 @@ public:
 
 private:
     static engine::PreferencesStore& Store();
+    // Whether the store holds gold or any progress record: a save, even when its login counter is gone.
+    static bool HoldsProgress();
     std::array<RecordOwner, 3> recordOwners_;
     void SaveRecord(Record record, std::string_view key);
     void LoadRecord(Record record, std::string_view key);

@@ -7,7 +7,7 @@ KESTROVA_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache clang-16 libclang-rt-16-dev
   libbullet-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev
   libpugixml-dev libsdl2-dev libsdl2-mixer-dev libstb-dev libepoxy-dev
-  libtweeny-dev libcli11-dev libtinygltf-dev fonts-dejavu-core
+  libtweeny-dev libcli11-dev libtinygltf-dev libvorbis-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri
 )
 

@@ -15,7 +15,7 @@ void SwitchPanelScriptMenu::SwitchPanel(TypeOfPanel type) {
 
 void SwitchPanelScriptMenu::onRVAdCreditedEvent(int /*amount*/) {
     SaveScore& save = SaveScore::Instance();
-    save.SetMoney(save.Money() + 1000);
+    save.SetMoney(SaveScore::SaturatingAdd(save.Money(), 1000));
 }
 
 } // namespace Bus_UI

@@ -1,8 +1,7 @@
 /** @file AudioDecoder.cpp */
 #include "engine/sound/AudioDecoder.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 #include "engine/runtime/Log.h"
@@ -185,45 +185,143 @@ private:
     Bytes bytes_;
 };
 
-std::shared_ptr<AudioClip> Wav(std::string name, const std::string& where, Bytes bytes) {
+std::shared_ptr<AudioClip> Wav(std::string name, const std::string& where, Bytes bytes,
+                               const AudioDecoder::Limits& limits) {
+    if (bytes.size() > limits.fileBytes) {
+        Log::Warning("Sound \"" + where + "\": " + std::to_string(bytes.size()) + " bytes, more than the " +
+                     std::to_string(limits.fileBytes) + " a sound may have");
+        return nullptr;
+    }
     Format format;
     std::optional<std::vector<std::int16_t>> samples = WavReader(where, bytes).Read(format);
     if (!samples) {
         return nullptr;
     }
+    if (samples->size() > limits.samples) {
+        Log::Warning("Sound \"" + where + "\": more than " + std::to_string(limits.samples) +
+                     " samples, the most a sound may have");
+        return nullptr;
+    }
     return AudioClip::FromSamples(std::move(name), format.channels, format.sampleRate, std::move(*samples));
 }
 
-std::shared_ptr<AudioClip> Vorbis(std::string name, const std::string& where, Bytes bytes) {
-    int channels = 0;
-    int sampleRate = 0;
-    short* decoded = nullptr;
-    const int frames = bytes.size() > static_cast<std::size_t>(INT32_MAX)
-                           ? -1
-                           : stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels,
-                                                      &sampleRate, &decoded);
-    // stb_vorbis hands over memory from malloc.
-    std::unique_ptr<short, decltype(&std::free)> owned(decoded, &std::free);
-    if (frames < 0 || decoded == nullptr) {
-        Log::Warning("Sound \"" + where + "\": not an Ogg Vorbis stream that can be decoded");
-        return nullptr;
+// libvorbisfile reads through these callbacks from the bytes in memory; it never sees a file of its own.
+struct MemoryStream {
+    Bytes bytes;
+    std::size_t at = 0;
+};
+
+std::size_t StreamRead(void* into, std::size_t size, std::size_t count, void* source) {
+    auto& stream = *static_cast<MemoryStream*>(source);
+    if (size == 0) {
+        return 0;
     }
-    if (channels < 1 || channels > kMaximumChannels || sampleRate < 1) {
-        Log::Warning("Sound \"" + where + "\": " + std::to_string(channels) + " channels at " +
-                     std::to_string(sampleRate) + " Hz");
-        return nullptr;
+    const std::size_t items = std::min(count, (stream.bytes.size() - stream.at) / size);
+    std::memcpy(into, stream.bytes.data() + stream.at, items * size);
+    stream.at += items * size;
+    return items;
+}
+
+int StreamSeek(void* source, ogg_int64_t offset, int whence) {
+    auto& stream = *static_cast<MemoryStream*>(source);
+    const auto size = static_cast<ogg_int64_t>(stream.bytes.size());
+    ogg_int64_t base = 0;
+    if (whence == SEEK_CUR) {
+        base = static_cast<ogg_int64_t>(stream.at);
+    } else if (whence == SEEK_END) {
+        base = size;
+    } else if (whence != SEEK_SET) {
+        return -1;
     }
-    const auto count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
-    std::vector<std::int16_t> samples(decoded, decoded + count);
+    if (offset < -base || offset > size - base) {
+        return -1;
+    }
+    stream.at = static_cast<std::size_t>(base + offset);
+    return 0;
+}
+
+long StreamTell(void* source) {
+    return static_cast<long>(static_cast<MemoryStream*>(source)->at);
+}
+
+std::shared_ptr<AudioClip> Vorbis(std::string name, const std::string& where, Bytes bytes,
+                                  const AudioDecoder::Limits& limits) {
+    auto refuse = [&where](const std::string& what) {
+        Log::Warning("Sound \"" + where + "\": " + what);
+        return nullptr;
+    };
+    if (bytes.size() > limits.fileBytes) {
+        return refuse(std::to_string(bytes.size()) + " bytes, more than the " +
+                      std::to_string(limits.fileBytes) + " a sound may have");
+    }
+    MemoryStream stream{bytes, 0};
+    const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
+    OggVorbis_File file;
+    if (ov_open_callbacks(&stream, &file, nullptr, 0, callbacks) != 0) {
+        return refuse("not an Ogg Vorbis stream that can be decoded");
+    }
+    struct Closer {
+        OggVorbis_File* file;
+        ~Closer() { ov_clear(file); }
+    } closer{&file};
+    // A chained file may change its channels or rate from one link to the next; a clip has one of each.
+    if (ov_streams(&file) != 1) {
+        return refuse("not an Ogg Vorbis stream that can be decoded: " + std::to_string(ov_streams(&file)) +
+                      " chained streams");
+    }
+    const vorbis_info* info = ov_info(&file, -1);
+    if (info == nullptr || info->channels < 1 || info->channels > kMaximumChannels || info->rate < 1 ||
+        info->rate > (1L << 30)) {
+        return refuse(info == nullptr ? std::string("not an Ogg Vorbis stream that can be decoded")
+                                      : std::to_string(info->channels) + " channels at " +
+                                            std::to_string(info->rate) + " Hz");
+    }
+    const int channels = info->channels;
+    const int sampleRate = static_cast<int>(info->rate);
+    std::vector<std::int16_t> samples;
+    std::vector<char> chunk(4096 * static_cast<std::size_t>(channels));
+    int section = 0;
+    for (;;) {
+        // Little-endian signed 16-bit, whatever the machine: the samples are copied as they come.
+        const long got = ov_read(&file, chunk.data(), static_cast<int>(chunk.size()), 0, 2, 1, &section);
+        if (got == 0) {
+            break;
+        }
+        if (got < 0 && got != OV_HOLE) {
+            return refuse("not an Ogg Vorbis stream that can be decoded: damaged at sample " +
+                          std::to_string(samples.size()));
+        }
+        if (got < 0) {
+            continue; // a gap in the pages: libvorbisfile goes on after it
+        }
+        const std::size_t count = static_cast<std::size_t>(got) / 2;
+        if (samples.size() + count > limits.samples) {
+            return refuse("decodes to more than " + std::to_string(limits.samples) +
+                          " samples, the most a sound may have");
+        }
+        const std::size_t before = samples.size();
+        samples.resize(before + count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto low = static_cast<unsigned char>(chunk[2 * i]);
+            const auto high = static_cast<unsigned char>(chunk[2 * i + 1]);
+            samples[before + i] = static_cast<std::int16_t>(low | high << 8);
+        }
+    }
+    // Whole frames only: a damaged last packet may stop part-way.
+    samples.resize(samples.size() - samples.size() % static_cast<std::size_t>(channels));
+    if (samples.empty()) {
+        return refuse("not an Ogg Vorbis stream that can be decoded: no samples");
+    }
     return AudioClip::FromSamples(std::move(name), channels, sampleRate, std::move(samples));
 }
 
-std::shared_ptr<AudioClip> Any(std::string name, const std::string& where, Bytes bytes) {
+std::shared_ptr<AudioClip> Any(std::string name, const std::string& where, Bytes bytes,
+                               const AudioDecoder::Limits& limits) {
     if (HasTag(bytes, 0, "RIFF")) {
-        return Wav(std::move(name), where, bytes);
+        return Wav(std::move(name), where, bytes, limits);
     }
     if (HasTag(bytes, 0, "OggS")) {
-        return Vorbis(std::move(name), where, bytes);
+        return Vorbis(std::move(name), where, bytes, limits);
     }
     Log::Warning("Sound \"" + where + "\": neither a WAV nor an Ogg file");
     return nullptr;
@@ -231,34 +329,56 @@ std::shared_ptr<AudioClip> Any(std::string name, const std::string& where, Bytes
 
 } // namespace
 
-std::shared_ptr<AudioClip> AudioDecoder::Decode(std::string name, std::span<const std::uint8_t> bytes) {
+std::shared_ptr<AudioClip> AudioDecoder::Decode(std::string name, std::span<const std::uint8_t> bytes,
+                                                const Limits& limits) {
     const std::string where = name;
-    return Any(std::move(name), where, bytes);
+    return Any(std::move(name), where, bytes, limits);
 }
 
-std::shared_ptr<AudioClip> AudioDecoder::DecodeWav(std::string name, std::span<const std::uint8_t> bytes) {
+std::shared_ptr<AudioClip> AudioDecoder::DecodeWav(std::string name, std::span<const std::uint8_t> bytes,
+                                                   const Limits& limits) {
     const std::string where = name;
-    return Wav(std::move(name), where, bytes);
+    return Wav(std::move(name), where, bytes, limits);
 }
 
-std::shared_ptr<AudioClip> AudioDecoder::DecodeVorbis(std::string name, std::span<const std::uint8_t> bytes) {
+std::shared_ptr<AudioClip> AudioDecoder::DecodeVorbis(std::string name, std::span<const std::uint8_t> bytes,
+                                                      const Limits& limits) {
     const std::string where = name;
-    return Vorbis(std::move(name), where, bytes);
+    return Vorbis(std::move(name), where, bytes, limits);
 }
 
-std::shared_ptr<AudioClip> AudioDecoder::LoadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+std::shared_ptr<AudioClip> AudioDecoder::LoadFile(const std::string& path, const Limits& limits) {
+    // Checked before it is opened: opening a FIFO waits for a writer that never comes, and a device or an
+    // endless file would be read until memory runs out.
+    std::ifstream file;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        Log::Warning("Sound \"" + path + "\" could not be read");
+        return nullptr;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        Log::Warning("Sound \"" + path + "\" could not be read: not a regular file");
+        return nullptr;
+    }
+    if (static_cast<std::uintmax_t>(status.st_size) > limits.fileBytes) {
+        Log::Warning("Sound \"" + path + "\": " + std::to_string(status.st_size) + " bytes, more than the " +
+                     std::to_string(limits.fileBytes) + " a sound may have");
+        return nullptr;
+    }
+    file.open(path, std::ios::binary);
     if (!file) {
         Log::Warning("Sound \"" + path + "\" could not be read");
         return nullptr;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                          std::istreambuf_iterator<char>());
+    // No more than the size seen: a file that grows meanwhile is cut there, and the decoder refuses it.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (file.bad()) {
         Log::Warning("Sound \"" + path + "\" could not be read");
         return nullptr;
     }
-    return Any(std::filesystem::path(path).stem().string(), path, bytes);
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    return Any(std::filesystem::path(path).stem().string(), path, bytes, limits);
 }
 
 } // namespace engine

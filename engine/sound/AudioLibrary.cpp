@@ -23,21 +23,31 @@ bool IsSoundFile(const std::filesystem::path& path) {
 
 } // namespace
 
-int AudioLibrary::LoadFolder(const std::string& folder) {
-    std::error_code error;
+std::vector<std::filesystem::path> AudioLibrary::SoundFiles(const std::string& folder,
+                                                            std::error_code& error) {
+    std::vector<std::filesystem::path> files;
     std::filesystem::directory_iterator entries(folder, error);
     if (error) {
-        Log::Warning("Sound folder \"" + folder + "\" could not be read (" + error.message() + ")");
-        return 0;
+        return files;
     }
-    std::vector<std::filesystem::path> files;
     for (const auto& entry : entries) {
-        if (entry.is_regular_file(error) && IsSoundFile(entry.path())) {
+        std::error_code ignored; // an entry that cannot be looked at is no regular file
+        if (entry.is_regular_file(ignored) && IsSoundFile(entry.path())) {
             files.push_back(entry.path());
         }
     }
     // Directory order is the file system's; name order makes the log and the replacements repeatable.
     std::sort(files.begin(), files.end());
+    return files;
+}
+
+int AudioLibrary::LoadFolder(const std::string& folder) {
+    std::error_code error;
+    const std::vector<std::filesystem::path> files = SoundFiles(folder, error);
+    if (error) {
+        Log::Warning("Sound folder \"" + folder + "\" could not be read (" + error.message() + ")");
+        return 0;
+    }
     int loaded = 0;
     for (const auto& file : files) {
         if (std::shared_ptr<AudioClip> clip = AudioDecoder::LoadFile(file.string())) {

@@ -3,11 +3,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iterator>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 #include <vector>
 
 #include "engine/runtime/Log.h"
@@ -44,19 +46,57 @@ constexpr int kLatestVersion = std::end(kSchemaSteps)[-1].version;
 // Companion files SQLite keeps beside a database; they belong to it and move with it.
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
-// Whether an error says the file is unusable, as opposed to the moment (locks, memory, a full disk).
+constexpr auto kRetryInterval = std::chrono::seconds(2);
+
+// Whether an error says the file itself is unusable (damaged, not a database, a layout this release does
+// not know). Everything else is the place it is in: a full disk, an I/O error, a read-only file or folder,
+// permissions, locks, memory; moving a good file aside for those would lose the player's progress.
 bool FileAtFault(int rc) {
     switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_ERROR: // SQL that fits this release's layout fails only on a file of another layout
+    case SQLITE_SCHEMA:
+    case SQLITE_MISMATCH:
+    case SQLITE_FORMAT:
+    case SQLITE_CONSTRAINT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DiskFull(const std::string& path) {
+    struct statvfs space {};
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    // Below 64 KiB SQLite cannot grow its log by a page and its index, whatever the file system says.
+    return ::statvfs(folder.c_str(), &space) == 0 &&
+           static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < 64ULL * 1024;
+}
+
+// What the player is told, after "Your progress cannot be saved: ".
+std::string InWords(int rc, const std::string& path) {
+    switch (rc & 0xff) {
     case SQLITE_FULL:
+        return "the disk is full";
     case SQLITE_READONLY:
     case SQLITE_PERM:
-        return false;
+    case SQLITE_AUTH:
+        return "the save file cannot be written (it is read-only)";
+    case SQLITE_CANTOPEN:
+        return "the save file cannot be opened for writing";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "another program is using the save file";
+    case SQLITE_NOMEM:
+        return "the computer is out of memory";
+    case SQLITE_IOERR:
+        return DiskFull(path) ? "the disk is full" : "the disk cannot be written (an I/O error)";
     default:
-        return true;
+        return "the save file cannot be written";
     }
 }
 
@@ -183,6 +223,13 @@ std::unique_ptr<SqlitePreferencesStore> SqlitePreferencesStore::Open(const std::
 
 std::unique_ptr<SqlitePreferencesStore> SqlitePreferencesStore::Open(const std::string& path,
                                                                      WalCheckpointer::Settings checkpoints) {
+    if (path.empty()) {
+        // SQLite would make a private temporary file of it, which no later run finds.
+        auto store = std::make_unique<SqlitePreferencesStore>(Token{}, path);
+        Log::Error("The preferences store has no path; preferences are kept in memory only for this run");
+        store->SetUnsaved("no save file was named");
+        return store;
+    }
     std::error_code ignored; // a folder that cannot be made shows up as the open failing
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) {
@@ -190,6 +237,7 @@ std::unique_ptr<SqlitePreferencesStore> SqlitePreferencesStore::Open(const std::
     }
 
     auto store = std::make_unique<SqlitePreferencesStore>(Token{}, path);
+    store->checkpoints_ = checkpoints;
     const std::vector<bool> companionsBefore = CompanionsPresent(path);
     std::optional<Failure> failure = store->Connect(checkpoints);
     if (!failure) {
@@ -202,6 +250,7 @@ std::unique_ptr<SqlitePreferencesStore> SqlitePreferencesStore::Open(const std::
         if (!move.moved) {
             Log::Error("Could not move the unusable preferences file \"" + path + "\" (" + failure->reason +
                        ") aside: " + move.backup + "; preferences are kept in memory only for this run");
+            store->SetUnsaved("the save file is damaged and cannot be replaced");
             return store;
         }
         Log::Warning("Preferences file \"" + path + "\" could not be used (" + failure->reason +
@@ -212,6 +261,23 @@ std::unique_ptr<SqlitePreferencesStore> SqlitePreferencesStore::Open(const std::
         }
         store->Disconnect();
     }
+    store->SetUnsaved(InWords(failure->code, path));
+    // A sound file that cannot be written here and now (a full disk, a read-only file or file system) is
+    // still the player's: the game plays on with everything it holds, and stores again when it can.
+    if (!failure->fileAtFault && Exists(path)) {
+        int version = 0;
+        RemoveCompanionsAddedSince(path, companionsBefore);
+        const bool read = !CheckFile(path, version, &store->cache_);
+        // The read-only reading may have made an empty log and its index beside the file, with the file's
+        // own read-only mode: left there, they would stand in the way of the next run that can write.
+        RemoveCompanionsAddedSince(path, companionsBefore);
+        if (read) {
+            Log::Error("Could not write the preferences store \"" + path + "\": " + failure->reason +
+                       "; playing on with what it holds, and storing changes again once it can be written");
+            return store;
+        }
+        store->cache_.DeleteAll();
+    }
     Log::Error("Could not open the preferences store \"" + path + "\": " + failure->reason +
                "; preferences are kept in memory only for this run");
     return store;
@@ -220,6 +286,15 @@ std::unique_ptr<SqlitePreferencesStore> SqlitePreferencesStore::Open(const std::
 SqlitePreferencesStore::SqlitePreferencesStore(Token, std::string path) : path_(std::move(path)) {}
 
 SqlitePreferencesStore::~SqlitePreferencesStore() {
+    if (HasUnstored() && !path_.empty()) {
+        if (connection_ == nullptr) {
+            Reconnect();
+        }
+        StoreUnstored();
+        if (HasUnstored()) {
+            Log::Error(UnstoredSummary());
+        }
+    }
     upsert_.reset();
     selectOne_.reset();
     deleteOne_.reset();
@@ -242,10 +317,14 @@ std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::Connect(W
                              nullptr);
     connection_.reset(raw);
     if (rc != SQLITE_OK) {
-        return Failure{raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), false};
+        return Failure{raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), false, rc};
     }
     sqlite3* db = connection_.get();
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // SQLite opens a file it may not write read-only without a word; every write would then fail.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        return Failure{"the file is read-only", false, SQLITE_READONLY};
+    }
 
     // Every commit is durable when it returns; checkpoints are the background thread's job alone.
     sqlite3_stmt* rawMode = nullptr;
@@ -254,12 +333,14 @@ std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::Connect(W
     if (rc == SQLITE_OK && (rc = sqlite3_step(rawMode)) == SQLITE_ROW) {
         // SQLite answers with the mode it ended up in; a file system without shared memory stays "delete".
         if (ColumnText(rawMode, 0) != "wal") {
-            return Failure{"the file system does not support write-ahead logging", false};
+            return Failure{"the file system does not support write-ahead logging", false, SQLITE_CANTOPEN};
         }
         rc = sqlite3_exec(db, "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
-        return Failure{sqlite3_errmsg(db), FileAtFault(rc)};
+        // The file passed its checks above: turning the log on fails for want of room for the -wal and -shm
+        // files, or of the right to make them, never because of the file.
+        return Failure{sqlite3_errmsg(db), false, rc};
     }
     journalMode.reset();
 
@@ -276,23 +357,69 @@ std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::Connect(W
     return std::nullopt;
 }
 
-std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::CheckFile(const std::string& path,
-                                                                                int& schemaVersion) {
+std::optional<SqlitePreferencesStore::Failure>
+SqlitePreferencesStore::CheckFile(const std::string& path, int& schemaVersion,
+                                  MemoryPreferencesStore* values) {
+    bool readOnly = false;
+    std::optional<Failure> failure = CheckFileOnce(path, schemaVersion, values, false, readOnly);
+    if (failure && !failure->fileAtFault && readOnly && !Exists(path + "-wal")) {
+        // A file that may not be written, in a folder or file system that may not be written either, leaves
+        // SQLite no place for the log's index. With no log beside it (the last close folded it in), the file
+        // alone is the whole store: it is read as it stands.
+        if (values != nullptr) {
+            values->DeleteAll();
+        }
+        if (!CheckFileOnce(path, schemaVersion, values, true, readOnly)) {
+            return std::nullopt;
+        }
+        if (values != nullptr) {
+            values->DeleteAll();
+        }
+    }
+    return failure;
+}
+
+std::optional<SqlitePreferencesStore::Failure>
+SqlitePreferencesStore::CheckFileOnce(const std::string& path, int& schemaVersion,
+                                      MemoryPreferencesStore* values, bool immutable, bool& readOnly) {
     sqlite3* rawConnection = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &rawConnection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = SQLITE_OK;
+    if (immutable) {
+        std::string uri = "file:";
+        for (char c : fs::absolute(path).string()) {
+            if (c == '?' || c == '#' || c == '%') {
+                char escaped[4];
+                std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+                uri += escaped;
+            } else {
+                uri += c;
+            }
+        }
+        uri += "?immutable=1";
+        rc = sqlite3_open_v2(uri.c_str(), &rawConnection,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    } else {
+        rc = sqlite3_open_v2(path.c_str(), &rawConnection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    }
     SqliteConnection connection(rawConnection);
     if (rc != SQLITE_OK) {
-        return Failure{rawConnection != nullptr ? sqlite3_errmsg(rawConnection) : sqlite3_errstr(rc), FileAtFault(rc)};
+        return Failure{rawConnection != nullptr ? sqlite3_errmsg(rawConnection) : sqlite3_errstr(rc),
+                       FileAtFault(rc), rc};
     }
     sqlite3* db = connection.get();
+    readOnly = sqlite3_db_readonly(db, "main") == 1;
     // A rejected file must be kept exactly as found, so this connection writes nothing: no checkpoint when
     // it closes, and exclusive locking from the first access on, which keeps SQLite's index of the log in
-    // heap memory instead of rebuilding the -shm file.
+    // heap memory instead of rebuilding the -shm file. A file opened read-only cannot take the write lock
+    // that exclusive locking asks for, and cannot be changed anyway.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        return Failure{sqlite3_errmsg(db), FileAtFault(rc)};
+    if (!readOnly) {
+        rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            return Failure{sqlite3_errmsg(db), FileAtFault(rc), rc};
+        }
     }
 
     sqlite3_stmt* raw = nullptr;
@@ -304,7 +431,7 @@ std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::CheckFile
         }
         return statement;
     };
-    auto error = [&] { return Failure{sqlite3_errmsg(db), FileAtFault(rc)}; };
+    auto error = [&] { return Failure{sqlite3_errmsg(db), FileAtFault(rc), rc}; };
 
     {
         // integrity_check rather than quick_check: it also proves the key index matches the rows, and
@@ -315,7 +442,7 @@ std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::CheckFile
         }
         std::string_view verdict = ColumnText(check.get(), 0);
         if (verdict != "ok") {
-            return Failure{"integrity check: " + std::string(verdict), true};
+            return Failure{"integrity check: " + std::string(verdict), true, SQLITE_CORRUPT};
         }
     }
     {
@@ -326,10 +453,15 @@ std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::CheckFile
         }
         if (sqlite3_column_int(tables.get(), 0) == 0) {
             if (sqlite3_column_int(tables.get(), 1) != 0) {
-                return Failure{"a database of something else: it has no schema version", true};
+                return Failure{"a database of something else: it has no schema version", true, SQLITE_ERROR};
             }
             schemaVersion = 0;
             return std::nullopt;
+        }
+    }
+    if (values != nullptr) {
+        if (std::optional<Failure> failure = LoadValuesFrom(db, path, *values)) {
+            return failure;
         }
     }
     SqliteStatement latest = query("SELECT max(version) FROM schema_version");
@@ -340,7 +472,7 @@ std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::CheckFile
     if (version > kLatestVersion) {
         return Failure{"schema version " + std::to_string(version) + " is newer than this release's " +
                            std::to_string(kLatestVersion),
-                       true};
+                       true, SQLITE_ERROR};
     }
     schemaVersion = static_cast<int>(version);
     return std::nullopt;
@@ -381,7 +513,7 @@ std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::Migrate(i
         rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
-        Failure failure{std::string("schema upgrade: ") + sqlite3_errmsg(db), FileAtFault(rc)};
+        Failure failure{std::string("schema upgrade: ") + sqlite3_errmsg(db), FileAtFault(rc), rc};
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return failure;
     }
@@ -407,14 +539,18 @@ std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::Prepare()
         int rc = sqlite3_prepare_v3(db, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
         entry.statement.reset(raw);
         if (rc != SQLITE_OK) {
-            return Failure{sqlite3_errmsg(db), FileAtFault(rc)};
+            return Failure{sqlite3_errmsg(db), FileAtFault(rc), rc};
         }
     }
     return std::nullopt;
 }
 
 std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::LoadValues() {
-    sqlite3* db = connection_.get();
+    return LoadValuesFrom(connection_.get(), path_, cache_);
+}
+
+std::optional<SqlitePreferencesStore::Failure>
+SqlitePreferencesStore::LoadValuesFrom(sqlite3* db, const std::string& path, MemoryPreferencesStore& cache) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM preferences", -1, &raw, nullptr);
     SqliteStatement all(raw);
@@ -426,17 +562,18 @@ std::optional<SqlitePreferencesStore::Failure> SqlitePreferencesStore::LoadValue
         if (kind == kKindInt && type == SQLITE_INTEGER) {
             sqlite3_int64 value = sqlite3_column_int64(raw, 2);
             if (value >= INT_MIN && value <= INT_MAX) {
-                cache_.SetInt(key, static_cast<int>(value));
+                cache.SetInt(key, static_cast<int>(value));
                 continue;
             }
         } else if (kind == kKindText && type == SQLITE_TEXT) {
-            cache_.SetString(key, ColumnText(raw, 2));
+            cache.SetString(key, ColumnText(raw, 2));
             continue;
         }
-        Log::Warning("Ignored preference " + Quoted(key) + " of \"" + path_ + "\": its stored value is not valid");
+        Log::Warning("Ignored preference " + Quoted(key) + " of \"" + path +
+                     "\": its stored value is not valid");
     }
     if (rc != SQLITE_DONE) {
-        return Failure{sqlite3_errmsg(db), FileAtFault(rc)};
+        return Failure{sqlite3_errmsg(db), FileAtFault(rc), rc};
     }
     return std::nullopt;
 }
@@ -451,40 +588,172 @@ void SqlitePreferencesStore::Disconnect() {
     cache_.DeleteAll();
 }
 
-std::optional<std::string> SqlitePreferencesStore::Step(sqlite3_stmt* statement) {
+int SqlitePreferencesStore::Step(sqlite3_stmt* statement, std::string& error) {
     int rc = sqlite3_step(statement);
-    std::optional<std::string> error;
     if (rc != SQLITE_DONE) {
         error = sqlite3_errmsg(connection_.get());
+        rc = sqlite3_errcode(connection_.get());
     }
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement); // the bound texts are the caller's, about to go away
-    if (error && sqlite3_get_autocommit(connection_.get()) == 0) {
+    if (rc != SQLITE_DONE && sqlite3_get_autocommit(connection_.get()) == 0) {
         // Some errors (a full disk, I/O) can leave the implicit transaction open; end it so the next write
         // is not silently folded into a transaction that never commits.
         sqlite3_exec(connection_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    return error;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-void SqlitePreferencesStore::ReloadKey(std::string_view key) {
-    sqlite3_stmt* select = selectOne_.get();
-    BindText(select, 1, key);
-    int rc = sqlite3_step(select);
-    if (rc == SQLITE_ROW) {
-        int kind = sqlite3_column_int(select, 0);
-        if (kind == kKindInt) {
-            cache_.SetInt(key, sqlite3_column_int(select, 1));
+int SqlitePreferencesStore::Apply(std::string_view key, const std::optional<Value>& value,
+                                  std::string& error) {
+    if (!value) {
+        BindText(deleteOne_.get(), 1, key);
+        return Step(deleteOne_.get(), error);
+    }
+    BindText(upsert_.get(), 1, key);
+    if (const int* number = std::get_if<int>(&*value)) {
+        sqlite3_bind_int(upsert_.get(), 2, kKindInt);
+        sqlite3_bind_int(upsert_.get(), 3, *number);
+    } else {
+        sqlite3_bind_int(upsert_.get(), 2, kKindText);
+        BindText(upsert_.get(), 3, std::get<std::string>(*value));
+    }
+    return Step(upsert_.get(), error);
+}
+
+void SqlitePreferencesStore::Write(std::string_view key, std::optional<Value> value) {
+    if (value) {
+        if (const int* number = std::get_if<int>(&*value)) {
+            cache_.SetInt(key, *number);
         } else {
-            cache_.SetString(key, ColumnText(select, 1));
+            cache_.SetString(key, std::get<std::string>(*value));
         }
-    } else if (rc == SQLITE_DONE) {
+    } else {
         cache_.DeleteKey(key);
     }
-    // On a read error too the cache keeps its value: the failed statement was rolled back, so it is
-    // still the one the file held.
-    sqlite3_reset(select);
-    sqlite3_clear_bindings(select);
+    if (connection_ == nullptr) {
+        Hold(key, std::move(value));
+        return;
+    }
+    if (HasUnstored()) {
+        StoreUnstored();
+    }
+    if (unstoredDeleteAll_) {
+        Hold(key, std::move(value)); // it must reach the file after the held deletion, never before
+        return;
+    }
+    std::string error;
+    const int rc = Apply(key, value, error);
+    if (rc != SQLITE_OK) {
+        Log::Error(std::string(value ? "Could not store preference " : "Could not delete preference ") +
+                   Quoted(key) + ": " + error);
+        Hold(key, std::move(value));
+        SetUnsaved(InWords(rc, path_));
+        return;
+    }
+    if (auto held = unstored_.find(key); held != unstored_.end()) {
+        unstored_.erase(held);
+    }
+    SetSaving();
+    if (checkpointer_ != nullptr) {
+        checkpointer_->NoteWrite();
+    }
+}
+
+void SqlitePreferencesStore::Hold(std::string_view key, std::optional<Value> value) {
+    const bool first = !HasUnstored();
+    auto found = unstored_.find(key);
+    if (found != unstored_.end()) {
+        found->second = std::move(value);
+    } else {
+        unstored_.emplace(std::string(key), std::move(value));
+    }
+    if (first) {
+        healthVersion_.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+bool SqlitePreferencesStore::StoreUnstored() {
+    if (connection_ == nullptr) {
+        return false;
+    }
+    std::string error;
+    if (unstoredDeleteAll_) {
+        const int rc = Step(deleteAll_.get(), error);
+        if (rc != SQLITE_OK) {
+            SetUnsaved(InWords(rc, path_));
+            return false;
+        }
+        unstoredDeleteAll_ = false;
+    }
+    int failed = SQLITE_OK;
+    for (auto it = unstored_.begin(); it != unstored_.end();) {
+        const int rc = Apply(it->first, it->second, error);
+        if (rc == SQLITE_OK) {
+            it = unstored_.erase(it);
+        } else {
+            failed = rc;
+            ++it;
+        }
+    }
+    if (checkpointer_ != nullptr) {
+        checkpointer_->NoteWrite();
+    }
+    if (failed != SQLITE_OK) {
+        SetUnsaved(InWords(failed, path_));
+        return false;
+    }
+    Log::Info("Stored every preference that could not be stored before in \"" + path_ + "\"");
+    SetSaving();
+    return true;
+}
+
+bool SqlitePreferencesStore::Reconnect() {
+    // The cache is what the game has been shown: it stays, and the file is brought up to it afterwards.
+    MemoryPreferencesStore kept = cache_;
+    cache_.DeleteAll();
+    const std::vector<bool> companionsBefore = CompanionsPresent(path_);
+    std::optional<Failure> failure = Connect(checkpoints_);
+    if (failure) {
+        Disconnect();
+        RemoveCompanionsAddedSince(path_, companionsBefore);
+    }
+    cache_ = std::move(kept);
+    return !failure;
+}
+
+void SqlitePreferencesStore::SetUnsaved(std::string reason) {
+    if (reason != unsavedReason_ || saving_) {
+        unsavedReason_ = std::move(reason);
+        saving_ = false;
+        healthVersion_.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+void SqlitePreferencesStore::SetSaving() {
+    if (connection_ != nullptr && !HasUnstored() && !saving_) {
+        saving_ = true;
+        unsavedReason_.clear();
+        healthVersion_.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+bool SqlitePreferencesStore::HasUnstored() const {
+    return unstoredDeleteAll_ || !unstored_.empty();
+}
+
+std::string SqlitePreferencesStore::UnstoredSummary() const {
+    std::string keys;
+    for (const auto& [key, value] : unstored_) {
+        keys += (keys.empty() ? "" : ", ") + Quoted(key);
+    }
+    if (unstoredDeleteAll_) {
+        keys += keys.empty() ? "the deletion of every preference" : " and the deletion of every preference";
+    }
+    return "Could not store, and so lost, " +
+           std::to_string(unstored_.size() + (unstoredDeleteAll_ ? 1 : 0)) +
+           (unstored_.size() + (unstoredDeleteAll_ ? 1 : 0) == 1 ? " change" : " changes") + " in \"" +
+           path_ + "\" (" + unsavedReason_ + "): " + keys;
 }
 
 bool SqlitePreferencesStore::HasKey(std::string_view key) const {
@@ -504,82 +773,126 @@ std::string SqlitePreferencesStore::GetString(std::string_view key, std::string_
 
 void SqlitePreferencesStore::SetInt(std::string_view key, int value) {
     std::lock_guard lock(mutex_);
-    if (connection_ == nullptr) {
-        cache_.SetInt(key, value);
-        return;
-    }
-    BindText(upsert_.get(), 1, key);
-    sqlite3_bind_int(upsert_.get(), 2, kKindInt);
-    sqlite3_bind_int(upsert_.get(), 3, value);
-    if (std::optional<std::string> error = Step(upsert_.get())) {
-        Log::Error("Could not store preference " + Quoted(key) + ": " + *error);
-        ReloadKey(key);
-        return;
-    }
-    cache_.SetInt(key, value);
-    if (checkpointer_ != nullptr) {
-        checkpointer_->NoteWrite();
-    }
+    Write(key, Value(value));
 }
 
 void SqlitePreferencesStore::SetString(std::string_view key, std::string_view value) {
     std::lock_guard lock(mutex_);
-    if (connection_ == nullptr) {
-        cache_.SetString(key, value);
-        return;
-    }
-    BindText(upsert_.get(), 1, key);
-    sqlite3_bind_int(upsert_.get(), 2, kKindText);
-    BindText(upsert_.get(), 3, value);
-    if (std::optional<std::string> error = Step(upsert_.get())) {
-        Log::Error("Could not store preference " + Quoted(key) + ": " + *error);
-        ReloadKey(key);
-        return;
-    }
-    cache_.SetString(key, value);
-    if (checkpointer_ != nullptr) {
-        checkpointer_->NoteWrite();
-    }
+    Write(key, Value(std::string(value)));
 }
 
 void SqlitePreferencesStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
-    if (connection_ == nullptr) {
-        cache_.DeleteKey(key);
-        return;
-    }
-    BindText(deleteOne_.get(), 1, key);
-    if (std::optional<std::string> error = Step(deleteOne_.get())) {
-        Log::Error("Could not delete preference " + Quoted(key) + ": " + *error);
-        ReloadKey(key);
-        return;
-    }
-    cache_.DeleteKey(key);
-    if (checkpointer_ != nullptr) {
-        checkpointer_->NoteWrite();
-    }
+    Write(key, std::nullopt);
 }
 
 void SqlitePreferencesStore::DeleteAll() {
     std::lock_guard lock(mutex_);
-    if (connection_ == nullptr) {
-        cache_.DeleteAll();
-        return;
-    }
-    if (std::optional<std::string> error = Step(deleteAll_.get())) {
-        Log::Error("Could not delete all preferences: " + *error);
-        // The rolled-back statement left the file as it was; re-read it all the same, in case it did not.
-        MemoryPreferencesStore before = std::move(cache_);
-        cache_ = MemoryPreferencesStore();
-        if (LoadValues()) {
-            cache_ = std::move(before);
-        }
-        return;
-    }
     cache_.DeleteAll();
-    if (checkpointer_ != nullptr) {
-        checkpointer_->NoteWrite();
+    unstored_.clear();
+    if (connection_ != nullptr) {
+        std::string error;
+        const int rc = Step(deleteAll_.get(), error);
+        if (rc == SQLITE_OK) {
+            unstoredDeleteAll_ = false;
+            SetSaving();
+            if (checkpointer_ != nullptr) {
+                checkpointer_->NoteWrite();
+            }
+            return;
+        }
+        Log::Error("Could not delete all preferences: " + error);
+        SetUnsaved(InWords(rc, path_));
     }
+    const bool first = !HasUnstored();
+    unstoredDeleteAll_ = true;
+    if (first) {
+        healthVersion_.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+PreferencesStore::Health SqlitePreferencesStore::CurrentHealth() const {
+    std::lock_guard lock(mutex_);
+    Health health;
+    health.saving = saving_ && connection_ != nullptr && !HasUnstored();
+    health.reason = health.saving ? std::string() : unsavedReason_;
+    health.unstored = unstored_.size() + (unstoredDeleteAll_ ? 1 : 0);
+    return health;
+}
+
+void SqlitePreferencesStore::RetryUnstored() {
+    std::lock_guard lock(mutex_);
+    if (path_.empty() || (connection_ != nullptr && !HasUnstored())) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextRetry_) {
+        return;
+    }
+    nextRetry_ = now + kRetryInterval;
+    RetryNowLocked();
+}
+
+bool SqlitePreferencesStore::StoreUnstoredNow() {
+    std::lock_guard lock(mutex_);
+    if (path_.empty()) {
+        return !HasUnstored();
+    }
+    return RetryNowLocked();
+}
+
+bool SqlitePreferencesStore::RetryNowLocked() {
+    if (connection_ == nullptr) {
+        if (!Reconnect()) {
+            return false;
+        }
+        Log::Info("The preferences store \"" + path_ + "\" can be written again");
+    }
+    if (!HasUnstored()) {
+        SetSaving();
+        return true;
+    }
+    return StoreUnstored();
+}
+
+bool SqlitePreferencesStore::KeepBackup(std::string& where) {
+    std::lock_guard lock(mutex_);
+    where.clear();
+    if (cache_.Size() == 0 && !HasUnstored()) {
+        return true; // nothing to lose
+    }
+    if (connection_ == nullptr) {
+        Log::Error("Could not keep a copy of the preferences \"" + path_ + "\": " +
+                   (unsavedReason_.empty() ? std::string("the file cannot be written") : unsavedReason_));
+        return false;
+    }
+    const std::string base = path_ + ".backup-" + UtcStamp();
+    std::string target = base;
+    for (int n = 2; Exists(target); ++n) {
+        target = base + "-" + std::to_string(n);
+    }
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(connection_.get(), "VACUUM INTO ?1", -1, &raw, nullptr);
+    SqliteStatement statement(raw);
+    if (rc == SQLITE_OK) {
+        BindText(raw, 1, target);
+        rc = sqlite3_step(raw);
+    }
+    if (rc != SQLITE_DONE) {
+        Log::Error("Could not keep a copy of the preferences \"" + path_ + "\" as \"" + target +
+                   "\": " + sqlite3_errmsg(connection_.get()));
+        std::error_code ignored;
+        fs::remove(target, ignored);
+        return false;
+    }
+    Log::Info("Kept a copy of the preferences \"" + path_ + "\" as \"" + target + "\"");
+    where = target;
+    return true;
+}
+
+std::string SqlitePreferencesStore::UnstoredReport() const {
+    std::lock_guard lock(mutex_);
+    return HasUnstored() ? UnstoredSummary() : std::string();
 }
 
 std::uint64_t SqlitePreferencesStore::CheckpointCount() const {

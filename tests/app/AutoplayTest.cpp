@@ -83,4 +83,28 @@ TEST_F(AutoplayTest, ALevelNotYetUnlockedIsRefusedWithAReason) {
     EXPECT_EQ(store.GetInt(SaveScore::kMoney), 0);
 }
 
+TEST_F(AutoplayTest, ASecondRunOnTheSameSaveReplaysALevelAndChecksOnlyWhatItChanged) {
+    kestrova::AutoplayPlan plan;
+    plan.pack = 0;
+    plan.level = 0;
+    ASSERT_EQ(Play(plan), 0) << report.str();
+    // The save a run through the whole pack leaves: its last level selected, which a replay of the first
+    // one, not bettered, does not store again.
+    std::string record = store.GetString(SaveScore::kLevelSaveData);
+    ASSERT_EQ(record.rfind("0#0#", 0), 0u) << record;
+    record.replace(0, 4, "0#4#");
+    store.SetString(SaveScore::kLevelSaveData, record);
+    const int money = store.GetInt(SaveScore::kMoney);
+
+    session.reset();
+    session = std::make_unique<kestrova::GameSession>();
+    report.str("");
+    ASSERT_EQ(Play(plan), 0) << report.str();
+    EXPECT_EQ(kestrova::Autoplay::PackProgress(store.GetString(SaveScore::kLevelSaveData)),
+              kestrova::Autoplay::PackProgress(record));
+    EXPECT_GT(store.GetInt(SaveScore::kMoney), money) << "the replay is paid all the same";
+    EXPECT_EQ(kestrova::Autoplay::PackProgress("0#4#0:1|0=1_1_5"), "0:1|0=1_1_5");
+    EXPECT_EQ(kestrova::Autoplay::PackProgress("damaged"), "");
+}
+
 } // namespace

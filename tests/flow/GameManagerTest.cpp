@@ -145,4 +145,35 @@ TEST_F(LevelProgressRecord, ReadsWhatItCanAndLeavesTheRest) {
     }
 }
 
+TEST_F(LevelProgressRecord, ADamagedRecordNeverLocksTheFirstPackOrItsFirstLevel) {
+    MakePacks(2, 2);
+    GameManager& manager = GameManager::Instance();
+    struct Row {
+        const char* input;
+        int warnings;
+        bool secondPackFirstLevel; // another pack's lock is the record's to keep
+    };
+    const Row rows[] = {
+        {"0#0#0:1|0=a_b_c", 1, true},                      // a level that does not parse reads as locked
+        {"0#0#0:0|0=0_0_0|1=1_0_0#1:1|0=0_1_9", 2, false}, // the first pack and its first level locked
+        {"0#0#0:1|0=1_0_0|1=0_0_0", 0, true},              // the game's own record: nothing to mend
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.input);
+        for (int pack = 0; pack < 2; ++pack) {
+            LevelAt(pack, 0)->Unlocked = true;
+            manager.AllLevelPacks()[static_cast<std::size_t>(pack)]->Unlocked = true;
+        }
+        log.Clear();
+        manager.SetLevelPackSaveData(row.input);
+        EXPECT_TRUE(LevelAt(0, 0)->Unlocked);
+        EXPECT_TRUE(manager.AllLevelPacks()[0]->Unlocked);
+        EXPECT_EQ(LevelAt(1, 0)->Unlocked, row.secondPackFirstLevel);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, "The level progress record locked the first"),
+                  row.warnings);
+    }
+    // What the record says of the other levels still holds.
+    EXPECT_FALSE(LevelAt(0, 1)->Unlocked);
+}
+
 } // namespace

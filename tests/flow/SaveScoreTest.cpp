@@ -9,6 +9,7 @@
 #include "core/SettingsEvent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/store/PreferencesStore.h"
 #include "flow/SaveScore.h"
 #include "tests/support/EngineTest.h"
 
@@ -169,6 +170,72 @@ TEST_F(SaveStore, ARecordWithoutAnOwnerIsLeftAsStored) {
     Preferences().SetString("MissionSaveData", "kept exactly");
     SaveScore::Instance().Initialize();
     EXPECT_EQ(Preferences().GetString("MissionSaveData"), "kept exactly");
+}
+
+TEST_F(SaveStore, ASaveWithProgressButNoLoginCounterIsKeptAndCountedAfresh) {
+    engine::MemoryPreferencesStore& store = Preferences();
+    store.SetInt("Money", 4200);
+    store.SetString("LevelSaveData", "0#1#0:1|0=1_1_350|1=1_0_0");
+    store.SetString("DeviceName", "kept by another component");
+    std::string loaded;
+    SaveScore& save = SaveScore::Instance();
+    save.SetRecordOwner(SaveScore::Record::LevelPacks, {[] { return std::string("a fresh record"); },
+                                                        [&](std::string_view r) { loaded = r; }});
+    save.Initialize();
+
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "Creating Save"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "no \"AmountOfLogins\""), 1);
+    EXPECT_EQ(save.Money(), 4200);
+    EXPECT_EQ(loaded, "0#1#0:1|0=1_1_350|1=1_0_0");
+    EXPECT_EQ(store.GetString("LevelSaveData"), "0#1#0:1|0=1_1_350|1=1_0_0");
+    EXPECT_EQ(store.GetString("DeviceName"), "kept by another component");
+    EXPECT_EQ(store.GetInt("AmountOfLogins"), 1);
+}
+
+TEST_F(SaveStore, TheLoginCounterStopsAtItsMaximum) {
+    const int rows[][2] = {{2147483646, 2147483647}, {2147483647, 2147483647}, {-5, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row[0]);
+        Preferences().SetInt("AmountOfLogins", row[0]);
+        SaveScore& save = NextRun();
+        save.Initialize();
+        EXPECT_EQ(save.AmountOfLogins(), row[1]);
+        EXPECT_EQ(Preferences().GetInt("AmountOfLogins"), row[1]);
+    }
+    EXPECT_EQ(SaveScore::SaturatingAdd(2147483000, 1000), 2147483647);
+    EXPECT_EQ(SaveScore::SaturatingAdd(-2147483000, -1000), -2147483647 - 1);
+}
+
+// A store that cannot keep a copy of itself, as one on a full disk.
+class NoBackupStore final : public engine::PreferencesStore {
+public:
+    bool HasKey(std::string_view key) const override { return inner.HasKey(key); }
+    int GetInt(std::string_view key, int value = 0) const override { return inner.GetInt(key, value); }
+    std::string GetString(std::string_view key, std::string_view value = "") const override {
+        return inner.GetString(key, value);
+    }
+    void SetInt(std::string_view key, int value) override { inner.SetInt(key, value); }
+    void SetString(std::string_view key, std::string_view value) override { inner.SetString(key, value); }
+    void DeleteKey(std::string_view key) override { inner.DeleteKey(key); }
+    void DeleteAll() override { inner.DeleteAll(); }
+    bool KeepBackup(std::string& where) override {
+        where.clear();
+        return false;
+    }
+    engine::MemoryPreferencesStore inner;
+};
+
+TEST_F(SaveStore, ANewSaveDeletesNoKeyOfWhichNoCopyCouldBeKept) {
+    NoBackupStore store;
+    store.SetString("DeviceName", "kept by another component");
+    GetEngine().SetPreferences(&store);
+    SaveScore& save = SaveScore::Instance();
+    save.Initialize();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Creating Save"));
+    EXPECT_EQ(store.GetString("DeviceName"), "kept by another component");
+    EXPECT_EQ(store.GetInt("AmountOfLogins"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "without deleting the old keys"), 1);
+    GetEngine().SetPreferences(&Preferences());
 }
 
 } // namespace

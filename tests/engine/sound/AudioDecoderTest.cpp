@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "engine/sound/AudioDecoder.h"
@@ -25,6 +26,12 @@ using Bytes = std::vector<std::uint8_t>;
 // scale on the left and a 660 Hz one on the right.
 const std::filesystem::path kStereoTone =
     std::filesystem::path(__FILE__).parent_path() / "data" / "stereo_tone.ogg";
+
+// A mutation of the tone that stb_vorbis, the decoder the game used before, answered by corrupting its heap
+// ("free(): invalid pointer" while opening it); kept as a seed of the sound decoders' fuzz target.
+const std::filesystem::path kMalformedVorbis =
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "fuzz" /
+    "seeds" / "sound_decoders" / "malformed_vorbis_header.ogg";
 
 void Put16(Bytes& out, unsigned value) {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
@@ -260,6 +267,53 @@ TEST_F(AudioDecoderTest, ABrokenOggIsRefusedWithAWarning) {
         EXPECT_EQ(AudioDecoder::Decode("broken.ogg", bytes), nullptr);
         EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Sound \"broken.ogg\": not an Ogg Vorbis stream"), 1);
     }
+}
+
+TEST_F(AudioDecoderTest, AMalformedOggThatCorruptedMemoryBeforeIsRefusedOrDecodedSafely) {
+    const Bytes file = ReadFile(kMalformedVorbis);
+    ASSERT_FALSE(file.empty()) << kMalformedVorbis;
+    std::shared_ptr<AudioClip> clip = AudioDecoder::Decode("malformed.ogg", file);
+    if (clip == nullptr) {
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Sound \"malformed.ogg\""), 1);
+    } else {
+        EXPECT_EQ(clip->Channels(), 2);
+        EXPECT_EQ(clip->Samples().size() % 2, 0u);
+    }
+}
+
+TEST_F(AudioDecoderTest, SoundsPastTheLimitsAreRefusedBeforeTheyFillMemory) {
+    const Bytes tone = ReadFile(kStereoTone);
+    const Bytes wav = Riff({Format(1, 1, 22050, 16), Chunk("data", Samples16({1, 2, 3, 4, 5, 6}))});
+    struct Row {
+        const char* name;
+        const Bytes& file;
+        AudioDecoder::Limits limits;
+        const char* warning;
+    };
+    const Row rows[] = {
+        {"an Ogg file too big", tone, {100, 1u << 20}, "bytes, more than the 100 a sound may have"},
+        {"an Ogg file that decodes to too much", tone, {1u << 20, 1000}, "more than 1000 samples"},
+        {"a WAV file too big", wav, {20, 1u << 20}, "bytes, more than the 20 a sound may have"},
+        {"a WAV file with too many samples", wav, {1u << 20, 5}, "more than 5 samples"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        log.Clear();
+        EXPECT_EQ(AudioDecoder::Decode("big", row.file, row.limits), nullptr);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, row.warning), 1);
+    }
+    // Within them both decode.
+    EXPECT_NE(AudioDecoder::Decode("tone", tone, {tone.size(), 22050}), nullptr);
+    EXPECT_NE(AudioDecoder::Decode("wav", wav, {wav.size(), 6}), nullptr);
+}
+
+TEST_F(AudioDecoderTest, AFifoOrAFolderNamedLikeASoundIsRefusedNotWaitedOn) {
+    engine::test::TempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.File("pipe.wav").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder.File("dir.ogg"));
+    EXPECT_EQ(AudioDecoder::LoadFile(folder.File("pipe.wav")), nullptr);
+    EXPECT_EQ(AudioDecoder::LoadFile(folder.File("dir.ogg")), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "not a regular file"), 2);
 }
 
 TEST_F(AudioDecoderTest, AFolderLoadsItsSoundFilesByNameAndLeavesOutWhatDoesNotDecode) {

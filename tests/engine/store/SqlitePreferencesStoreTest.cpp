@@ -1,4 +1,5 @@
-/** @file SqlitePreferencesStoreTest.cpp The disk store: files it leaves, damaged files, failed writes, checkpoints. */
+/** @file SqlitePreferencesStoreTest.cpp The disk store: files it leaves, damaged files, failed writes,
+ * checkpoints. */
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/store/SqlitePreferencesStore.h"
 #include "tests/engine/services/ScopedEnv.h"
+#include "tests/support/FaultyDisk.h"
 #include "tests/support/TempFolder.h"
 
 namespace engine {
@@ -236,12 +238,12 @@ TEST_F(SqlitePreferencesStoreTest, AStoreThatCannotBeMadeKeepsValuesInMemoryAndS
     EXPECT_EQ(log_.Count(LogLevel::Error), 1); // said once, not on every write
 }
 
-TEST_F(SqlitePreferencesStoreTest, AFailedWriteIsLoggedAndReadsKeepWhatTheFileHolds) {
+TEST_F(SqlitePreferencesStoreTest, AFailedWriteIsLoggedOnceAndReadsKeepWhatWasSetWhileTheFileKeepsItsOwn) {
     auto store = SqlitePreferencesStore::Open(path_);
     store->SetInt("locked", 1);
     store->SetString("locked text", "old");
     {
-        // A trigger makes the file refuse some writes the way a full disk or an I/O error would.
+        // A trigger makes the file refuse some writes for good.
         RawDatabase raw(path_);
         raw.Exec("CREATE TRIGGER refuse_insert BEFORE INSERT ON preferences WHEN NEW.key LIKE 'locked%'"
                  " BEGIN SELECT RAISE(ABORT, 'disk says no'); END;"
@@ -252,27 +254,165 @@ TEST_F(SqlitePreferencesStoreTest, AFailedWriteIsLoggedAndReadsKeepWhatTheFileHo
     store->SetInt("locked", 2);
     store->SetString("locked text", "new");
     store->SetInt("locked new", 5);
+    store->SetInt("free", 6);
     store->DeleteKey("locked");
-    store->DeleteAll();
-    store->SetInt("free", 7);
 
     EXPECT_EQ(log_.Lines(LogLevel::Error), (std::vector<std::string>{
                                                "Could not store preference \"locked\": disk says no",
                                                "Could not store preference \"locked text\": disk says no",
                                                "Could not store preference \"locked new\": disk says no",
                                                "Could not delete preference \"locked\": disk says no",
-                                               "Could not delete all preferences: disk says no",
                                            }));
-    auto check = [](const PreferencesStore& s) {
-        EXPECT_EQ(s.GetInt("locked"), 1);
-        EXPECT_EQ(s.GetString("locked text"), "old");
-        EXPECT_FALSE(s.HasKey("locked new"));
-        EXPECT_EQ(s.GetInt("free"), 7);
+    // The game goes on with what it set; the player is told that it is not saved.
+    EXPECT_FALSE(store->HasKey("locked"));
+    EXPECT_EQ(store->GetString("locked text"), "new");
+    EXPECT_EQ(store->GetInt("locked new"), 5);
+    EXPECT_EQ(store->GetInt("free"), 6);
+    PreferencesStore::Health health = store->CurrentHealth();
+    EXPECT_FALSE(health.saving);
+    EXPECT_EQ(health.unstored, 3u);
+    EXPECT_EQ(health.reason, "the save file cannot be written");
+    EXPECT_FALSE(store->StoreUnstoredNow());
+
+    // A held deletion of every key keeps later writes behind it, so none is lost to it.
+    store->DeleteAll();
+    store->SetInt("after", 7);
+    EXPECT_FALSE(store->HasKey("free"));
+    EXPECT_EQ(store->GetInt("after"), 7);
+
+    store.reset();
+    EXPECT_EQ(log_.Count(LogLevel::Error, "Could not store, and so lost, 2 changes"), 1);
+    store = SqlitePreferencesStore::Open(path_);
+    EXPECT_EQ(store->GetInt("locked"), 1);
+    EXPECT_EQ(store->GetString("locked text"), "old");
+    EXPECT_FALSE(store->HasKey("locked new"));
+    EXPECT_EQ(store->GetInt("free"), 6) << "stored before the deletion that could not be";
+    EXPECT_FALSE(store->HasKey("after"));
+}
+
+TEST_F(SqlitePreferencesStoreTest, ABackupIsAConsistentCopyWithTheLogFoldedIn) {
+    auto store = SqlitePreferencesStore::Open(path_);
+    std::string where;
+    EXPECT_TRUE(store->KeepBackup(where));
+    EXPECT_EQ(where, "") << "an empty store has nothing to keep";
+    store->SetInt("Money", 900);
+    store->SetString("LevelSaveData", "0#0#0:1|0=1_1_10");
+    ASSERT_TRUE(store->KeepBackup(where));
+    EXPECT_NE(where.find(path_ + ".backup-"), std::string::npos) << where;
+    store->DeleteAll();
+    auto copy = SqlitePreferencesStore::Open(where);
+    EXPECT_EQ(copy->GetInt("Money"), 900);
+    EXPECT_EQ(copy->GetString("LevelSaveData"), "0#0#0:1|0=1_1_10");
+    EXPECT_EQ(log_.Count(LogLevel::Info, "Kept a copy of the preferences"), 1);
+}
+
+// A save with progress in it, on a disk that fails in one way or another.
+class FaultySaveTest : public SqlitePreferencesStoreTest {
+protected:
+    void SetUp() override {
+        SqlitePreferencesStoreTest::SetUp();
+        auto store = SqlitePreferencesStore::Open(path_);
+        store->SetInt("Money", 1200);
+        store->SetString("LevelSaveData", "0#1#0:1|0=1_1_350|1=1_0_0");
+    }
+    std::vector<std::string> Backups() const {
+        std::vector<std::string> found;
+        for (const std::string& name : FolderEntries(folder_.Path())) {
+            if (name.find(".corrupt-") != std::string::npos) {
+                found.push_back(name);
+            }
+        }
+        return found;
+    }
+    test::FaultyDisk disk;
+};
+
+TEST_F(FaultySaveTest, AGoodFileThatCannotBeWrittenAtOpenIsPlayedOnNeverMovedAside) {
+    struct Case {
+        const char* name;
+        bool full;
+        bool readOnly;
+        const char* reason;
     };
-    check(*store);
+    const Case cases[] = {
+        {"a full disk", true, false, "the disk "},
+        {"a read-only file", false, true, "the save file cannot be written (it is read-only)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.Clear();
+        disk.SetFull(c.full);
+        disk.SetReadOnly(c.readOnly);
+        auto store = SqlitePreferencesStore::Open(path_);
+
+        EXPECT_EQ(Backups(), std::vector<std::string>{}) << "a sound file is never renamed as damaged";
+        EXPECT_EQ(store->GetInt("Money"), 1200);
+        EXPECT_EQ(store->GetString("LevelSaveData"), "0#1#0:1|0=1_1_350|1=1_0_0");
+        PreferencesStore::Health health = store->CurrentHealth();
+        EXPECT_FALSE(health.saving);
+        EXPECT_NE(health.reason.find(c.reason), std::string::npos) << health.reason;
+        EXPECT_EQ(log_.Count(LogLevel::Error, "playing on with what it holds"), 1);
+
+        // Gold earned meanwhile is kept, and stored once the file can be written again.
+        store->SetInt("Money", 1500);
+        EXPECT_EQ(store->GetInt("Money"), 1500);
+        EXPECT_FALSE(store->StoreUnstoredNow());
+        disk.SetFull(false);
+        disk.SetReadOnly(false);
+        EXPECT_TRUE(store->StoreUnstoredNow());
+        EXPECT_TRUE(store->CurrentHealth().saving);
+        store->SetInt("Money", 1200);
+        store.reset();
+        RawDatabase raw(path_);
+        EXPECT_EQ(raw.Text("SELECT value FROM preferences WHERE key = 'Money'"), "1200");
+    }
+}
+
+TEST_F(FaultySaveTest, ADiskThatFillsDuringPlayLosesNothingShownAndStoresItWhenRoomComesBack) {
+    auto store = SqlitePreferencesStore::Open(path_);
+    ASSERT_TRUE(store->CurrentHealth().saving);
+    const std::uint64_t before = store->HealthVersion();
+    disk.SetFull(true);
+    store->SetInt("Money", 1300);
+    store->SetInt("Money", 1400);
+    store->SetString("LevelSaveData", "0#2#0:1|0=1_1_350|1=1_1_200");
+
+    EXPECT_EQ(store->GetInt("Money"), 1400);
+    PreferencesStore::Health health = store->CurrentHealth();
+    EXPECT_FALSE(health.saving);
+    EXPECT_EQ(health.reason, "the disk is full");
+    EXPECT_EQ(health.unstored, 2u);
+    EXPECT_NE(store->HealthVersion(), before);
+    EXPECT_EQ(log_.Count(LogLevel::Error, "Could not store preference \"Money\""), 2);
+    EXPECT_NE(store->UnstoredReport().find("\"LevelSaveData\", \"Money\""), std::string::npos)
+        << store->UnstoredReport();
+
+    // The timer's retry waits a moment between tries; the next write tries at once.
+    store->RetryUnstored();
+    disk.SetFull(false);
+    store->RetryUnstored();
+    EXPECT_FALSE(store->CurrentHealth().saving) << "tried a moment ago";
+    store->SetInt("Sounds", 1);
+    EXPECT_TRUE(store->CurrentHealth().saving);
+    EXPECT_EQ(store->UnstoredReport(), "");
+    EXPECT_EQ(log_.Count(LogLevel::Info, "Stored every preference that could not be stored before"), 1);
+
     store.reset();
     store = SqlitePreferencesStore::Open(path_);
-    check(*store);
+    EXPECT_EQ(store->GetInt("Money"), 1400);
+    EXPECT_EQ(store->GetString("LevelSaveData"), "0#2#0:1|0=1_1_350|1=1_1_200");
+}
+
+TEST_F(FaultySaveTest, WhatStaysUnstoredAtCloseIsNamedInTheLog) {
+    auto store = SqlitePreferencesStore::Open(path_);
+    disk.SetFull(true);
+    store->SetInt("Money", 1300);
+    store.reset();
+    EXPECT_EQ(log_.Count(LogLevel::Error, "Could not store, and so lost, 1 change in"), 1);
+    EXPECT_EQ(log_.Count(LogLevel::Error, "(the disk is full): \"Money\""), 1);
+    disk.SetFull(false);
+    store = SqlitePreferencesStore::Open(path_);
+    EXPECT_EQ(store->GetInt("Money"), 1200) << "the file kept what it had";
 }
 
 struct CheckpointCase {
