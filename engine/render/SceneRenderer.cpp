@@ -492,7 +492,15 @@ void SceneRenderer::DrawCamera(Camera& camera, bool first, int width, int height
 
 void SceneRenderer::Render(int framebufferWidth, int framebufferHeight, const RenderSettings& settings) {
     stats_ = RenderStats{};
-    if (!ready_ || framebufferWidth <= 0 || framebufferHeight <= 0) {
+    if (framebufferWidth <= 0 || framebufferHeight <= 0) {
+        return;
+    }
+    if (!ready_) {
+        // Without shaders (logged by Initialize) the window shows black, not whatever the buffer held.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, framebufferWidth, framebufferHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
     Gather();
