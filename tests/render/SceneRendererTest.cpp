@@ -103,6 +103,39 @@ TEST_F(SceneRendererTest, EitherWindingShowsTheSideTheNormalsPointTo) {
     EXPECT_GT(middle.r, middle.b + 0.05f) << "red, though lit from behind";
 }
 
+TEST_F(SceneRendererTest, ANamedShapeIsDrawnAndItsLaterMaterialsCoverItsEarlierOnes) {
+    KESTROVA_GL_WINDOW(window, kWidth, kHeight);
+    engine::SceneRenderer renderer;
+    ASSERT_TRUE(renderer.Initialize());
+    // As the bus's body: a "Cube" scaled to size, glass listed first and the paint the garage sets second.
+    engine::GameObject* body = engine::GameObject::Create("Body");
+    body->GetTransform().SetPosition({0.0f, 0.0f, 6.0f});
+    body->GetTransform().SetLocalScale({2.5f, 2.6f, 2.0f});
+    auto* shown = body->AddComponent<engine::MeshRenderer>();
+    shown->SetMeshName("Cube");
+    auto glass = engine::Material::Create("Glass");
+    glass->SetMainColor({0.1f, 0.15f, 0.2f, 1.0f});
+    auto paint = engine::Material::Create("Paint");
+    paint->SetMainColor(Color::Red);
+    shown->SetSharedMaterials({glass, paint});
+    AddCamera({0.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(Reddish(Middle(Draw(renderer, Plain()))));
+    EXPECT_EQ(renderer.Stats().triangles, 1u + 2u * 12u) << "the part drawn once per material";
+
+    // The whole box culls as one: scaled wide, its centre out of view, its near end still in it.
+    body->GetTransform().SetPosition({9.0f, 0.0f, 6.0f});
+    body->GetTransform().SetLocalScale({14.0f, 2.6f, 2.0f});
+    Draw(renderer, Plain());
+    EXPECT_EQ(renderer.Stats().renderersCulled, 0u);
+
+    // A shape the renderer does not know: nothing drawn, one warning however many frames.
+    shown->SetMeshName("Dodecahedron");
+    Draw(renderer, Plain());
+    Draw(renderer, Plain());
+    EXPECT_EQ(renderer.Stats().triangles, 1u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Dodecahedron"), 1);
+}
+
 TEST_F(SceneRendererTest, ALayerOutsideTheCullingMaskIsNotDrawn) {
     KESTROVA_GL_WINDOW(window, kWidth, kHeight);
     engine::SceneRenderer renderer;
