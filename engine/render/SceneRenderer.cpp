@@ -42,6 +42,18 @@ const void* At(std::size_t offset) {
     return reinterpret_cast<const void*>(offset);
 }
 
+// The box around a local box's corners carried into world space, as MeshRenderer::WorldBounds makes it.
+Bounds ToWorld(const Bounds& local, const Matrix4x4& toWorld) {
+    const Vector3 centre = toWorld.MultiplyPoint3x4(local.center);
+    const Vector3& e = local.extents;
+    // Each world axis reaches as far as the absolute rotated-and-scaled extents add up to.
+    const Vector3 reach{
+        std::fabs(toWorld(0, 0)) * e.x + std::fabs(toWorld(0, 1)) * e.y + std::fabs(toWorld(0, 2)) * e.z,
+        std::fabs(toWorld(1, 0)) * e.x + std::fabs(toWorld(1, 1)) * e.y + std::fabs(toWorld(1, 2)) * e.z,
+        std::fabs(toWorld(2, 0)) * e.x + std::fabs(toWorld(2, 1)) * e.y + std::fabs(toWorld(2, 2)) * e.z};
+    return Bounds(centre, reach);
+}
+
 } // namespace
 
 // --- [SECTION] Set-up ---------------------------------------------------------------------------------
@@ -103,17 +115,26 @@ void SceneRenderer::Walk(const Transform& transform) {
         const ComponentType* type = &component->Type();
         if (type == meshType) {
             auto* renderer = static_cast<MeshRenderer*>(component.get());
-            if (renderer->GetMesh() == nullptr) {
-                continue;
-            }
-            if (object.IsStatic()) {
+            const std::shared_ptr<Mesh>* asset = &renderer->GetMesh();
+            if (*asset == nullptr) {
+                // A shape named instead of given (the bus's "Cube" body); never merged, since it has no
+                // asset of its own to watch.
+                if (renderer->MeshName().empty()) {
+                    continue;
+                }
+                asset = &primitives_.Get(renderer->MeshName());
+                if (*asset == nullptr) {
+                    continue;
+                }
+            } else if (object.IsStatic()) {
                 staticRenderers_.push_back(renderer);
                 continue;
             }
-            GpuMesh* mesh = meshes_.Get(renderer->GetMesh());
+            GpuMesh* mesh = meshes_.Get(*asset);
             if (mesh != nullptr) {
+                const Matrix4x4& model = transform.LocalToWorld();
                 seen_.push_back(
-                    {renderer, mesh, renderer->WorldBounds(), &transform.LocalToWorld(), object.Layer()});
+                    {renderer, mesh, ToWorld((*asset)->GetBounds(), model), &model, object.Layer()});
             }
         } else if (type == cameraType) {
             cameras_.push_back(static_cast<Camera*>(component.get()));
@@ -218,11 +239,16 @@ bool SceneRenderer::Translucent(const std::shared_ptr<Texture>& texture) {
 void SceneRenderer::AddRenderer(const Seen& seen, const Vector3& eye, bool shadowPass) {
     const auto& materials = seen.renderer->SharedMaterials();
     const float distance = (seen.bounds.center - eye).SqrMagnitude();
-    for (std::size_t sub = 0; sub < seen.mesh->subMeshes.size(); ++sub) {
-        if (seen.mesh->subMeshes[sub].indexCount == 0) {
+    const std::size_t ranges = seen.mesh->subMeshes.size();
+    // Materials past the last sub-mesh draw the last sub-mesh again, over the earlier ones: the bus names a
+    // one-part "Cube" for its body and lists glass, then paint.
+    const std::size_t slots = std::max(ranges, materials.size());
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        const std::size_t sub = std::min(slot, ranges - 1);
+        if (seen.mesh->subMeshes[sub].indexCount == 0 || (shadowPass && slot >= ranges)) {
             continue;
         }
-        const Material* material = sub < materials.size() ? materials[sub].get() : nullptr;
+        const Material* material = slot < materials.size() ? materials[slot].get() : nullptr;
         Color color = Color::White;
         std::shared_ptr<Texture> texture;
         if (material != nullptr) {
@@ -243,7 +269,8 @@ void SceneRenderer::AddRenderer(const Seen& seen, const Vector3& eye, bool shado
                             color,
                             distance,
                             false,
-                            0.0f};
+                            0.0f,
+                            static_cast<std::uint32_t>(slot)};
         (transparent && !shadowPass ? transparent_ : opaque_).push_back(item);
     }
 }
@@ -279,7 +306,7 @@ void SceneRenderer::CollectItems(std::uint32_t cullingMask, const Matrix4x4& vie
         }
         opaque_.push_back({&chunk->mesh, 0, shadowPass ? 0u : textures_->Get(chunk->texture), &kIdentity,
                            Color::White, chunk->bounds.SqrDistance(eye), true,
-                           chunk->bounds.extents.SqrMagnitude()});
+                           chunk->bounds.extents.SqrMagnitude(), 0u});
     }
     // The city's chunks first, nearest first, so they hide what lies behind them before it is shaded; then
     // the moving things, grouped so that each run of one mesh range and texture is one instanced draw.
@@ -296,7 +323,11 @@ void SceneRenderer::CollectItems(std::uint32_t cullingMask, const Matrix4x4& vie
         if (a.range != b.range) {
             return a.range < b.range;
         }
-        return a.texture < b.texture;
+        if (a.texture != b.texture) {
+            return a.texture < b.texture;
+        }
+        // A material drawn over an earlier one of the same part comes after it.
+        return a.slot < b.slot;
     });
     // See-through: the farthest first, so nearer panes blend over what lies behind them.
     std::sort(transparent_.begin(), transparent_.end(),
@@ -447,7 +478,8 @@ void SceneRenderer::DrawCamera(Camera& camera, bool first, int width, int height
     glClear(GL_DEPTH_BUFFER_BIT);
 
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
+    // Equal depths pass, so a material drawn over an earlier one of the same part shows.
+    glDepthFunc(GL_LEQUAL);
     CollectItems(camera.CullingMask(), viewProjection, eye, false);
     SetLightUniforms(camera, viewProjection, shadowsOn);
     glDisable(GL_BLEND);
@@ -455,7 +487,6 @@ void SceneRenderer::DrawCamera(Camera& camera, bool first, int width, int height
     if (first) {
         // The sky where nothing was drawn: at the far plane, after the geometry, so the pixels it would
         // have shaded under the city are never shaded at all.
-        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         sky_.Use();
         const Matrix4x4 inverse = viewProjection.Inverse();
@@ -470,7 +501,6 @@ void SceneRenderer::DrawCamera(Camera& camera, bool first, int width, int height
         ++stats_.drawCalls;
         ++stats_.triangles;
         glDepthMask(GL_TRUE);
-        glDepthFunc(GL_LESS);
     }
     if (!transparent_.empty()) {
         glEnable(GL_BLEND);
@@ -492,7 +522,15 @@ void SceneRenderer::DrawCamera(Camera& camera, bool first, int width, int height
 
 void SceneRenderer::Render(int framebufferWidth, int framebufferHeight, const RenderSettings& settings) {
     stats_ = RenderStats{};
-    if (!ready_ || framebufferWidth <= 0 || framebufferHeight <= 0) {
+    if (framebufferWidth <= 0 || framebufferHeight <= 0) {
+        return;
+    }
+    if (!ready_) {
+        // Without shaders (logged by Initialize) the window shows black, not whatever the buffer held.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, framebufferWidth, framebufferHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
     Gather();

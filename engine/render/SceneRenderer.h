@@ -13,6 +13,7 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/GpuMeshes.h"
 #include "engine/render/GpuTextures.h"
+#include "engine/render/PrimitiveMeshes.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/SceneTargets.h"
@@ -23,6 +24,7 @@ namespace engine {
 
 class Camera;
 class Light;
+class Mesh;
 class MeshRenderer;
 class Texture;
 class Transform;
@@ -95,6 +97,8 @@ private:
         // A chunk's squared half-diagonal: of chunks equally near, the smaller go first, so the roads
         // cover the ground before the ground is shaded under them.
         float size;
+        // The renderer's material slot.
+        std::uint32_t slot;
     };
     struct InstanceData {
         float model[16];
@@ -122,6 +126,7 @@ private:
     GpuTextures* textures_;
     GpuMeshes meshes_;
     StaticBatches statics_;
+    PrimitiveMeshes primitives_;
     ShadowMap shadow_;
     SceneTargets targets_;
     GlProgram lit_;

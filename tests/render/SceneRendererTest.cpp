@@ -6,6 +6,7 @@
 
 #include "engine/media/Texture.h"
 #include "engine/render/SkyPalette.h"
+#include "engine/render/WorldOverlayPass.h"
 #include "engine/scene/World.h"
 #include "tests/render/SceneFixture.h"
 
@@ -102,6 +103,39 @@ TEST_F(SceneRendererTest, EitherWindingShowsTheSideTheNormalsPointTo) {
     EXPECT_GT(middle.r, middle.b + 0.05f) << "red, though lit from behind";
 }
 
+TEST_F(SceneRendererTest, ANamedShapeIsDrawnAndItsLaterMaterialsCoverItsEarlierOnes) {
+    KESTROVA_GL_WINDOW(window, kWidth, kHeight);
+    engine::SceneRenderer renderer;
+    ASSERT_TRUE(renderer.Initialize());
+    // As the bus's body: a "Cube" scaled to size, glass listed first and the paint the garage sets second.
+    engine::GameObject* body = engine::GameObject::Create("Body");
+    body->GetTransform().SetPosition({0.0f, 0.0f, 6.0f});
+    body->GetTransform().SetLocalScale({2.5f, 2.6f, 2.0f});
+    auto* shown = body->AddComponent<engine::MeshRenderer>();
+    shown->SetMeshName("Cube");
+    auto glass = engine::Material::Create("Glass");
+    glass->SetMainColor({0.1f, 0.15f, 0.2f, 1.0f});
+    auto paint = engine::Material::Create("Paint");
+    paint->SetMainColor(Color::Red);
+    shown->SetSharedMaterials({glass, paint});
+    AddCamera({0.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(Reddish(Middle(Draw(renderer, Plain()))));
+    EXPECT_EQ(renderer.Stats().triangles, 1u + 2u * 12u) << "the part drawn once per material";
+
+    // The whole box culls as one: scaled wide, its centre out of view, its near end still in it.
+    body->GetTransform().SetPosition({9.0f, 0.0f, 6.0f});
+    body->GetTransform().SetLocalScale({14.0f, 2.6f, 2.0f});
+    Draw(renderer, Plain());
+    EXPECT_EQ(renderer.Stats().renderersCulled, 0u);
+
+    // A shape the renderer does not know: nothing drawn, one warning however many frames.
+    shown->SetMeshName("Dodecahedron");
+    Draw(renderer, Plain());
+    Draw(renderer, Plain());
+    EXPECT_EQ(renderer.Stats().triangles, 1u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Dodecahedron"), 1);
+}
+
 TEST_F(SceneRendererTest, ALayerOutsideTheCullingMaskIsNotDrawn) {
     KESTROVA_GL_WINDOW(window, kWidth, kHeight);
     engine::SceneRenderer renderer;
@@ -143,6 +177,64 @@ TEST_F(SceneRendererTest, TheCameraOfGreaterDepthDrawsOverTheOther) {
         // The upper camera clears depth only: the lower one's sky is still at the corners.
         EXPECT_FALSE(Reddish(At(pixels, 0, kHeight - 1)));
     }
+}
+
+// Records what the scene hands to the 3D texts' pass.
+class RecordingOverlay final : public engine::WorldOverlayPass {
+public:
+    void Draw(const engine::Camera& camera, const engine::Matrix4x4& view,
+              const engine::Matrix4x4& projection) override {
+        GLint target = -1;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        calls.push_back({&camera, view == camera.ViewMatrix(), projection == camera.ProjectionMatrix(),
+                         camera.FarClip(), glIsEnabled(GL_BLEND) == GL_TRUE, target});
+    }
+    struct Call {
+        const engine::Camera* camera;
+        bool cameraView;
+        bool cameraProjection;
+        float farClip;
+        bool blending;
+        GLint framebuffer;
+    };
+    std::vector<Call> calls;
+};
+
+TEST_F(SceneRendererTest, TheOverlayPassRunsOncePerCameraInDepthOrderInsideTheScenesFramebuffer) {
+    KESTROVA_GL_WINDOW(window, kWidth, kHeight);
+    engine::SceneRenderer renderer;
+    ASSERT_TRUE(renderer.Initialize());
+    RecordingOverlay overlay;
+    renderer.SetOverlay(&overlay);
+    engine::Camera* upper = AddCamera({0.0f, 0.0f, 0.0f});
+    upper->SetDepth(2.0f);
+    engine::Camera* lower = AddCamera({5.0f, 0.0f, 0.0f});
+    AddCamera({9.0f, 0.0f, 0.0f})->SetEnabled(false);
+
+    engine::RenderSettings settings = Plain();
+    settings.multisamples = 4;
+    settings.drawDistanceScale = 0.5f;
+    const float far = lower->FarClip();
+    renderer.Render(kWidth, kHeight, settings);
+    ASSERT_EQ(overlay.calls.size(), 2u) << "the switched-off camera draws nothing";
+    EXPECT_EQ(overlay.calls[0].camera, lower);
+    EXPECT_EQ(overlay.calls[1].camera, upper);
+    for (const auto& call : overlay.calls) {
+        EXPECT_TRUE(call.cameraView) << "the view is the camera's own";
+        EXPECT_NE(call.framebuffer, 0) << "drawn into the multisampled scene, before the copy to the window";
+        EXPECT_TRUE(call.blending);
+    }
+    // The texts are cut where the scene is: at the far distance shortened by the quality, which the camera
+    // has back afterwards.
+    for (const auto& call : overlay.calls) {
+        EXPECT_TRUE(call.cameraProjection);
+        EXPECT_FLOAT_EQ(call.farClip, far * 0.5f);
+    }
+    EXPECT_FLOAT_EQ(lower->FarClip(), far);
+
+    renderer.SetOverlay(nullptr);
+    renderer.Render(kWidth, kHeight, settings);
+    EXPECT_EQ(overlay.calls.size(), 2u);
 }
 
 TEST_F(SceneRendererTest, ATexturesPixelsAppearOnTheSurface) {
