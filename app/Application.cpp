@@ -30,6 +30,11 @@
 #include "flow/GameManager.h"
 #include "flow/SaveScore.h"
 
+#ifdef KESTROVA_HAS_WINDOW
+#include "app/window/GameWindow.h"
+#include "engine/platform/SdlWindow.h"
+#endif
+
 namespace kestrova {
 
 namespace {
@@ -46,6 +51,19 @@ struct SavedProgress {
 };
 
 } // namespace
+
+bool Application::WindowAvailable() {
+#ifdef KESTROVA_HAS_WINDOW
+    engine::SdlWindow probe;
+    engine::SdlWindow::Options options;
+    options.width = 64;
+    options.height = 64;
+    options.hidden = true;
+    return probe.Open(options);
+#else
+    return false;
+#endif
+}
 
 int Application::Validate(const std::string& contentFolder, std::ostream& out) {
     ContentLoader loader;
@@ -88,6 +106,29 @@ int Application::Run(std::ostream& out) {
         engine::Log::Error("Cannot open the preferences store " + storePath);
         return 1;
     }
+#ifdef KESTROVA_HAS_WINDOW
+    std::unique_ptr<GameWindow> window;
+    if (!options_.headless) {
+        window = std::make_unique<GameWindow>();
+        GameWindow::Options opening;
+        opening.width = options_.windowWidth;
+        opening.height = options_.windowHeight;
+        opening.screenshotFolder = options_.screenshotFolder;
+        opening.screenshotEverySeconds = options_.screenshotEverySeconds;
+        if (!window->Open(opening, options_.contentFolder)) {
+            engine::Log::Error(window->Error());
+            out << window->Error()
+                << ". Run it with --headless, or through ./play.sh, which lets the driving "
+                   "bot play where no window opens."
+                << std::endl;
+            return 1;
+        }
+    }
+#else
+    if (!options_.headless) {
+        engine::Log::Info("This build has no window: the game runs without a picture");
+    }
+#endif
     if (!options_.headless) {
         // Without a sound device the game still runs, silent; Open says why in the log.
         speakers = engine::SdlAudioDevice::Open();
@@ -108,19 +149,50 @@ int Application::Run(std::ostream& out) {
             bot = object->AddComponent<Autoplay>();
             bot->Configure(session.Content(), options_.plan, out);
         }
-        if (!options_.headless) {
-            engine::Log::Info("This build has no window front-end yet: the game runs without a picture");
+#ifdef KESTROVA_HAS_WINDOW
+        if (window != nullptr) {
+            window->Attach(engine);
         }
-        // With a sound device the frames keep to the clock; headless they run as fast as they can.
-        const auto frameTime = std::chrono::duration<double>(kFrameSeconds);
-        auto nextFrame = std::chrono::steady_clock::now();
+#endif
+        // With a sound device or a window the frames keep to the clock; headless they run as fast as they
+        // can. A window's frames take the time they really took (a slow machine still plays in real time), at
+        // most 60 a second, and a hitch counts as a tenth of a second at most.
+        const bool realTime = speakers != nullptr || !options_.headless;
+        const auto frameTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(kFrameSeconds));
+        auto frameStart = std::chrono::steady_clock::now();
         for (int frame = 0; options_.frames == 0 || frame < options_.frames; ++frame) {
-            session.RunFrame(kFrameSeconds);
+            float seconds = kFrameSeconds;
+#ifdef KESTROVA_HAS_WINDOW
+            if (window != nullptr) {
+                const auto now = std::chrono::steady_clock::now();
+                if (frame > 0) {
+                    seconds = std::clamp(std::chrono::duration<float>(now - frameStart).count(),
+                                         1.0f / 240.0f, 0.1f);
+                }
+                frameStart = now;
+                window->BeginFrame(engine);
+            }
+#endif
+            session.RunFrame(seconds);
+#ifdef KESTROVA_HAS_WINDOW
+            if (window != nullptr) {
+                (void)window->EndFrame();
+            }
+#endif
             if (speakers == nullptr) {
-                silent.Advance(kFrameSeconds);
-            } else {
-                nextFrame += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
-                std::this_thread::sleep_until(nextFrame);
+                silent.Advance(seconds);
+            }
+            if (realTime) {
+                // A window's frame started at frameStart; a headless one with sound keeps a steady beat.
+                const auto due = options_.headless ? (frameStart += frameTime) : frameStart + frameTime;
+                const auto now = std::chrono::steady_clock::now();
+                if (due > now) {
+                    std::this_thread::sleep_until(due);
+                } else if (options_.headless) {
+                    // Fallen behind: play on from now instead of rushing to catch up.
+                    frameStart = now;
+                }
             }
             if (services.quit->QuitRequested() || (bot != nullptr && bot->Finished())) {
                 break;

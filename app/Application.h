@@ -19,6 +19,11 @@ struct ApplicationOptions {
     // Frames to run before the program ends by itself; 0 runs until something asks to quit.
     int frames = 0;
     bool headless = true;
+    // In a window: pictures of each settled screen into this folder, and one more every so many seconds.
+    std::string screenshotFolder;
+    double screenshotEverySeconds = 0.0;
+    int windowWidth = 1280;
+    int windowHeight = 720;
     bool autoplay = false;
     AutoplayPlan plan;
 };
@@ -26,6 +31,9 @@ struct ApplicationOptions {
 class Application {
 public:
     explicit Application(ApplicationOptions options) : options_(std::move(options)) {}
+
+    // Whether this build and this system can open the game's window (a display, OpenGL 3.3).
+    static bool WindowAvailable();
 
     // Reads and checks the content, prints every problem to `out` and gives the exit status: 0 for none.
     static int Validate(const std::string& contentFolder, std::ostream& out);

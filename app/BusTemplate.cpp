@@ -16,6 +16,7 @@
 #include "engine/media/AnimationClip.h"
 #include "engine/media/Material.h"
 #include "engine/media/Mesh.h"
+#include "engine/media/MeshBuilder.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/TextMesh.h"
 #include "engine/physics/BoxCollider.h"
@@ -63,6 +64,18 @@ std::shared_ptr<engine::Mesh> ArrowMesh() {
     return mesh;
 }
 
+// In the body's unit box (the object is scaled to the bus's size): the painted body (sub-mesh 1) with a band
+// of windows along both sides, the windscreen and the rear window standing just proud of it in glass
+// (sub-mesh 0).
+std::shared_ptr<engine::Mesh> BusBodyMesh() {
+    static const std::shared_ptr<engine::Mesh> mesh = engine::MeshBuilder()
+                                                          .Box({0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 1)
+                                                          .Box({0.0f, 0.2f, -0.02f}, {1.01f, 0.34f, 0.9f}, 0)
+                                                          .Box({0.0f, 0.12f, 0.0f}, {0.9f, 0.55f, 1.005f}, 0)
+                                                          .Build("Bus Body");
+    return mesh;
+}
+
 } // namespace
 
 engine::CarController* MakeBusTemplate(const ContentSet::BusData& data, const engine::AudioLibrary* clips) {
@@ -78,7 +91,7 @@ engine::CarController* MakeBusTemplate(const ContentSet::BusData& data, const en
     body->GetTransform().SetLocalPosition({0.0f, 1.75f, 0.0f});
     body->GetTransform().SetLocalScale({2.5f, 2.6f, 12.0f});
     auto* bodyRenderer = body->AddComponent<engine::MeshRenderer>();
-    bodyRenderer->SetMeshName("Cube");
+    bodyRenderer->SetMesh(BusBodyMesh());
     auto glass = engine::Material::Create("Bus Glass");
     glass->SetMainColor({0.15f, 0.22f, 0.28f, 1.0f});
     auto paint = engine::Material::Create("Bus Paint");
@@ -96,7 +109,7 @@ engine::CarController* MakeBusTemplate(const ContentSet::BusData& data, const en
         shown->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, 90.0f));
         shown->GetTransform().SetLocalScale({2.0f * wheel.radius, 0.4f, 2.0f * wheel.radius});
         auto* wheelRenderer = shown->AddComponent<engine::MeshRenderer>();
-        wheelRenderer->SetMeshName("Cylinder");
+        wheelRenderer->SetMesh(engine::PrimitiveMeshes::Named("Cylinder"));
         wheelRenderer->SetSharedMaterial(tyre);
         looks->wheels.emplace_back(wheelRenderer);
     }
@@ -104,7 +117,8 @@ engine::CarController* MakeBusTemplate(const ContentSet::BusData& data, const en
         GameObject* plate =
             GameObject::Create(end > 0.0f ? "Front Plate" : "Rear Plate", &root->GetTransform());
         plate->GetTransform().SetLocalPosition({0.0f, 0.8f, end});
-        if (end < 0.0f) {
+        // A 3D text reads from its object's -Z side: the front plate turns to face the way the bus drives.
+        if (end > 0.0f) {
             plate->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
         }
         auto* text = plate->AddComponent<engine::TextMesh>();

@@ -239,10 +239,13 @@ public:
         parts_.root = root_;
         (void)PrefabPoolManager::Instance();
 
+        // What these four build never moves or switches off, so the renderer merges it by neighbourhood.
+        still_ = true;
         Ground();
         Roads();
         Blocks();
         Stops();
+        still_ = false;
         Network();
         Lights();
         Railway();
@@ -274,6 +277,7 @@ private:
         auto* renderer = object->AddComponent<engine::MeshRenderer>();
         renderer->SetMesh(std::move(mesh));
         renderer->SetSharedMaterial(Paint(color));
+        object->SetStatic(still_);
         return renderer;
     }
 
@@ -925,6 +929,8 @@ private:
     const RoadLayout* layout_ = nullptr;
     GameObject* root_ = nullptr;
     Traffic::WayPointManager* network_ = nullptr;
+    // Whether what Show makes now is marked static.
+    bool still_ = false;
     std::vector<Traffic::WayPoint*> laneStarts_;
     std::vector<Traffic::WayPoint*> laneEnds_;
     std::vector<Traffic::TrafficLightGroup*> allGroups_;

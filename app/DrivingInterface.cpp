@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/BoundButtons.h"
 #include "app/ContentSet.h"
+#include "app/ControlBindings.h"
+#include "app/DisplaySettingsButtons.h"
+#include "app/PauseOnFocusLoss.h"
 #include "app/UiKit.h"
 #include "audio/AudioManager.h"
 #include "engine/math/Vector3.h"
@@ -263,6 +267,15 @@ void BuildControlsPanel(GameObject* canvas, DrivingInterface& made) {
     made.horn = NamedControl(made, made.kHorn, inside, "Horn",
                              {{-640.0f, 290.0f}, {180.0f, 120.0f}, {1.0f, 0.0f}}, {Key::H});
 
+    // Held by the bound actions too (a controller, a wheel, a re-bound key), beside the keys the bot and the
+    // tests press.
+    made.left->SetAction(ControlActions::kLeft);
+    made.right->SetAction(ControlActions::kRight);
+    made.gas->SetAction(ControlActions::kGas);
+    made.brake->SetAction(ControlActions::kBrake);
+    made.handbrake->SetAction(ControlActions::kHandbrake);
+    made.horn->SetAction(ControlActions::kHorn);
+
     auto* doors = NamedButton<Bus_UI::ChangePanelButton>(made, made.kOpenDoors, inside, "Open Doors",
                                                          {{0.0f, 320.0f}, {360.0f, 120.0f}, {0.5f, 0.0f}});
     doors->thePanelToGoTo = TypeOfPanel::GAME_SCREEN_PASSENGERS;
@@ -283,6 +296,7 @@ void BuildControlsPanel(GameObject* canvas, DrivingInterface& made) {
     pause->GetGameObject().AddComponent<Bus_UI::SetPauseButton>()->setPauseToThisActivity =
         SetToActivity::Active;
     made.pause = EngineButton(*pause);
+    panel->GetGameObject().AddComponent<PauseOnFocusLoss>()->pauseButton = made.pause;
 
     auto* controls = panel->GetGameObject().AddComponent<ControllsUIHandler>();
     controls->gas = made.gas;
@@ -405,15 +419,16 @@ void BuildSettingsPopup(GameObject* canvas, DrivingInterface& made) {
     made.settingsPopup = popup;
     GameObject* inside = UiKit::Container(*popup);
     Shade(inside, true);
-    UiKit::Picture("Settings Box", inside, kBoxColor, {{0.0f, 0.0f}, {800.0f, 640.0f}});
-    UiKit::Label("Settings Title", inside, "Settings", {{0.0f, 240.0f}, {700.0f, 90.0f}}, 60);
-    SettingsSwitch(made, inside, made.kMusic, "Music", 110.0f, TypeOfSettings::MUSIC);
-    SettingsSwitch(made, inside, made.kSoundEffects, "Sound Effects", 0.0f, TypeOfSettings::SOUND_EFFECTS);
-    SettingsSwitch(made, inside, made.kGraphicsQuality, "Graphics Quality", -110.0f,
+    UiKit::Picture("Settings Box", inside, kBoxColor, {{0.0f, 0.0f}, {800.0f, 880.0f}});
+    UiKit::Label("Settings Title", inside, "Settings", {{0.0f, 360.0f}, {700.0f, 90.0f}}, 60);
+    SettingsSwitch(made, inside, made.kMusic, "Music", 230.0f, TypeOfSettings::MUSIC);
+    SettingsSwitch(made, inside, made.kSoundEffects, "Sound Effects", 120.0f, TypeOfSettings::SOUND_EFFECTS);
+    SettingsSwitch(made, inside, made.kGraphicsQuality, "Graphics Quality", 10.0f,
                    TypeOfSettings::HIGH_QUALITY);
+    DisplaySettingsButtons::Add(inside, {0.0f, -100.0f}, {560.0f, 90.0f}, 110.0f);
     // Settings open from the pause panel only: closing the pop-up resumes the game, so pause it again.
     auto* close = NamedButton<Bus_UI::ChangePopupButton>(made, made.kCloseSettings, inside, "Close",
-                                                         {{0.0f, -240.0f}, {300.0f, 90.0f}});
+                                                         {{0.0f, -360.0f}, {300.0f, 90.0f}});
     close->thePopupToShow = TypeOfPopup::NONE;
     close->GetGameObject().AddComponent<Bus_UI::SetPauseButton>()->setPauseToThisActivity =
         SetToActivity::Active;
@@ -474,6 +489,13 @@ DrivingInterface BuildDrivingInterface(const ContentSet& content, Traffic::Traff
     BuildSettingsPopup(canvas, made);
     BuildTutorialPopup(canvas, content, made);
     DressContent(content, made.horn);
+    // The driving screen's buttons on keys and controller buttons; Start pauses and resumes.
+    auto* bound = canvas->AddComponent<BoundButtons>();
+    bound->Bind(ControlActions::kDoors, made.openDoors);
+    bound->Bind(ControlActions::kDoors, made.closeDoors);
+    bound->Bind(ControlActions::kCamera, made.changeView);
+    bound->Bind(ControlActions::kPause, made.pause);
+    bound->Bind(ControlActions::kPause, made.resume);
 
     GameObject* camera = GameObject::Create("Camera");
     made.lens = camera->AddComponent<engine::Camera>();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DisplaySettingsButtons.h"
 #include "app/LevelProgressView.h"
 #include "app/UiKit.h"
 #include "audio/AudioManager.h"
@@ -465,8 +466,8 @@ Bus_UI::Panel* BuildGoBackScreen(GameObject* canvas, Bus_UI::SwitchPanelScript& 
 
 Bus_UI::Popup* BuildSettings(GameObject* canvas) {
     auto* popup = UiKit::Popup("Settings Popup", canvas, TypeOfPopup::SETTINGS);
-    GameObject* window = PopupWindow(*popup, {760.0f, 620.0f});
-    UiKit::Label("Settings Title", window, "Settings", {{0.0f, 240.0f}, {600.0f, 80.0f}}, 56);
+    GameObject* window = PopupWindow(*popup, {760.0f, 860.0f});
+    UiKit::Label("Settings Title", window, "Settings", {{0.0f, 360.0f}, {600.0f, 80.0f}}, 56);
     struct Setting {
         const char* name;
         TypeOfSettings type;
@@ -478,7 +479,7 @@ Bus_UI::Popup* BuildSettings(GameObject* canvas) {
         {"Sound", TypeOfSettings::SOUND_EFFECTS, "Sound: On", "Sound: Off"},
         {"Quality", TypeOfSettings::HIGH_QUALITY, "Quality: High", "Quality: Low"},
     };
-    float y = 110.0f;
+    float y = 230.0f;
     for (const Setting& setting : settings) {
         auto* button = MakeButton<Bus_UI::SettingsButton>(setting.name, window, setting.on,
                                                           {{0.0f, y}, {480.0f, 100.0f}});
@@ -490,7 +491,8 @@ Bus_UI::Popup* BuildSettings(GameObject* canvas) {
         button->buttonText = UiKit::Caption(button->GetGameObject());
         y -= 120.0f;
     }
-    PopupButton("Close Settings", window, "Close", {{0.0f, -245.0f}, {300.0f, 80.0f}}, TypeOfPopup::NONE);
+    DisplaySettingsButtons::Add(window, {0.0f, y}, {480.0f, 100.0f}, 120.0f);
+    PopupButton("Close Settings", window, "Close", {{0.0f, -365.0f}, {300.0f, 80.0f}}, TypeOfPopup::NONE);
     return popup;
 }
 

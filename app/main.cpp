@@ -36,6 +36,11 @@ int main(int argc, char** argv) {
     cli.add_flag("--validate", validate, "Check the content, print every problem and exit");
     cli.add_flag("--window-available", windowAvailable,
                  "Exit 0 when this build can open a window, 1 when it cannot");
+    cli.add_option("--screenshot", options.screenshotFolder,
+                   "In a window: write a PNG of each screen into this folder once it has settled");
+    cli.add_option("--screenshot-every", options.screenshotEverySeconds,
+                   "With --screenshot: one more picture every so many seconds")
+        ->check(CLI::PositiveNumber);
     auto* autoplay = cli.add_flag("--autoplay", options.autoplay,
                                   "Let the driving bot play: the saved pack's next level to the pack's end");
     cli.add_option("--pack", pack, "With --autoplay: the pack to play (from 1)")
@@ -58,8 +63,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
 
     if (windowAvailable) {
-        // The window front-end is not part of this build yet.
-        return 1;
+        return kestrova::Application::WindowAvailable() ? 0 : 1;
     }
     if (validate) {
         return kestrova::Application::Validate(options.contentFolder, std::cout);

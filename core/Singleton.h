@@ -32,6 +32,10 @@ public:
         return *instance.Get();
     }
 
+    // Whether the manager has come to life, without making it: for readers outside the game's start-up order
+    // (the window reads the quality setting) that must not make a manager before its time.
+    static bool Exists() { return instance.Get() != nullptr; }
+
     // The name of the scene object the manager is looked up under; empty until a manager has been set up or
     // made.
     static const std::string& SingletonName() { return singletonName; }

@@ -45,7 +45,10 @@ void SwitchPanelScript::OnStart() {
 }
 
 void SwitchPanelScript::OnFrame() {
-    if (engine::Input::KeyPressed(engine::Key::Back) || engine::Input::KeyPressed(engine::Key::Escape)) {
+    // "Back" is the bound action (a controller's B as well; the keys are read directly for a game without
+    // bindings).
+    if (engine::Input::KeyPressed(engine::Key::Back) || engine::Input::KeyPressed(engine::Key::Escape) ||
+        engine::Input::ActionPressed("Back")) {
         GoBack();
     }
 }

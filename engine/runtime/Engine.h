@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/runtime/Input.h"
+#include "engine/runtime/InputBindings.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/RoutineScheduler.h"
 #include "engine/runtime/Time.h"
@@ -54,6 +55,8 @@ public:
     TimeState& GetTime() { return time_; }
     RandomGenerator& GetRandom() { return random_; }
     InputState& GetInput() { return input_; }
+    // What holds each named action; the game sets the defaults and loads the player's own when it starts.
+    InputBindings& Bindings() { return bindings_; }
     RoutineScheduler& Routines() { return *routines_; }
 
     // Borrowed; set by the application or a test fixture before the game runs.
@@ -84,6 +87,7 @@ private:
     TimeState time_;
     RandomGenerator random_;
     InputState input_;
+    InputBindings bindings_;
     PreferencesStore* preferences_ = nullptr;
     PlatformServices* services_ = nullptr;
     PhysicsStepper* physics_ = nullptr;

@@ -2,6 +2,7 @@
 #include "engine/runtime/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/runtime/Engine.h"
 
@@ -36,14 +37,133 @@ void InputState::ReleaseEverything() {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         ReleaseKey(static_cast<Key>(i));
     }
-    for (const Pointer& pointer : pointers_) {
-        if (pointer.held) {
-            ReleasePointer(pointer.id, pointer.position);
+    // A press not yet taken by a frame is dropped with what followed it, rather than pressed and released
+    // at once (which would tap whatever lies under it).
+    std::vector<int> pressedSince;
+    for (const PointerEvent& event : pending_) {
+        if (event.kind == PointerEvent::Kind::Press) {
+            pressedSince.push_back(event.id);
         }
+    }
+    for (int id : pressedSince) {
+        const bool wasHeld = std::any_of(pointers_.begin(), pointers_.end(),
+                                         [id](const Pointer& p) { return p.id == id && p.held; });
+        if (!wasHeld) {
+            std::erase_if(pending_, [id](const PointerEvent& event) { return event.id == id; });
+        }
+    }
+    for (const Pointer& pointer : pointers_) {
+        if (!pointer.held) {
+            continue;
+        }
+        // Where it was last seen: a move fed since the last frame, else where the frame saw it.
+        Vector2 at = pointer.position;
+        bool releasedAlready = false;
+        for (const PointerEvent& event : pending_) {
+            if (event.id == pointer.id) {
+                at = event.position;
+                releasedAlready = event.kind == PointerEvent::Kind::Release;
+            }
+        }
+        if (!releasedAlready) {
+            ReleasePointer(pointer.id, at);
+        }
+    }
+    for (LevelButton& button : pad_) {
+        button.pending = false;
+    }
+    for (LevelButton& button : joyButtons_) {
+        button.pending = false;
+    }
+    for (LevelAxis& axis : padAxes_) {
+        axis.pending = 0.0f;
+    }
+    for (LevelAxis& axis : joyAxes_) {
+        axis.pending = 0.0f;
     }
 }
 
+void InputState::LoseFocus() {
+    pendingFocusLost_ = true;
+    ReleaseEverything();
+}
+
+void InputState::GainFocus() { pendingFocusGained_ = true; }
+
+namespace {
+
+float ClampAxis(float value, float low) {
+    if (!std::isfinite(value)) {
+        return 0.0f;
+    }
+    return std::clamp(value, low, 1.0f);
+}
+
+} // namespace
+
+void InputState::SetGamepadButton(GamepadButton button, bool held) {
+    if (button < GamepadButton::Count) {
+        pad_[PadIndex(button)].pending = held;
+    }
+}
+
+void InputState::SetGamepadAxis(GamepadAxis axis, float value) {
+    if (axis >= GamepadAxis::Count) {
+        return;
+    }
+    const bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
+    padAxes_[static_cast<std::size_t>(axis)].pending = ClampAxis(value, trigger ? 0.0f : -1.0f);
+}
+
+void InputState::SetJoystickAxis(int axis, float value) {
+    if (axis >= 0 && axis < kJoystickAxes) {
+        joyAxes_[static_cast<std::size_t>(axis)].pending = ClampAxis(value, -1.0f);
+    }
+}
+
+void InputState::SetJoystickButton(int button, bool held) {
+    if (button >= 0 && button < kJoystickButtons) {
+        joyButtons_[static_cast<std::size_t>(button)].pending = held;
+    }
+}
+
+float InputState::JoystickAxisValue(int axis) const {
+    return axis >= 0 && axis < kJoystickAxes ? joyAxes_[static_cast<std::size_t>(axis)].value : 0.0f;
+}
+
+float InputState::JoystickAxisPreviousValue(int axis) const {
+    return axis >= 0 && axis < kJoystickAxes ? joyAxes_[static_cast<std::size_t>(axis)].previous : 0.0f;
+}
+
+bool InputState::JoystickButtonHeld(int button) const {
+    return button >= 0 && button < kJoystickButtons && joyButtons_[static_cast<std::size_t>(button)].held;
+}
+
+bool InputState::JoystickButtonPressed(int button) const {
+    return button >= 0 && button < kJoystickButtons && joyButtons_[static_cast<std::size_t>(button)].pressed;
+}
+
 void InputState::BeginFrame() {
+    focusLost_ = pendingFocusLost_;
+    focusGained_ = pendingFocusGained_;
+    pendingFocusLost_ = false;
+    pendingFocusGained_ = false;
+    auto promote = [](auto& buttons) {
+        for (LevelButton& button : buttons) {
+            button.pressed = button.pending && !button.held;
+            button.held = button.pending;
+        }
+    };
+    promote(pad_);
+    promote(joyButtons_);
+    for (LevelAxis& axis : padAxes_) {
+        axis.previous = axis.value;
+        axis.value = axis.pending;
+    }
+    for (LevelAxis& axis : joyAxes_) {
+        axis.previous = axis.value;
+        axis.value = axis.pending;
+    }
     for (KeyState& state : keys_) {
         state.pressed = state.pendingPress;
         state.released = state.pendingRelease;
@@ -107,5 +227,15 @@ bool Input::KeyPressed(Key key) { return State().KeyPressed(key); }
 bool Input::KeyReleased(Key key) { return State().KeyReleased(key); }
 const std::vector<Pointer>& Input::Pointers() { return State().Pointers(); }
 bool Input::AnyPointerPressed() { return State().AnyPointerPressed(); }
+bool Input::ActionHeld(std::string_view action) {
+    Engine& engine = Engine::Current();
+    return engine.Bindings().Held(engine.GetInput(), action);
+}
+bool Input::ActionPressed(std::string_view action) {
+    Engine& engine = Engine::Current();
+    return engine.Bindings().Pressed(engine.GetInput(), action);
+}
+bool Input::FocusLostThisFrame() { return State().FocusLostThisFrame(); }
+bool Input::FocusGainedThisFrame() { return State().FocusGainedThisFrame(); }
 
 } // namespace engine

@@ -39,6 +39,11 @@ public:
     int Layer() const { return layer_; }
     void SetLayer(int layer);
 
+    // Never moves, changes its look or switches off while its scene is loaded, so the renderer may merge
+    // its meshes with its neighbours' when the scene is built. Copies keep the flag.
+    bool IsStatic() const { return static_; }
+    void SetStatic(bool isStatic) { static_ = isStatic; }
+
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
@@ -91,6 +96,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    bool static_ = false;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroying_ = false;

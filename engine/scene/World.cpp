@@ -507,6 +507,7 @@ GameObject* World::CopyTree(const GameObject& original, Scene& scene,
     GameObject& copy = NewObject(original.Name(), scene);
     copy.tag_ = original.tag_;
     copy.layer_ = original.layer_;
+    copy.static_ = original.static_;
     copy.activeSelf_ = original.activeSelf_;
     map.emplace_back(const_cast<GameObject*>(&original), &copy);
     Transform& copyTransform = *copy.transform_;

@@ -488,6 +488,25 @@ TEST_F(DrivingScene, PauseHoldsTheLevelAndThePausePanelLeadsOn) {
     }
 }
 
+TEST_F(DrivingScene, LosingTheWindowsFocusPausesALevelBeingDrivenAndNothingElse) {
+    Open();
+    Input().LoseFocus();
+    RunFrames(1);
+    EXPECT_TRUE(ui.pausePanel->IsVisable());
+    EXPECT_TRUE(GameManager::Instance().Pause());
+    const float frozen = PartTime();
+    Input().GainFocus();
+    RunFor(1.0f);
+    EXPECT_FLOAT_EQ(PartTime(), frozen) << "coming back shows the pause panel; the player resumes";
+
+    // Already paused, or with a pop-up open, the focus changes nothing.
+    ASSERT_TRUE(Tap(DrivingInterface::kSettings));
+    Input().LoseFocus();
+    RunFrames(1);
+    EXPECT_TRUE(ui.settingsPopup->IsVisable());
+    EXPECT_TRUE(ui.pausePanel->IsVisable());
+}
+
 TEST_F(DrivingScene, TheTutorialLevelOpensItsPagesAtTheStartAndTheDockingPageAtTheFirstStop) {
     Open(false);
     EXPECT_TRUE(ui.tutorialPopup->IsVisable());

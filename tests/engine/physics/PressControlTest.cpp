@@ -7,6 +7,9 @@
 
 #include "engine/physics/PressControl.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -101,6 +104,67 @@ TEST_F(PressControls, AnEmptyRectangleTakesNoPointer) {
     Input().PressPointer(1, {0.0f, 0.0f});
     RunFrames(1);
     EXPECT_FALSE(arrow->Pressed());
+}
+
+} // namespace
+
+namespace {
+
+// A pedal laid out on a canvas made for 800 × 600, in its bottom right corner (100 × 200 units).
+class LaidOutPedal : public PressControls {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine::Screen::SetSize({800.0f, 600.0f}));
+        engine::GameObject* root = engine::GameObject::Create("Canvas");
+        root->AddComponent<engine::Canvas>()->SetReferenceResolution({800.0f, 600.0f});
+        engine::GameObject* object = engine::GameObject::Create("Gas", &root->GetTransform());
+        auto* rect = object->AddComponent<engine::RectTransform>();
+        rect->SetAnchors({1.0f, 0.0f}, {1.0f, 0.0f});
+        rect->SetPivot({1.0f, 0.0f});
+        rect->SetSizeDelta({100.0f, 200.0f});
+        pedal = object->AddComponent<PressControl>();
+        // A stale rectangle, as if worked out once for another screen: the layout wins.
+        pedal->SetScreenRect({0.0f, 0.0f}, {10.0f, 10.0f});
+    }
+    bool HeldByAFingerAt(Vector2 at) {
+        Input().PressPointer(1, at);
+        RunFrames(1);
+        const bool pressed = pedal->Pressed();
+        Input().ReleasePointer(1, at);
+        RunFrames(2);
+        return pressed;
+    }
+    PressControl* pedal = nullptr;
+};
+
+TEST_F(LaidOutPedal, ItsRectangleFollowsTheScreenSize) {
+    EXPECT_TRUE(HeldByAFingerAt({750.0f, 100.0f}));
+    EXPECT_FALSE(HeldByAFingerAt({5.0f, 5.0f})) << "the rectangle set by hand is not used";
+    // Twice as wide and as high: the canvas scales by two, the pedal is 200 × 400 pixels at the bottom right.
+    ASSERT_TRUE(engine::Screen::SetSize({1600.0f, 1200.0f}));
+    EXPECT_FALSE(HeldByAFingerAt({750.0f, 100.0f}));
+    EXPECT_TRUE(HeldByAFingerAt({1450.0f, 350.0f}));
+    Vector2 min;
+    Vector2 max;
+    pedal->CurrentScreenRect(min, max);
+    EXPECT_EQ(min, (Vector2{1400.0f, 0.0f}));
+    EXPECT_EQ(max, (Vector2{1600.0f, 400.0f}));
+}
+
+TEST_F(PressControls, ItsBoundActionHoldsItBesideItsKeys) {
+    GetEngine().Bindings().SetDefault(
+        "Gas", {engine::InputSource::Of(engine::GamepadAxis::RightTrigger, 1, 0.2f)});
+    PressControl& pedal = Pedal();
+    pedal.SetAction("Gas");
+    Input().SetGamepadAxis(engine::GamepadAxis::RightTrigger, 0.6f);
+    RunFrames(1);
+    EXPECT_TRUE(pedal.Pressed());
+    Input().SetGamepadAxis(engine::GamepadAxis::RightTrigger, 0.1f);
+    RunFrames(1);
+    EXPECT_FALSE(pedal.Pressed());
+    Input().PressKey(Key::W);
+    RunFrames(1);
+    EXPECT_TRUE(pedal.Pressed()) << "its keys still hold it";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 /** @file InputAndChanceTest.cpp Input edges across frames, and the seeded generator. */
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "engine/runtime/Input.h"
@@ -105,6 +106,75 @@ TEST_F(InputEdges, TimeScaleScalesFrameTimeButNotUnscaledTime) {
     // A hitch counts as at most a third of a second.
     RunFrames(1, 5.0f);
     EXPECT_NEAR(engine::Time::UnscaledDelta(), 1.0f / 3.0f, 1e-5f);
+}
+
+} // namespace
+
+namespace {
+
+using engine::GamepadAxis;
+using engine::GamepadButton;
+
+TEST_F(InputEdges, LosingFocusReleasesWhatIsHeldAndDropsPressesNotYetSeen) {
+    Input().PressKey(Key::W);
+    Input().PressPointer(0, {10.0f, 10.0f});
+    Input().SetGamepadButton(GamepadButton::A, true);
+    Input().SetGamepadAxis(GamepadAxis::RightTrigger, 0.8f);
+    RunFrames(1);
+    ASSERT_TRUE(engine::Input::KeyHeld(Key::W));
+    ASSERT_TRUE(Input().GamepadButtonHeld(GamepadButton::A));
+    // A finger goes down and the pointer moves just before the window loses the focus.
+    Input().PressPointer(1, {50.0f, 50.0f});
+    Input().MovePointer(0, {12.0f, 14.0f});
+    Input().LoseFocus();
+    RunFrames(1);
+    EXPECT_TRUE(engine::Input::FocusLostThisFrame());
+    EXPECT_FALSE(engine::Input::KeyHeld(Key::W));
+    EXPECT_TRUE(engine::Input::KeyReleased(Key::W));
+    EXPECT_FALSE(Input().GamepadButtonHeld(GamepadButton::A));
+    EXPECT_EQ(Input().GamepadAxisValue(GamepadAxis::RightTrigger), 0.0f);
+    EXPECT_EQ(Input().FindPointer(1), nullptr) << "a press the game never saw is not pressed and released";
+    const engine::Pointer* mouse = Input().FindPointer(0);
+    ASSERT_NE(mouse, nullptr);
+    EXPECT_FALSE(mouse->held);
+    EXPECT_TRUE(mouse->releasedThisFrame);
+    EXPECT_EQ(mouse->position, (engine::Vector2{12.0f, 14.0f})) << "released where it was last seen";
+    RunFrames(1);
+    EXPECT_FALSE(engine::Input::FocusLostThisFrame());
+    Input().GainFocus();
+    RunFrames(1);
+    EXPECT_TRUE(engine::Input::FocusGainedThisFrame());
+}
+
+TEST_F(InputEdges, ControllerLevelsBecomeHeldAndPressedAndAxesStayInRange) {
+    struct Row {
+        const char* name;
+        GamepadAxis axis;
+        float fed;
+        float read;
+    };
+    const Row rows[] = {
+        {"a stick in range", GamepadAxis::LeftX, -0.5f, -0.5f},
+        {"a stick past its end", GamepadAxis::LeftX, -3.0f, -1.0f},
+        {"a trigger below rest", GamepadAxis::RightTrigger, -0.5f, 0.0f},
+        {"a trigger past its end", GamepadAxis::LeftTrigger, 2.0f, 1.0f},
+        {"not a number", GamepadAxis::RightY, std::numeric_limits<float>::quiet_NaN(), 0.0f},
+    };
+    for (const Row& row : rows) {
+        Input().SetGamepadAxis(row.axis, row.fed);
+        RunFrames(1);
+        EXPECT_EQ(Input().GamepadAxisValue(row.axis), row.read) << row.name;
+    }
+    Input().SetGamepadButton(GamepadButton::Start, true);
+    Input().SetJoystickButton(3, true);
+    RunFrames(1);
+    EXPECT_TRUE(Input().GamepadButtonPressed(GamepadButton::Start));
+    EXPECT_TRUE(Input().JoystickButtonPressed(3));
+    RunFrames(1);
+    EXPECT_TRUE(Input().GamepadButtonHeld(GamepadButton::Start)) << "a level stays until it changes";
+    EXPECT_FALSE(Input().GamepadButtonPressed(GamepadButton::Start));
+    EXPECT_FALSE(Input().JoystickButtonHeld(99));
+    EXPECT_EQ(Input().JoystickAxisValue(-1), 0.0f);
 }
 
 } // namespace

@@ -1,0 +1,34 @@
+/** @file DisplaySettingsButtons.cpp */
+#include "app/DisplaySettingsButtons.h"
+
+#include "app/DisplaySettings.h"
+#include "app/UiKit.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+namespace kestrova {
+
+void DisplaySettingsButtons::Add(engine::GameObject* parent, engine::Vector2 top, engine::Vector2 size,
+                                 float step) {
+    DisplaySettings& display = DisplaySettings::Instance();
+    engine::Button* fullscreen =
+        UiKit::Button("Full Screen", parent, display.FullscreenCaption(), {top, size});
+    // The caption owns the listener, so the click never reaches a caption that is gone.
+    engine::Text* fullscreenCaption = UiKit::Caption(fullscreen->GetGameObject());
+    fullscreen->AddClickListener(fullscreenCaption, [fullscreenCaption] {
+        DisplaySettings& settings = DisplaySettings::Instance();
+        settings.SetFullscreen(!settings.Fullscreen());
+        fullscreenCaption->SetText(settings.FullscreenCaption());
+    });
+
+    engine::Button* scale =
+        UiKit::Button("Picture Size", parent, display.RenderScaleCaption(), {{top.x, top.y - step}, size});
+    engine::Text* scaleCaption = UiKit::Caption(scale->GetGameObject());
+    scale->AddClickListener(scaleCaption, [scaleCaption] {
+        DisplaySettings& settings = DisplaySettings::Instance();
+        settings.CycleRenderScale();
+        scaleCaption->SetText(settings.RenderScaleCaption());
+    });
+}
+
+} // namespace kestrova
