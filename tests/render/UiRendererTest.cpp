@@ -420,6 +420,47 @@ TEST_F(UiRendering, LongTextWrapsInsideItsRectangleAndAccentsShow) {
     EXPECT_GT(renderer.Font().GlyphCount(), 95) << "the accented letters were baked";
 }
 
+TEST_F(UiRendering, TurnedAndScaledElementsDrawWhereTheirFrameIsAsATweenLeavesThem) {
+    KESTROVA_GL_WINDOW(window, 640, 360);
+    engine::UiRenderer renderer;
+    ASSERT_TRUE(renderer.Initialize(FontFolder()));
+    ASSERT_TRUE(engine::Screen::SetSize({640.0f, 360.0f}));
+    GameObject* canvas = MakeCanvas();
+    // A long bar, 3 units per pixel: 400 × 40 px unturned, which a quarter turn stands on end.
+    GameObject* bar = MakeNode(canvas, {0.0f, 0.0f}, {1200.0f, 120.0f});
+    bar->AddComponent<engine::Image>()->SetColor(Color::Red);
+    GameObject* caption = MakeNode(bar, {0.0f, 0.0f}, {1200.0f, 120.0f});
+    auto* text = caption->AddComponent<engine::Text>();
+    text->SetText("Gas");
+    text->SetFontSize(100);
+    text->SetAlignment(engine::TextAnchor::MiddleCenter);
+    RunFrames(1);
+    const Vector2 screen = engine::Screen::Size();
+    const Rect flat = renderer.TextScreenBounds(*text, screen);
+
+    bar->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+    bar->GetTransform().SetLocalScale({0.5f, 0.5f, 1.0f});
+    const Picture picture = Draw(window, renderer);
+    // Turned a quarter and halved: 20 px wide, 200 px tall, about the middle of the screen.
+    EXPECT_TRUE(Near(picture.At(320, 180 + 90), Color::Red));
+    EXPECT_TRUE(Near(picture.At(320, 180 - 90), Color::Red));
+    EXPECT_TRUE(Near(picture.At(320 + 100, 180), Color::Black)) << "the unturned bar's end is empty";
+    EXPECT_TRUE(Near(picture.At(320 + 20, 180), Color::Black));
+    // Red, or the white caption over it.
+    const int covered = picture.Count([](int, int, const Color& c) { return c.r > 0.5f; });
+    EXPECT_NEAR(covered, 20 * 200, 20 * 200 / 10);
+    const Rect turned = renderer.TextScreenBounds(*text, screen);
+    EXPECT_NEAR(turned.height, flat.width * 0.5f, 1.5f) << "the caption turns and shrinks with its button";
+    EXPECT_NEAR(turned.width, flat.height * 0.5f, 1.5f);
+    const int white = picture.Count([](int, int, const Color& c) { return IsWhite(c); });
+    const int whiteInside = picture.Count([&](int x, int y, const Color& c) {
+        return IsWhite(c) &&
+               Inside(Rect(turned.x - 1, turned.y - 1, turned.width + 2, turned.height + 2), x, y);
+    });
+    EXPECT_GT(white, 20);
+    EXPECT_EQ(white, whiteInside);
+}
+
 TEST_F(UiRendering, AHigherSortingOrderDrawsOverALowerOneAsItIsHit) {
     KESTROVA_GL_WINDOW(window, 320, 180);
     engine::UiRenderer renderer;
