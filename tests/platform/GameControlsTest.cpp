@@ -18,6 +18,7 @@
 #include "engine/store/MemoryPreferencesStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiPointerInput.h"
+#include "flow/GameManager.h"
 #include "flow/LoadingScreen.h"
 #include "level/LevelHandler.h"
 #include "tests/app/ShippedContent.h"
@@ -153,6 +154,40 @@ TEST_F(GameThroughSdl, HeldKeysAndThenAControllersTriggerDriveTheBus) {
     pad.SetAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
     Frame();
     EXPECT_GE((BusPosition() - afterKeys).Magnitude(), 10.0f) << "the right trigger held for five seconds";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameThroughSdl, AControllersStartPausesAndResumesAndBBacksOutOfThePausePanel) {
+    Drive();
+    if (HasFatalFailure()) {
+        return;
+    }
+    kestrova::test::VirtualPad pad(true);
+    ASSERT_TRUE(pad.Ready()) << SDL_GetError();
+    Frame();
+    auto press = [&](SDL_GameControllerButton button) {
+        pad.SetButton(button, true);
+        Frame();
+        pad.SetButton(button, false);
+        RunFor(0.2f);
+    };
+    ASSERT_FALSE(GameManager::Instance().Pause());
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_TRUE(GameManager::Instance().Pause());
+    EXPECT_NE(Shown("Resume"), nullptr) << "the pause panel shows";
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_FALSE(GameManager::Instance().Pause()) << "Start again resumes";
+    EXPECT_EQ(Shown("Resume"), nullptr);
+
+    // B is the back key: it backs out of the pause panel as Escape does (which hides the panel and leaves
+    // the pause as it is, the panel switcher's own rule).
+    press(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_NE(Shown("Resume"), nullptr);
+    press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(Shown("Resume"), nullptr);
 }
 
 } // namespace
