@@ -20,11 +20,14 @@
 #include "engine/media/Sprite.h"
 #include "engine/media/Texture.h"
 #include "engine/physics/CarController.h"
+#include "engine/physics/PressControl.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiNavigation.h"
 #include "level/BusSounds.h"
 #include "level/ControllsUIHandler.h"
 #include "level/DashboardUIHandler.h"
@@ -492,6 +495,13 @@ DrivingInterface BuildDrivingInterface(const ContentSet& content, Traffic::Traff
     bound->Bind(ControlActions::kCamera, made.changeView);
     bound->Bind(ControlActions::kPause, made.pause);
     bound->Bind(ControlActions::kPause, made.resume);
+    // While the pedals show, the arrows and the stick steer: the menu focus waits for a panel without them.
+    if (auto* navigation = engine::World::Current().FindObjectOfType<engine::UiNavigation>()) {
+        navigation->SetSuspendedWhen([gas = engine::Handle<engine::PressControl>(made.gas)] {
+            const engine::PressControl* pedal = gas.Get();
+            return pedal != nullptr && pedal->IsActive();
+        });
+    }
 
     GameObject* camera = GameObject::Create("Camera");
     made.lens = camera->AddComponent<engine::Camera>();

@@ -17,6 +17,7 @@
 #include "engine/sound/HeadlessAudioDevice.h"
 #include "engine/store/MemoryPreferencesStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiNavigation.h"
 #include "engine/ui/UiPointerInput.h"
 #include "flow/GameManager.h"
 #include "flow/LoadingScreen.h"
@@ -56,6 +57,7 @@ protected:
         engine::GameObject* taps = engine::GameObject::Create("Pointer Input");
         engine::World::Current().MarkPersistent(*taps);
         taps->AddComponent<engine::UiPointerInput>();
+        navigation = taps->AddComponent<engine::UiNavigation>();
     }
 
     void Frame() {
@@ -122,6 +124,7 @@ protected:
     }
 
     engine::CaptureLogSink log;
+    engine::UiNavigation* navigation = nullptr;
     engine::SdlWindow window;
     SdlEvents events{window};
     std::unique_ptr<engine::SdlEventPump> pump;
@@ -181,6 +184,34 @@ TEST_F(GameThroughSdl, AControllersStartPausesAndResumesAndBBacksOutOfThePausePa
     press(SDL_CONTROLLER_BUTTON_START);
     EXPECT_FALSE(GameManager::Instance().Pause()) << "Start again resumes";
     EXPECT_EQ(Shown("Resume"), nullptr);
+
+    // The arrows steer while the pedals show, and move the focus on the pause panel.
+    events.Key(true, SDL_SCANCODE_RIGHT);
+    RunFor(0.3f);
+    events.Key(false, SDL_SCANCODE_RIGHT);
+    Frame();
+    EXPECT_EQ(navigation->Focused(), nullptr) << "steering moves no focus";
+    press(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_NE(Shown("Resume"), nullptr);
+    events.Key(true, SDL_SCANCODE_DOWN);
+    Frame();
+    events.Key(false, SDL_SCANCODE_DOWN);
+    Frame();
+    ASSERT_NE(navigation->Focused(), nullptr) << "the pause panel's buttons take the focus";
+    // Up to the top of the panel, then Enter: Resume.
+    for (int i = 0; i < 4; ++i) {
+        events.Key(true, SDL_SCANCODE_UP);
+        Frame();
+        events.Key(false, SDL_SCANCODE_UP);
+        Frame();
+    }
+    EXPECT_EQ(navigation->Focused(), Shown("Resume"));
+    events.Key(true, SDL_SCANCODE_RETURN);
+    Frame();
+    events.Key(false, SDL_SCANCODE_RETURN);
+    RunFor(0.2f);
+    EXPECT_FALSE(GameManager::Instance().Pause()) << "Resume, clicked by Enter";
+    EXPECT_EQ(navigation->Focused(), nullptr) << "the focus goes with its panel";
 
     // B is the back key: it backs out of the pause panel as Escape does (which hides the panel and leaves
     // the pause as it is, the panel switcher's own rule).
