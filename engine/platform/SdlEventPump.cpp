@@ -239,6 +239,15 @@ void SdlEventPump::Handle(const SDL_Event& event, InputState& input, Result& res
         quitRequested_ = true;
         result.quit = true;
         break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        focused_ = false;
+        fingers_.clear();
+        input.LoseFocus();
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        focused_ = true;
+        input.GainFocus();
+        break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:

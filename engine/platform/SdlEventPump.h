@@ -27,7 +27,13 @@ class SdlWindow;
 // InputState's gamepad and joystick state. While the window has no focus nothing is held.
 //
 // F11 toggles desktop full screen; a resize sets engine::Screen to the new drawable size; closing the window
-// (or SDL_QUIT) raises QuitRequested(), which the caller routes to the game's own quit path.
+// (or SDL_QUIT) raises QuitRequested(), which the caller routes to the game's own quit path. A phone's app
+// going to the background counts as losing the focus.
+//
+// In the game's loop, once per frame:
+//     if (pump.Pump(engine.GetInput()).quit) { services.quit->Quit(); }
+//     session.RunFrame(seconds);   // the engine's input starts its frame with what was fed
+//     window.Swap();
 class SdlEventPump {
 public:
     struct Result {

@@ -113,8 +113,10 @@ Vector2 SdlWindow::WindowSize() const {
 }
 
 Vector2 SdlWindow::ToDrawable(float windowX, float windowY) const {
-    const Vector2 points = WindowSize();
-    const Vector2 pixels = DrawableSize();
+    return ToDrawable(windowX, windowY, WindowSize(), DrawableSize());
+}
+
+Vector2 SdlWindow::ToDrawable(float windowX, float windowY, const Vector2& points, const Vector2& pixels) {
     if (!(points.x > 0.0f && points.y > 0.0f)) {
         return {windowX, windowY};
     }

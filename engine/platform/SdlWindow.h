@@ -49,6 +49,9 @@ public:
     // A point in window coordinates (origin top left, points) to drawable pixels (origin bottom left),
     // as engine pointers are.
     Vector2 ToDrawable(float windowX, float windowY) const;
+    // The same for a window of `points` drawn at `pixels` (on a high-density screen pixels are a multiple
+    // of points).
+    static Vector2 ToDrawable(float windowX, float windowY, const Vector2& points, const Vector2& pixels);
 
     bool Fullscreen() const { return fullscreen_; }
     // Desktop full screen on or off; false, logged, when the system refuses.

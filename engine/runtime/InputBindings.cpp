@@ -291,6 +291,62 @@ bool InputBindings::Pressed(const InputState& input, std::string_view action) co
     return pressedNow && !heldBefore;
 }
 
+std::optional<InputSource> InputBindings::FirstPressed(const InputState& input) {
+    for (int key = 0; key < static_cast<int>(Key::Count); ++key) {
+        if (input.KeyPressed(static_cast<Key>(key))) {
+            return InputSource::Of(static_cast<Key>(key));
+        }
+    }
+    for (int button = 0; button < static_cast<int>(GamepadButton::Count); ++button) {
+        if (input.GamepadButtonPressed(static_cast<GamepadButton>(button))) {
+            return InputSource::Of(static_cast<GamepadButton>(button));
+        }
+    }
+    for (int button = 0; button < InputState::kJoystickButtons; ++button) {
+        if (input.JoystickButtonPressed(button)) {
+            return InputSource::JoystickButton(button);
+        }
+    }
+    constexpr float kHalf = 0.5f;
+    for (int axis = 0; axis < static_cast<int>(GamepadAxis::Count); ++axis) {
+        for (int direction : {1, -1}) {
+            const InputSource source = InputSource::Of(static_cast<GamepadAxis>(axis), direction, kHalf);
+            if (SourcePressed(input, source)) {
+                return source;
+            }
+        }
+    }
+    for (int axis = 0; axis < InputState::kJoystickAxes; ++axis) {
+        for (int direction : {1, -1}) {
+            const InputSource source = InputSource::JoystickAxis(axis, direction, kHalf);
+            if (SourcePressed(input, source)) {
+                return source;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string InputBindings::Describe(const InputSource& source) {
+    const char* sign = source.direction >= 0 ? " +" : " -";
+    switch (source.kind) {
+    case InputSource::Kind::Key:
+        return std::string(KeyName(static_cast<Key>(source.code)));
+    case InputSource::Kind::GamepadButton:
+        return "Pad " + std::string(ButtonName(static_cast<GamepadButton>(source.code)));
+    case InputSource::Kind::GamepadAxis: {
+        const auto axis = static_cast<GamepadAxis>(source.code);
+        const bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
+        return "Pad " + std::string(AxisName(axis)) + (trigger ? "" : sign);
+    }
+    case InputSource::Kind::JoystickButton:
+        return "Wheel button " + std::to_string(source.code);
+    case InputSource::Kind::JoystickAxis:
+        return "Wheel axis " + std::to_string(source.code) + sign;
+    }
+    return {};
+}
+
 // --- Records ---------------------------------------------------------------------------------------------
 
 std::string_view InputBindings::KeyName(Key key) {

@@ -70,6 +70,13 @@ public:
     static bool SourceHeld(const InputState& input, const InputSource& source);
     static bool SourcePressed(const InputState& input, const InputSource& source);
 
+    // For a settings screen that re-binds an action to "the next thing pressed": the first key, controller
+    // button or joystick button pressed this frame, else the first axis pushed past half its travel this
+    // frame (with that direction and a threshold of one half). Nothing when nothing was.
+    static std::optional<InputSource> FirstPressed(const InputState& input);
+    // As a settings screen shows a source: "W", "Pad A", "Pad RightTrigger", "Wheel axis 2 -".
+    static std::string Describe(const InputSource& source);
+
     // --- Stored records ------------------------------------------------------------------------------
     static std::string PreferenceKey(std::string_view action) { return "Binding." + std::string(action); }
     static std::string Format(const std::vector<InputSource>& sources);

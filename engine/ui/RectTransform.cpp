@@ -1,6 +1,7 @@
 /** @file RectTransform.cpp */
 #include "engine/ui/RectTransform.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -73,7 +74,12 @@ RectTransform::Frame RectTransform::ScreenFrame(const Vector2& screenSize) const
 }
 
 RectTransform::Frame RectTransform::ScreenFrameOf(const GameObject& start, const Vector2& screenSize) {
-    std::vector<const RectTransform*> chain;
+    // Asked per control per frame (hit tests, pedals under a finger): a tree of ordinary depth is walked
+    // without touching the heap; a deeper one spills into a vector.
+    constexpr std::size_t kInline = 24;
+    std::array<const RectTransform*, kInline> near{};
+    std::size_t count = 0;
+    std::vector<const RectTransform*> far;
     const Canvas* root = nullptr;
     for (const Transform* at = &start.GetTransform(); at != nullptr; at = at->Parent()) {
         const GameObject& object = at->GetGameObject();
@@ -84,12 +90,20 @@ RectTransform::Frame RectTransform::ScreenFrameOf(const GameObject& start, const
         }
         // An object without a rectangle passes its parent's on unchanged.
         if (const auto* rect = object.GetComponent<RectTransform>()) {
-            chain.push_back(rect);
+            if (count < kInline) {
+                near[count++] = rect;
+            } else {
+                far.push_back(rect);
+            }
         }
     }
     Frame frame = root != nullptr ? root->RootFrame(screenSize) : Frame{Rect(Vector2::Zero, screenSize), {}};
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    // Outermost first: the far ones (nearer the root) before the near ones.
+    for (auto it = far.rbegin(); it != far.rend(); ++it) {
         frame = (*it)->FrameIn(frame);
+    }
+    for (std::size_t i = count; i > 0; --i) {
+        frame = near[i - 1]->FrameIn(frame);
     }
     return frame;
 }

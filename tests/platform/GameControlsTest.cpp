@@ -17,7 +17,9 @@
 #include "engine/sound/HeadlessAudioDevice.h"
 #include "engine/store/MemoryPreferencesStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiNavigation.h"
 #include "engine/ui/UiPointerInput.h"
+#include "flow/GameManager.h"
 #include "flow/LoadingScreen.h"
 #include "level/LevelHandler.h"
 #include "tests/app/ShippedContent.h"
@@ -51,10 +53,9 @@ protected:
         ASSERT_TRUE(session->LoadContent(app_testing::ContentDirectory().string()));
         ASSERT_TRUE(session->Start(1, store, services, sound));
         pump = std::make_unique<engine::SdlEventPump>(&window);
-        // The front-end's own part of the game: taps become clicks.
-        engine::GameObject* taps = engine::GameObject::Create("Pointer Input");
-        engine::World::Current().MarkPersistent(*taps);
-        taps->AddComponent<engine::UiPointerInput>();
+        // The session's own: taps become clicks, the arrows and the d-pad move a menu focus.
+        navigation = engine::World::Current().FindObjectOfType<engine::UiNavigation>();
+        ASSERT_NE(navigation, nullptr);
     }
 
     void Frame() {
@@ -121,6 +122,7 @@ protected:
     }
 
     engine::CaptureLogSink log;
+    engine::UiNavigation* navigation = nullptr;
     engine::SdlWindow window;
     SdlEvents events{window};
     std::unique_ptr<engine::SdlEventPump> pump;
@@ -153,6 +155,68 @@ TEST_F(GameThroughSdl, HeldKeysAndThenAControllersTriggerDriveTheBus) {
     pad.SetAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
     Frame();
     EXPECT_GE((BusPosition() - afterKeys).Magnitude(), 10.0f) << "the right trigger held for five seconds";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameThroughSdl, AControllersStartPausesAndResumesAndBBacksOutOfThePausePanel) {
+    Drive();
+    if (HasFatalFailure()) {
+        return;
+    }
+    kestrova::test::VirtualPad pad(true);
+    ASSERT_TRUE(pad.Ready()) << SDL_GetError();
+    Frame();
+    auto press = [&](SDL_GameControllerButton button) {
+        pad.SetButton(button, true);
+        Frame();
+        pad.SetButton(button, false);
+        RunFor(0.2f);
+    };
+    ASSERT_FALSE(GameManager::Instance().Pause());
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_TRUE(GameManager::Instance().Pause());
+    EXPECT_NE(Shown("Resume"), nullptr) << "the pause panel shows";
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_FALSE(GameManager::Instance().Pause()) << "Start again resumes";
+    EXPECT_EQ(Shown("Resume"), nullptr);
+
+    // The arrows steer while the pedals show, and move the focus on the pause panel.
+    events.Key(true, SDL_SCANCODE_RIGHT);
+    RunFor(0.3f);
+    events.Key(false, SDL_SCANCODE_RIGHT);
+    Frame();
+    EXPECT_EQ(navigation->Focused(), nullptr) << "steering moves no focus";
+    press(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_NE(Shown("Resume"), nullptr);
+    events.Key(true, SDL_SCANCODE_DOWN);
+    Frame();
+    events.Key(false, SDL_SCANCODE_DOWN);
+    Frame();
+    ASSERT_NE(navigation->Focused(), nullptr) << "the pause panel's buttons take the focus";
+    // Up to the top of the panel, then Enter: Resume.
+    for (int i = 0; i < 4; ++i) {
+        events.Key(true, SDL_SCANCODE_UP);
+        Frame();
+        events.Key(false, SDL_SCANCODE_UP);
+        Frame();
+    }
+    EXPECT_EQ(navigation->Focused(), Shown("Resume"));
+    events.Key(true, SDL_SCANCODE_RETURN);
+    Frame();
+    events.Key(false, SDL_SCANCODE_RETURN);
+    RunFor(0.2f);
+    EXPECT_FALSE(GameManager::Instance().Pause()) << "Resume, clicked by Enter";
+    EXPECT_EQ(navigation->Focused(), nullptr) << "the focus goes with its panel";
+
+    // B is the back key: it backs out of the pause panel as Escape does (which hides the panel and leaves
+    // the pause as it is, the panel switcher's own rule).
+    press(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_NE(Shown("Resume"), nullptr);
+    press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(Shown("Resume"), nullptr);
 }
 
 } // namespace

@@ -74,3 +74,25 @@ TEST(WindowWithoutVideo, FailsWithAClearErrorTheGameCanShow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(WindowPoints, AreScaledToDrawablePixelsFromTheBottomLeft) {
+    struct Row {
+        const char* name;
+        Vector2 points, pixels, at, expected;
+    };
+    const Row rows[] = {
+        {"one pixel a point, top left", {800, 600}, {800, 600}, {0, 0}, {0, 600}},
+        {"one pixel a point, bottom right", {800, 600}, {800, 600}, {800, 600}, {800, 0}},
+        {"a high-density screen, two pixels a point", {800, 600}, {1600, 1200}, {100, 50}, {200, 1100}},
+        {"a fractional scale", {1000, 500}, {1500, 750}, {10, 10}, {15, 735}},
+        {"no size yet: taken as it comes", {0, 0}, {0, 0}, {5, 6}, {5, 6}},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(engine::SdlWindow::ToDrawable(row.at.x, row.at.y, row.points, row.pixels), row.expected)
+            << row.name;
+    }
+}
+
+} // namespace

@@ -165,3 +165,29 @@ TEST_F(Navigation, TheFocusDropsWhenItsButtonCannotBeClickedOrAPointerGoesDown) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Navigation, AHeldDirectionRepeatsAfterAPause) {
+    MakeButton(canvas, "Far Left", {0, 210});
+    Tap(SDL_SCANCODE_RIGHT);
+    Tap(SDL_SCANCODE_RIGHT);
+    ASSERT_EQ(FocusedName(), "Right");
+    PushKey(true, SDL_SCANCODE_LEFT);
+    Frame();
+    EXPECT_EQ(FocusedName(), "Left");
+    // Not yet repeated just before the delay is over (the press's own frame counts as its start).
+    const int framesBeforeRepeat = static_cast<int>(engine::UiNavigation::kRepeatDelay / kFrameTime) - 2;
+    for (int i = 0; i < framesBeforeRepeat; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(FocusedName(), "Left");
+    for (int i = 0; i < 4; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(FocusedName(), "Far Left");
+    PushKey(false, SDL_SCANCODE_LEFT);
+    Frame();
+}
+
+} // namespace

@@ -2,6 +2,7 @@
  * stored records read back, damaged ones falling back to the default. */
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,46 @@ TEST_F(Bindings, ADamagedRecordLogsOneLineAndThatActionKeepsItsDefault) {
     EXPECT_EQ(*fresh.Find("Gas"), std::vector<InputSource>{InputSource::Of(GamepadButton::A)});
     fresh.ResetToDefault("Gas");
     EXPECT_EQ(*fresh.Find("Gas"), std::vector<InputSource>{InputSource::Of(Key::Up)});
+}
+
+} // namespace
+
+namespace {
+
+using RebindingCapture = testing_support::EngineTest;
+
+TEST_F(RebindingCapture, TheFirstThingPressedThisFrameIsTheNewSource) {
+    struct Row {
+        const char* name;
+        void (*feed)(engine::InputState&);
+        std::optional<InputSource> expected;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"nothing", [](engine::InputState&) {}, std::nullopt, ""},
+        {"a key", [](engine::InputState& in) { in.PressKey(Key::J); }, InputSource::Of(Key::J), "J"},
+        {"a pad button", [](engine::InputState& in) { in.SetGamepadButton(GamepadButton::Y, true); },
+         InputSource::Of(GamepadButton::Y), "Pad Y"},
+        {"a trigger past half",
+         [](engine::InputState& in) { in.SetGamepadAxis(GamepadAxis::LeftTrigger, 0.9f); },
+         InputSource::Of(GamepadAxis::LeftTrigger, 1, 0.5f), "Pad LeftTrigger"},
+        {"a stick pushed a little",
+         [](engine::InputState& in) { in.SetGamepadAxis(GamepadAxis::LeftX, -0.3f); }, std::nullopt, ""},
+        {"a wheel turned left", [](engine::InputState& in) { in.SetJoystickAxis(0, -0.7f); },
+         InputSource::JoystickAxis(0, -1, 0.5f), "Wheel axis 0 -"},
+    };
+    for (const Row& row : rows) {
+        row.feed(Input());
+        RunFrames(1);
+        const std::optional<InputSource> got = InputBindings::FirstPressed(Input());
+        EXPECT_EQ(got, row.expected) << row.name;
+        if (got) {
+            EXPECT_EQ(InputBindings::Describe(*got), row.shown) << row.name;
+        }
+        // Let go of everything before the next row, and let a frame see it.
+        Input().ReleaseEverything();
+        RunFrames(2);
+    }
 }
 
 } // namespace
