@@ -18,6 +18,7 @@
 #include "engine/media/Mesh.h"
 #include "engine/media/MeshBuilder.h"
 #include "engine/media/MeshRenderer.h"
+#include "engine/media/PrimitiveMeshes.h"
 #include "engine/media/TextMesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CarController.h"
@@ -103,13 +104,15 @@ engine::CarController* MakeBusTemplate(const ContentSet::BusData& data, const en
     looks->bodyMaterialNumber = 1;
     auto tyre = engine::Material::Create("Bus Tyre");
     tyre->SetMainColor({0.1f, 0.1f, 0.1f, 1.0f});
+    const std::shared_ptr<engine::Mesh> wheelMesh = engine::PrimitiveMeshes::MakeCylinder();
     for (const engine::WheelSetup& wheel : data.tuning.wheels) {
         GameObject* shown = GameObject::Create("Wheel", &root->GetTransform());
         shown->GetTransform().SetLocalPosition(wheel.position);
         shown->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, 90.0f));
-        shown->GetTransform().SetLocalScale({2.0f * wheel.radius, 0.4f, 2.0f * wheel.radius});
+        // The unit cylinder is 2 m tall: a tyre 0.4 m wide.
+        shown->GetTransform().SetLocalScale({2.0f * wheel.radius, 0.2f, 2.0f * wheel.radius});
         auto* wheelRenderer = shown->AddComponent<engine::MeshRenderer>();
-        wheelRenderer->SetMesh(engine::PrimitiveMeshes::Named("Cylinder"));
+        wheelRenderer->SetMesh(wheelMesh);
         wheelRenderer->SetSharedMaterial(tyre);
         looks->wheels.emplace_back(wheelRenderer);
     }
@@ -124,6 +127,7 @@ engine::CarController* MakeBusTemplate(const ContentSet::BusData& data, const en
         auto* text = plate->AddComponent<engine::TextMesh>();
         text->SetText(data.asset->currentLicensePlateText);
         text->SetCharacterSize(0.1f);
+        text->SetAnchor(engine::TextAnchor::MiddleCenter);
         looks->licenseTexts.emplace_back(text);
     }
     auto* sounds = root->AddComponent<BusSounds>();

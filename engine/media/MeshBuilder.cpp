@@ -81,17 +81,4 @@ std::shared_ptr<Mesh> MeshBuilder::Build(std::string name) const {
     return mesh;
 }
 
-std::shared_ptr<Mesh> PrimitiveMeshes::Named(const std::string& name) {
-    if (name == "Cube") {
-        static const std::shared_ptr<Mesh> cube = MeshBuilder().Box({}, Vector3::One).Build("Cube");
-        return cube;
-    }
-    if (name == "Cylinder") {
-        static const std::shared_ptr<Mesh> cylinder =
-            MeshBuilder().Cylinder({0.0f, -0.5f, 0.0f}, Vector3::One, 20).Build("Cylinder");
-        return cylinder;
-    }
-    return nullptr;
-}
-
 } // namespace engine

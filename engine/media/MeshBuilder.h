@@ -33,11 +33,4 @@ private:
     std::vector<std::vector<std::uint32_t>> subMeshes_;
 };
 
-// Shared unit shapes for renderers that name their mesh instead of bringing one: "Cube" (1 × 1 × 1 about the
-// origin) and "Cylinder" (1 across, 1 high, about the origin, along Y). Null for any other name.
-class PrimitiveMeshes {
-public:
-    static std::shared_ptr<Mesh> Named(const std::string& name);
-};
-
 } // namespace engine

@@ -13,7 +13,7 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/GpuMeshes.h"
 #include "engine/render/GpuTextures.h"
-#include "engine/render/PrimitiveMeshes.h"
+#include "engine/media/PrimitiveMeshes.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/SceneTargets.h"

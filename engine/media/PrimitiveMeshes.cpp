@@ -1,5 +1,5 @@
 /** @file PrimitiveMeshes.cpp */
-#include "engine/render/PrimitiveMeshes.h"
+#include "engine/media/PrimitiveMeshes.h"
 
 #include <cmath>
 #include <cstdint>
