@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "app/ContentLoader.h"
+#include "app/ContentValidator.h"
 #include "app/GameSession.h"
 #include "core/Constants.h"
 #include "engine/media/AudioOutput.h"
@@ -49,7 +50,11 @@ struct SavedProgress {
 
 int Application::Validate(const std::string& contentFolder, std::ostream& out) {
     ContentLoader loader;
-    if (!loader.LoadAndValidate(contentFolder)) {
+    const bool sound = loader.LoadAndValidate(contentFolder);
+    for (const ContentError& warning : ContentValidator::MissionsWithoutAWayIntoPlay(loader.Content())) {
+        out << "warning: " << warning.ToString() << "\n";
+    }
+    if (!sound) {
         for (const ContentError& problem : loader.Problems()) {
             out << problem.ToString() << "\n";
         }
