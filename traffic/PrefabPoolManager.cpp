@@ -32,6 +32,28 @@ Traffic::TrafficClass* PrefabPoolManager::MakeTraffic(Traffic::TrafficClass* pre
     return made;
 }
 
+const std::vector<engine::Handle<Traffic::TrafficClass>>&
+PrefabPoolManager::Prepare(Traffic::TrafficClass* prefab, int count) {
+    static const std::vector<engine::Handle<Traffic::TrafficClass>> none;
+    if (prefab == nullptr) {
+        return none;
+    }
+    const engine::GameObject& original = prefab->GetGameObject();
+    std::vector<engine::Handle<Traffic::TrafficClass>>& instances = trafficPool[original.Name()];
+    while (static_cast<int>(instances.size()) < count) {
+        engine::GameObject* copy = engine::Instantiate(original, &GetTransform());
+        copy->SetName(original.Name());
+        copy->SetActive(false);
+        Traffic::TrafficClass* made = copy->GetComponent<Traffic::TrafficClass>();
+        if (made == nullptr) {
+            engine::DestroyImmediate(copy);
+            break;
+        }
+        instances.emplace_back(made);
+    }
+    return instances;
+}
+
 void PrefabPoolManager::RemoveTraffic(Traffic::TrafficClass* existingTraffic) {
     if (existingTraffic != nullptr) {
         UtilityFunctions::ChangeActiveState(&existingTraffic->GetGameObject(), false);

@@ -21,6 +21,10 @@ public:
     // A switched-on instance of the template: the first switched-off one of its list, else a new copy named
     // exactly as the template. Null, with a warning, for a missing template.
     Traffic::TrafficClass* MakeTraffic(Traffic::TrafficClass* prefab);
+    // Makes switched-off instances of the template until its list holds `count`, so that taking them while
+    // driving allocates nothing; the template's instances. Empty for a missing template.
+    const std::vector<engine::Handle<Traffic::TrafficClass>>& Prepare(Traffic::TrafficClass* prefab,
+                                                                      int count);
     // Switches the instance off.
     void RemoveTraffic(Traffic::TrafficClass* existingTraffic);
     void SetAllPrefabsInactive();
