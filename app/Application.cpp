@@ -16,6 +16,7 @@
 
 #include "app/AllowanceFit.h"
 #include "app/ContentLoader.h"
+#include "app/ContentValidator.h"
 #include "app/GameSession.h"
 #include "app/SaveWarningBanner.h"
 #include "core/Constants.h"
@@ -70,7 +71,11 @@ bool Application::WindowAvailable() {
 
 int Application::Validate(const std::string& contentFolder, std::ostream& out) {
     ContentLoader loader;
-    if (!loader.LoadAndValidate(contentFolder)) {
+    const bool sound = loader.LoadAndValidate(contentFolder);
+    for (const ContentError& warning : ContentValidator::MissionsWithoutAWayIntoPlay(loader.Content())) {
+        out << "warning: " << warning.ToString() << "\n";
+    }
+    if (!sound) {
         for (const ContentError& problem : loader.Problems()) {
             out << problem.ToString() << "\n";
         }

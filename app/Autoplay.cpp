@@ -55,13 +55,6 @@ std::string Amount(float amount) {
     return text;
 }
 
-// What the pop-up says of the booking just made, as the player reads it.
-std::string Booked(const LevelHandler& handler) {
-    const PenaltyRewardHandler* popUp = handler.thePenaltyRewardHandler.Get();
-    const engine::Text* words = popUp != nullptr ? popUp->displayEventText.Get() : nullptr;
-    return words != nullptr ? "(" + words->GetText() + ")" : std::string();
-}
-
 } // namespace
 
 Autoplay::~Autoplay() = default;
@@ -271,6 +264,12 @@ void Autoplay::StartLevel(LevelHandler& handler) {
     continuePressed_ = false;
     moneyAtStart_ = SaveScore::Instance().Money();
     record_ = LevelRecord{};
+    // Room for the level's booking lines made now, so that a booking while driving allocates nothing.
+    record_.bookings.resize(kBookingSlots);
+    for (std::string& slot : record_.bookings) {
+        slot.reserve(kBookingLineRoom);
+    }
+    bookingLines_ = 0;
     record_.pack = playingPack_;
     record_.level = playingLevel_;
     record_.name = LevelData(playingPack_, playingLevel_).name;
@@ -297,19 +296,34 @@ void Autoplay::StartLevel(LevelHandler& handler) {
 void Autoplay::FollowBookings(const LevelHandler& handler) {
     // Penalties and rewards are booked into the handler's totals; each change is one booking.
     if (handler.totalPenaltyAmount != seenPenalties_) {
-        const std::string line =
-            "penalty -" + Amount(handler.totalPenaltyAmount - seenPenalties_) + " " + Booked(handler);
-        record_.bookings.push_back(line);
-        *out_ << "  " << line << std::endl;
+        Book(handler, '-', handler.totalPenaltyAmount - seenPenalties_);
         seenPenalties_ = handler.totalPenaltyAmount;
     }
     if (handler.totalGoldBonusAmount != seenRewards_) {
-        const std::string line =
-            "reward +" + Amount(handler.totalGoldBonusAmount - seenRewards_) + " " + Booked(handler);
-        record_.bookings.push_back(line);
-        *out_ << "  " << line << std::endl;
+        Book(handler, '+', handler.totalGoldBonusAmount - seenRewards_);
         seenRewards_ = handler.totalGoldBonusAmount;
     }
+}
+
+void Autoplay::Book(const LevelHandler& handler, char sign, float amount) {
+    // Written into a slot made at the level's start, as "penalty -40 (Red Light!)", what the pop-up says.
+    const PenaltyRewardHandler* popUp = handler.thePenaltyRewardHandler.Get();
+    const engine::Text* words = popUp != nullptr ? popUp->displayEventText.Get() : nullptr;
+    char line[kBookingLineRoom];
+    const int length =
+        std::snprintf(line, sizeof line, "%s %c%g%s%s%s", sign == '-' ? "penalty" : "reward", sign,
+                      static_cast<double>(amount), words != nullptr ? " (" : "",
+                      words != nullptr ? words->GetText().c_str() : "", words != nullptr ? ")" : "");
+    const std::size_t size = std::min(static_cast<std::size_t>(std::max(length, 0)), sizeof line - 1);
+    if (bookingLines_ < record_.bookings.size()) {
+        record_.bookings[bookingLines_].assign(line, size);
+    } else {
+        record_.bookings.emplace_back(line, size);
+    }
+    ++bookingLines_;
+    *out_ << "  ";
+    out_->write(line, static_cast<std::streamsize>(size));
+    *out_ << std::endl;
 }
 
 void Autoplay::InLevel(LevelHandler& handler) {
@@ -521,6 +535,7 @@ void Autoplay::FinishLevel(LevelHandler& handler) {
         *out_ << " (missions paid " << missionGold_ << " more)";
     }
     *out_ << std::endl;
+    record_.bookings.resize(bookingLines_);
     levels_.push_back(record_);
     if (paid != record_.expectedGold || record_.goldPaid != paid) {
         Fail("the gold paid (" + std::to_string(paid) + ") is not what the bookings add up to (" +

@@ -107,6 +107,7 @@ private:
     void InLevel(LevelHandler& handler);
     void StartLevel(LevelHandler& handler);
     void FollowBookings(const LevelHandler& handler);
+    void Book(const LevelHandler& handler, char sign, float amount);
     void FinishLevel(LevelHandler& handler);
     void Trace(const LevelHandler& handler);
     // Counts the time the bus gets no closer to its stop; true once it is time to give the try up.
@@ -147,6 +148,10 @@ private:
     int missionGold_ = 0;
     float seenPenalties_ = 0.0f;
     float seenRewards_ = 0.0f;
+    // Booking lines written into record_.bookings this level; the slots beyond wait for the next bookings.
+    static constexpr std::size_t kBookingSlots = 64;
+    static constexpr std::size_t kBookingLineRoom = 160;
+    std::size_t bookingLines_ = 0;
     bool levelPaid_ = false;
     bool continuePressed_ = false;
     float blockedSeconds_ = 0.0f;

@@ -363,3 +363,21 @@ std::vector<ContentError> ContentValidator::Validate(const ContentSet& content) 
     }
     return problems;
 }
+
+std::vector<ContentError> ContentValidator::MissionsWithoutAWayIntoPlay(const ContentSet& content) {
+    std::vector<ContentError> warnings;
+    for (std::size_t m = 0; m < content.missions.size(); ++m) {
+        const Mission& mission = *content.missions[m];
+        const auto& untilPlayed = mission.notAvailableWhenTheseMissionsHaveNotBeenPlayed;
+        if (!mission.DailyMission) {
+            warnings.push_back({"missions.json", At("/missions", m),
+                                "\"" + mission.NameOfMission + "\" never comes into play: it is not daily"});
+        } else if (std::find(untilPlayed.begin(), untilPlayed.end(), mission.MissionIndex()) !=
+                   untilPlayed.end()) {
+            warnings.push_back({"missions.json", At("/missions", m) + "/notBefore",
+                                "\"" + mission.NameOfMission +
+                                    "\" never comes into play: it waits for itself to have been played"});
+        }
+    }
+    return warnings;
+}

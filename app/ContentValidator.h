@@ -12,4 +12,7 @@
 class ContentValidator {
 public:
     [[nodiscard]] static std::vector<ContentError> Validate(const ContentSet& content);
+    // Missions that can never come into play: the daily draw is their only way in, so one that is not daily,
+    // or that waits for itself to have been played, is never offered. A warning: the game still runs.
+    [[nodiscard]] static std::vector<ContentError> MissionsWithoutAWayIntoPlay(const ContentSet& content);
 };

@@ -270,6 +270,26 @@ void AudioManager::AssignClips(const std::function<Clip(std::string_view)>& clip
     if (buttonSounds.empty()) {
         engine::Log::Warning("AudioManager has no sound \"button_click_1\"", this);
     }
+    PrepareSources();
+}
+
+void AudioManager::PrepareSources() {
+    // Made now, not on the first play: a first outcry or click in the middle of a level costs no allocation.
+    const std::pair<const Clip*, TypeOfSound> clips[] = {{&levelCompleteSound, TypeOfSound::SoundEffect},
+                                                         {&audienceScreamSound, TypeOfSound::SoundEffect},
+                                                         {&buySound, TypeOfSound::SoundEffect},
+                                                         {&menuSong, TypeOfSound::Music},
+                                                         {&gameSong, TypeOfSound::Music}};
+    for (const auto& [clip, type] : clips) {
+        (void)GetUniqueSound(*clip, type);
+    }
+    for (const Clip& click : buttonSounds) {
+        (void)GetUniqueSound(click, TypeOfSound::SoundEffect);
+    }
+    const Clip& anyClip = !buttonSounds.empty() ? buttonSounds.front() : buySound;
+    while (anyClip != nullptr && myBackupAudioSources.size() < kPreparedSpareSources) {
+        (void)MakeSound(anyClip, TypeOfSound::SoundEffect, false);
+    }
 }
 
 void AudioManager::OnFrame() {

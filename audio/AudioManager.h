@@ -96,6 +96,10 @@ public:
     // button_click_2, ... (as many as there are), buy, menu_song, game_song. `clipNamed` gives null for a
     // name it lacks; each missing clip is logged and stays missing, so its plays do nothing.
     void AssignClips(const std::function<Clip(std::string_view)>& clipNamed);
+    // The unique source of every assigned clip and a few spare sources, made ahead of any play (AssignClips
+    // ends with it).
+    void PrepareSources();
+    static constexpr std::size_t kPreparedSpareSources = 4;
 
     const std::unordered_map<Clip, AudioInfo>& UniqueAudioSources() const { return uniqueAudioSources; }
 

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/CityBuilder.h"
 #include "app/ContentLoader.h"
@@ -17,6 +20,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/LogSink.h"
+#include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/services/PlatformServices.h"
@@ -145,6 +149,165 @@ void BM_CityFrame(benchmark::State& state) {
     state.counters["pool"] = PrefabPoolManager::Instance().InstanceCount();
 }
 
+// --- The tiled city
+// -----------------------------------------------------------------------------------------
+
+// The shipped city laid out `side` x `side` times, each copy beside the last with a street's width between:
+// its junctions, roads, pavements, stops and blocks (ids suffixed by the copy), the railway in the first copy
+// only. The copies are not joined: each keeps its own traffic.
+CityNetwork TiledCity(const CityNetwork& city, int side) {
+    float minX = 1e9f;
+    float maxX = -1e9f;
+    float minZ = 1e9f;
+    float maxZ = -1e9f;
+    const auto extend = [&](const engine::Vector3& at) {
+        minX = std::min(minX, at.x);
+        maxX = std::max(maxX, at.x);
+        minZ = std::min(minZ, at.z);
+        maxZ = std::max(maxZ, at.z);
+    };
+    for (const CityNetwork::Junction& junction : city.junctions) {
+        extend(junction.position);
+    }
+    for (const auto& pavement : city.pavements) {
+        for (const engine::Vector3& at : pavement) {
+            extend(at);
+        }
+    }
+    for (const CityNetwork::Block& block : city.blocks) {
+        extend(block.position);
+    }
+    const float stepX = maxX - minX + 60.0f;
+    const float stepZ = maxZ - minZ + 60.0f;
+    CityNetwork tiled;
+    tiled.railway = city.railway;
+    for (int tx = 0; tx < side; ++tx) {
+        for (int tz = 0; tz < side; ++tz) {
+            const engine::Vector3 offset{stepX * static_cast<float>(tx), 0.0f,
+                                         stepZ * static_cast<float>(tz)};
+            const bool first = tx == 0 && tz == 0;
+            const std::string suffix = first ? "" : " " + std::to_string(tx) + "," + std::to_string(tz);
+            const int junctionBase = static_cast<int>(tiled.junctions.size());
+            const int roadBase = static_cast<int>(tiled.roads.size());
+            for (CityNetwork::Junction junction : city.junctions) {
+                junction.id += suffix;
+                junction.position = junction.position + offset;
+                tiled.junctions.push_back(std::move(junction));
+            }
+            for (CityNetwork::Road road : city.roads) {
+                road.from += junctionBase;
+                road.to += junctionBase;
+                for (engine::Vector3& bend : road.bend) {
+                    bend = bend + offset;
+                }
+                tiled.roads.push_back(std::move(road));
+            }
+            for (std::vector<engine::Vector3> pavement : city.pavements) {
+                for (engine::Vector3& at : pavement) {
+                    at = at + offset;
+                }
+                tiled.pavements.push_back(std::move(pavement));
+            }
+            for (CityNetwork::Stop stop : city.stops) {
+                stop.id += suffix;
+                stop.road += roadBase;
+                stop.position = stop.position + offset;
+                tiled.stops.push_back(std::move(stop));
+            }
+            for (CityNetwork::Block block : city.blocks) {
+                block.position = block.position + offset;
+                tiled.blocks.push_back(block);
+            }
+        }
+    }
+    return tiled;
+}
+
+// The tiled city with the bus at the first copy's library stop and the traffic held at 5,000 cars and 3,000
+// pedestrians over the whole city. The manager fills what its spawn rule allows (one agent per waypoint in
+// use); the rest are placed on random waypoints of their kind, as a crowded city would have them. Whole
+// engine frames, as BM_CityFrame: simulated seconds per wall second, and allocations.
+void BM_TiledCityFrame(benchmark::State& state) {
+    constexpr int kTiledCars = 5000;
+    constexpr int kTiledPedestrians = 3000;
+    QuietSink quiet;
+    engine::Log::AddSink(&quiet);
+    engine::MemoryPreferencesStore preferences;
+    engine::PlatformServices services = engine::PlatformServices::Fakes();
+    auto engine = std::make_unique<engine::Engine>();
+    engine->SetPreferences(&preferences);
+    engine->SetServices(&services);
+    engine::Time::SetFixedStep(kFrame);
+    ContentLoader loader;
+    if (!loader.LoadAndValidate(ContentDirectory())) {
+        state.SkipWithError("content did not load");
+        return;
+    }
+    ContentSet content = loader.Content();
+    content.city = TiledCity(content.city, 3);
+    (void)GameManager::Instance();
+    kestrova::CityParts parts = kestrova::CityBuilder::Build(content);
+    engine::GameObject* bus = engine::GameObject::Create("bus");
+    bus->SetTag("Player");
+    bus->GetTransform().SetPosition(
+        content.city.stops[static_cast<std::size_t>(content.city.StopIndex("library"))].position);
+    parts.traffic->SetPlayerCar(&bus->GetTransform());
+    engine->RunFrame(kFrame);
+    Traffic::TrafficManager& traffic = *parts.traffic;
+    for (auto* group : {&traffic.carTraffic, &traffic.pedestrianTraffic}) {
+        const int amount = group == &traffic.carTraffic ? kTiledCars : kTiledPedestrians;
+        group->MinAmount = group->MaxAmount = amount;
+        group->minDistanceToSpawn = 0;
+        group->maxDistanceToPlayer = 100000;
+    }
+    for (int i = 0; i < 60; ++i) {
+        engine->RunFrame(kFrame);
+    }
+    const int spawnedCars = traffic.carTraffic.AmountOfTrafficInGame();
+    const int spawnedPedestrians = traffic.pedestrianTraffic.AmountOfTrafficInGame();
+    const auto placeRest = [&](Traffic::TrafficManager::TrafficGroup& group,
+                               const std::vector<engine::Handle<Traffic::WayPoint>>& points) {
+        while (group.AmountOfTrafficInGame() < group.MinAmount && !points.empty()) {
+            Traffic::WayPoint* at =
+                points[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(points.size())))]
+                    .Get();
+            Traffic::TrafficClass* prefab =
+                group.prefabs[static_cast<std::size_t>(engine::Random::Range(0, group.PrefabsLength()))]
+                    .Get();
+            Traffic::TrafficClass* agent = PrefabPoolManager::Instance().MakeTraffic(prefab);
+            if (at == nullptr || agent == nullptr) {
+                break;
+            }
+            agent->Initialize(at, &bus->GetTransform(), &traffic);
+            group.AddTraffic(agent);
+        }
+    };
+    placeRest(traffic.carTraffic, parts.network->TrafficCarWayPointList);
+    placeRest(traffic.pedestrianTraffic, parts.network->PedestriansWayPointList);
+    // Long enough for every pool, look-ahead, zone and lamp to have run; then steady frames.
+    for (int i = 0; i < 60 * 10; ++i) {
+        engine->RunFrame(kFrame);
+    }
+    const long long before = bench_support::Allocations();
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        engine->RunFrame(kFrame);
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const long long allocations = bench_support::Allocations() - before;
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["allocations_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["x_real_time"] = frames * kFrame / wall;
+    state.counters["cars"] = traffic.carTraffic.AmountOfTrafficInGame();
+    state.counters["pedestrians"] = traffic.pedestrianTraffic.AmountOfTrafficInGame();
+    state.counters["cars_spawned_by_rule"] = spawnedCars;
+    state.counters["pedestrians_spawned_by_rule"] = spawnedPedestrians;
+    state.counters["cars_moving_share"] = MovingShare(traffic.carTraffic);
+    state.counters["junctions"] = static_cast<double>(content.city.junctions.size());
+    engine.reset();
+    engine::Log::RemoveSink(&quiet);
+}
+
 // The city's build itself, once per level scene load.
 void BM_CityBuild(benchmark::State& state) {
     QuietSink quiet;
@@ -173,6 +336,7 @@ void BM_CityBuild(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_CityFrame)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TiledCityFrame)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CityBuild)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

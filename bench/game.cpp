@@ -15,11 +15,14 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "bench/CountingAllocator.h"
 #include "core/Constants.h"
+#include "core/EventSystem.h"
+#include "core/ThroughRedLightEvent.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/LogSink.h"
@@ -31,11 +34,14 @@
 #include "level/LevelHandler.h"
 #include "traffic/TrafficManager.h"
 #include "traffic/TrainDispatcher.h"
+#include "traffic/TrainTrafficLight.h"
 #include "ui/SwitchPanelScript.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Ten seconds of driving.
+constexpr int kCountedFrames = 600;
 
 class QuietSink final : public engine::LogSink {
 public:
@@ -46,6 +52,29 @@ std::string ContentDirectory() {
     return (std::filesystem::path(__FILE__).parent_path().parent_path() / "content").string();
 }
 
+// The bot's report, kept in room made up front: a line written while driving costs the game no allocation
+// of the benchmark's own making.
+class ReportBuffer final : public std::streambuf {
+public:
+    ReportBuffer() { text_.reserve(1 << 20); }
+    const std::string& Text() const { return text_; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (c != traits_type::eof()) {
+            text_.push_back(static_cast<char>(c));
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        text_.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+
+private:
+    std::string text_;
+};
+
 // A game as the executable runs it headless, over a memory store and the fake services.
 struct Game {
     QuietSink quiet;
@@ -54,7 +83,8 @@ struct Game {
     // As the executable runs headless.
     engine::HeadlessAudioDevice sound{8000};
     std::unique_ptr<kestrova::GameSession> session = std::make_unique<kestrova::GameSession>();
-    std::ostringstream report;
+    ReportBuffer reportText;
+    std::ostream report{&reportText};
     kestrova::Autoplay* bot = nullptr;
     bool started = false;
 
@@ -96,6 +126,11 @@ bool MenuShown() {
     return switcher != nullptr && switcher->currentPanel != TypeOfPanel::NONE;
 }
 
+// Whether a level crossing's lights show red: a train is passing.
+bool CrossingClosed(const std::vector<Traffic::TrainTrafficLight*>& lights) {
+    return std::any_of(lights.begin(), lights.end(), [](const auto* light) { return !light->Passable(); });
+}
+
 // From nothing to the first menu on screen: the content read and checked, its templates made, the start-up
 // order, the menu scene built and its first panel shown.
 void BM_BootToMainMenu(benchmark::State& state) {
@@ -135,25 +170,52 @@ void BM_DrivingFrame(benchmark::State& state) {
         group->maxDistanceToPlayer = 5000;
     }
     auto* trains = engine::World::Current().FindObjectOfType<Traffic::TrainDispatcher>();
-    // Long enough for the pools to fill; then a train, and none after it while measuring.
-    game.RunUntil([] { return false; }, 15.0f);
     if (trains != nullptr) {
-        // With the argument 1 a train comes now; with 0 none comes while measuring.
-        trains->timeTillNextTrain = state.range(0) == 1 ? 0.0f : 1000.0f;
+        trains->timeTillNextTrain = 1000.0f;
         trains->baseTimeTillNextTrain = 1000.0f;
     }
-    game.RunUntil([] { return false; }, 3.0f);
+    // Long enough for the pools to fill.
+    game.RunUntil([] { return false; }, 15.0f);
+    auto* level = engine::World::Current().FindObjectOfType<LevelHandler>();
+
+    // 600 steady frames counted for heap allocations: with the argument 1 a train is placed at their start
+    // and passes the crossings; halfway through the bus is booked for a red light.
+    if (trains != nullptr && state.range(0) == 1) {
+        trains->timeTillNextTrain = 0.0f;
+    }
+    const int mistakesBefore = level != nullptr ? level->totalAmountOfMistakes : 0;
+    int trainFrames = 0;
+    int closedFrames = 0;
+    std::vector<Traffic::TrainTrafficLight*> crossingLights;
+    engine::World::Current().FindObjectsOfType(crossingLights);
     const long long before = bench_support::Allocations();
+    for (int frame = 0; frame < kCountedFrames; ++frame) {
+        if (frame == kCountedFrames / 2) {
+            ThroughRedLightEvent redLight;
+            Tarnwick::Events::EventSystem::Instance().Raise(redLight);
+        }
+        game.Frame();
+        trainFrames += traffic->trainTraffic.AmountOfTrafficInGame() > 0 ? 1 : 0;
+        closedFrames += CrossingClosed(crossingLights) ? 1 : 0;
+    }
+    state.counters["allocs_in_600_frames"] = static_cast<double>(bench_support::Allocations() - before);
+    state.counters["red_lights_booked"] =
+        level != nullptr ? level->totalAmountOfMistakes - mistakesBefore : 0;
+    state.counters["train_frames"] = trainFrames;
+    state.counters["crossing_closed_frames"] = closedFrames;
+
+    const long long timedBefore = bench_support::Allocations();
     long long frames = 0;
     for (auto _ : state) {
         game.Frame();
         ++frames;
     }
+    // Read before the counters are written: the benchmark's own map allocates.
+    const long long timedAllocations = bench_support::Allocations() - timedBefore;
     state.counters["cars"] = traffic->carTraffic.AmountOfTrafficInGame();
     state.counters["pedestrians"] = traffic->pedestrianTraffic.AmountOfTrafficInGame();
-    state.counters["trains"] = traffic->trainTraffic.AmountOfTrafficInGame();
-    state.counters["allocs_per_frame"] = static_cast<double>(bench_support::Allocations() - before) /
-                                         static_cast<double>(std::max(frames, 1LL));
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(timedAllocations) / static_cast<double>(std::max(frames, 1LL));
 }
 
 // One level from the start-up to its win, with the level's own traffic: simulated seconds per wall second.
@@ -192,7 +254,7 @@ void BM_PackPeakMemory(benchmark::State& state) {
             ++frames;
         }
         if (!game.started || !game.bot->Finished() || game.bot->ExitStatus() != 0) {
-            std::fputs(game.report.str().c_str(), stderr);
+            std::fputs(game.reportText.Text().c_str(), stderr);
             state.SkipWithError("the pack was not finished");
             return;
         }

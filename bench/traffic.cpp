@@ -1,6 +1,6 @@
-/** @file traffic.cpp The traffic manager's frame on a generated 10 x 10 grid network against a plain loop doing
- * the same move-and-turn math over an array of structs; the heap allocations, scene objects and obstacle ray
- * casts of steady frames. */
+/** @file traffic.cpp The traffic manager's frame on a generated 10 x 10 grid network against a plain loop
+ * doing the same move-and-turn math over an array of structs; the heap allocations, scene objects and
+ * obstacle ray casts of steady frames. */
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/CountingAllocator.h"
+#include "core/RestartEvent.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/media/Animation.h"
@@ -37,7 +38,6 @@
 #include "traffic/WayPoint.h"
 #include "traffic/WayPointManager.h"
 
-
 namespace {
 
 using engine::Quaternion;
@@ -52,7 +52,9 @@ constexpr float kSpeed = 10.0f;
 constexpr float kTurn = 5.0f;
 constexpr float kFrame = 1.0f / 60.0f;
 
-Vector3 GridPosition(int x, int z) { return {kSpacing * static_cast<float>(x), 0.0f, kSpacing * static_cast<float>(z)}; }
+Vector3 GridPosition(int x, int z) {
+    return {kSpacing * static_cast<float>(x), 0.0f, kSpacing * static_cast<float>(z)};
+}
 
 // The grid's lines: to each of the four neighbours, with their bends. Shared by both sides of the comparison.
 struct GridLine {
@@ -76,7 +78,8 @@ std::vector<GridLine> GridLines() {
                 const Vector3 side = Vector3::Cross(Vector3::Up, (b - a).Normalized());
                 for (int i = 1; i <= kBends; ++i) {
                     const float t = static_cast<float>(i) / static_cast<float>(kBends + 1);
-                    line.bends.push_back(Vector3::Lerp(a, b, t) + side * (kBow * std::sin(t * engine::Mathf::PI)));
+                    line.bends.push_back(Vector3::Lerp(a, b, t) +
+                                         side * (kBow * std::sin(t * engine::Mathf::PI)));
                 }
                 lines.push_back(std::move(line));
             }
@@ -167,7 +170,8 @@ void BM_PlainLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-// --- The traffic manager ------------------------------------------------------------------------------------
+// --- The traffic manager
+// ------------------------------------------------------------------------------------
 
 enum class Kind { Mover, Car, Pedestrian };
 
@@ -276,7 +280,8 @@ struct TrafficLevel {
     int RayCastsSince(const std::vector<float>& timers) const {
         int casts = 0;
         for (std::size_t i = 0; i < agents.size(); ++i) {
-            casts += static_cast<const Traffic::TrafficCar*>(agents[i])->timeTillNextRayCast > timers[i] ? 1 : 0;
+            casts +=
+                static_cast<const Traffic::TrafficCar*>(agents[i])->timeTillNextRayCast > timers[i] ? 1 : 0;
         }
         return casts;
     }
@@ -317,15 +322,22 @@ void ManagerFrame(benchmark::State& state, Kind kind) {
         const auto start = std::chrono::steady_clock::now();
         level.manager->OnFrame();
         benchmark::ClobberMemory();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / kCountedFrames;
     state.counters["moving_share"] = MovingShare(level);
 }
-void BM_ManagerFrame_Movers(benchmark::State& state) { ManagerFrame(state, Kind::Mover); }
-void BM_ManagerFrame_Cars(benchmark::State& state) { ManagerFrame(state, Kind::Car); }
-void BM_ManagerFrame_Pedestrians(benchmark::State& state) { ManagerFrame(state, Kind::Pedestrian); }
+void BM_ManagerFrame_Movers(benchmark::State& state) {
+    ManagerFrame(state, Kind::Mover);
+}
+void BM_ManagerFrame_Cars(benchmark::State& state) {
+    ManagerFrame(state, Kind::Car);
+}
+void BM_ManagerFrame_Pedestrians(benchmark::State& state) {
+    ManagerFrame(state, Kind::Pedestrian);
+}
 
 // Whole engine frames (the physics step with every car's body, the clip players, the manager), with what a
 // steady frame makes: heap allocations, scene objects, and the obstacle look-aheads run.
@@ -353,9 +365,10 @@ void WholeFrame(benchmark::State& state, Kind kind) {
 
         state.PauseTiming();
         allocations += bench_support::Allocations() - before;
-        objectsMadeOrGone += std::llabs(static_cast<long long>(world.ObjectCount()) - static_cast<long long>(objects)) +
-                             std::llabs(static_cast<long long>(engine::ObjectTable::Instance().LiveCount()) -
-                                        static_cast<long long>(live));
+        objectsMadeOrGone +=
+            std::llabs(static_cast<long long>(world.ObjectCount()) - static_cast<long long>(objects)) +
+            std::llabs(static_cast<long long>(engine::ObjectTable::Instance().LiveCount()) -
+                       static_cast<long long>(live));
         if (kind == Kind::Car) {
             const int casts = level.RayCastsSince(timers);
             rayCasts += casts;
@@ -373,9 +386,13 @@ void WholeFrame(benchmark::State& state, Kind kind) {
         state.counters["most_ray_casts_in_a_frame"] = mostRayCasts;
     }
 }
-void BM_WholeFrame_Cars(benchmark::State& state) { WholeFrame(state, Kind::Car); }
+void BM_WholeFrame_Cars(benchmark::State& state) {
+    WholeFrame(state, Kind::Car);
+}
 
-void BM_WholeFrame_Pedestrians(benchmark::State& state) { WholeFrame(state, Kind::Pedestrian); }
+void BM_WholeFrame_Pedestrians(benchmark::State& state) {
+    WholeFrame(state, Kind::Pedestrian);
+}
 
 // Agents leaving and entering play: the bus drives round the grid, so agents fall behind it and are taken
 // out, and the groups refill ahead of it from the pool. Once the pool has grown to what the traffic needs,
@@ -428,16 +445,85 @@ void BM_ChurningFrame_Cars(benchmark::State& state) {
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / frames;
-    state.counters["objects_made_or_destroyed"] = std::fabs(static_cast<double>(world.ObjectCount()) -
-                                                            static_cast<double>(objects));
+    state.counters["objects_made_or_destroyed"] =
+        std::fabs(static_cast<double>(world.ObjectCount()) - static_cast<double>(objects));
     state.counters["pool_grew_by"] = PrefabPoolManager::Instance().InstanceCount() - pooled;
     state.counters["live"] = static_cast<double>(group.TrafficInGame().size());
     state.counters["pool"] = PrefabPoolManager::Instance().InstanceCount();
     state.counters["placed_per_second"] = static_cast<double>(placed) / (frames * kFrame);
 }
 
+// A restart takes every agent out of play at once (back into the pool); the next frame fills the group up
+// again. The network is a 48 x 48 grid, so that a thousand agents find spawn points that no other agent
+// uses. Timed: the one manager step of that frame, which hands out the whole group from the pool.
+void BM_RefillAfterRestart(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    constexpr int kSide = 48;
+    engine::Engine engine;
+    engine::Time::SetFixedStep(kFrame);
+    (void)GameManager::Instance();
+    auto* network = engine::GameObject::Create("network")->AddComponent<Traffic::WayPointManager>();
+    std::vector<Traffic::WayPoint*> points;
+    for (int x = 0; x < kSide; ++x) {
+        for (int z = 0; z < kSide; ++z) {
+            engine::GameObject* object = engine::GameObject::Create("waypoint", &network->GetTransform());
+            object->GetTransform().SetPosition(Vector3{x * 20.0f, 0.0f, z * 20.0f});
+            points.push_back(object->AddComponent<Traffic::WayPoint>());
+            network->TrafficCarWayPointList.emplace_back(points.back());
+        }
+    }
+    const auto at = [&](int x, int z) { return points[static_cast<std::size_t>(x * kSide + z)]; };
+    for (int x = 0; x < kSide; ++x) {
+        for (int z = 0; z < kSide; ++z) {
+            const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (const auto& step : steps) {
+                const int nx = x + step[0];
+                const int nz = z + step[1];
+                if (nx >= 0 && nx < kSide && nz >= 0 && nz < kSide) {
+                    Traffic::WayPointManager::Line line;
+                    line.Start = at(x, z);
+                    line.End = at(nx, nz);
+                    at(x, z)->Lines.push_back(std::move(line));
+                }
+            }
+        }
+    }
+    engine::GameObject* bus = engine::GameObject::Create("bus");
+    bus->GetTransform().SetPosition(Vector3{kSide * 10.0f, 0.0f, kSide * 10.0f});
+    auto* manager = engine::GameObject::Create("traffic")->AddComponent<Traffic::TrafficManager>();
+    manager->theWayPointManager = network;
+    manager->SetPlayerCar(&bus->GetTransform());
+    Traffic::TrafficManager::TrafficGroup& group = manager->carTraffic;
+    group.prefabs.emplace_back(TrafficLevel::Template(Kind::Mover));
+    group.MinAmount = group.MaxAmount = count;
+    group.minDistanceToSpawn = 0;
+    group.maxDistanceToPlayer = 5000;
+    manager->pedestrianTraffic.MinAmount = manager->pedestrianTraffic.MaxAmount = 0;
+    for (int i = 0; i < 120 && group.AmountOfTrafficInGame() < count; ++i) {
+        engine.RunFrame(kFrame);
+    }
+    RestartEvent restart;
+    long long refilled = 0;
+    long long allocations = 0;
+    for (auto _ : state) {
+        manager->HandleRestart(restart);
+        const long long before = bench_support::Allocations();
+        const auto begin = std::chrono::steady_clock::now();
+        manager->UpdateTrafficGroup(group);
+        const auto end = std::chrono::steady_clock::now();
+        allocations += bench_support::Allocations() - before;
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        refilled += group.AmountOfTrafficInGame();
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["refilled"] = static_cast<double>(refilled) / runs;
+    state.counters["allocations_per_refill"] = static_cast<double>(allocations) / runs;
+    state.counters["pool"] = PrefabPoolManager::Instance().InstanceCount();
+}
+
 } // namespace
 
+BENCHMARK(BM_RefillAfterRestart)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChurningFrame_Cars)->Arg(60)->Iterations(3600);
 BENCHMARK(BM_PlainLoop)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_ManagerFrame_Movers)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime();

@@ -94,10 +94,18 @@ void GaragePanel::OnLateFrame() {
 void GaragePanel::HandleChangePanelEvent(SucceededSwitchPanelEvent& e) {
     if (e.theTypeOfPanelItWasChangedTo != MyType()) {
         run_.rateRequestPending = false;
+        if (run_.shown) {
+            KeepOwnedChoices();
+        }
+        run_.shown = false;
         ResetCar();
         ResetDriver();
         return;
     }
+    if (!run_.shown) {
+        NoteOwnedChoices();
+    }
+    run_.shown = true;
     SaveScore& save = SaveScore::Instance();
     if (save.AmountOfLogins() > 1 && !save.AlreadyAskedForRating() && save.AskForRating()) {
         save.SetAlreadyAskedForRating(true);
@@ -145,18 +153,18 @@ void GaragePanel::HandleChangeTypeOfCustomization(TypeOfCustomization typeOfCust
     if (theCar.Get() == nullptr) {
         HandleCustomization(manager.SelectedCar(), TypeOfCustomization::Car);
     } else if (const CarCustomization* bus = manager.CurrentCar(); bus != nullptr && !bus->Unlocked) {
-        HandleCustomization(0, TypeOfCustomization::Car);
+        HandleCustomization(run_.ownedCar, TypeOfCustomization::Car);
     }
     if (theDriver.Get() == nullptr) {
         HandleCustomization(manager.SelectedDriver(), TypeOfCustomization::Driver);
     } else if (const DriverCustomization* driver = manager.CurrentDriver();
                driver != nullptr && !driver->Unlocked) {
-        HandleCustomization(0, TypeOfCustomization::Driver);
+        HandleCustomization(run_.ownedDriver, TypeOfCustomization::Driver);
     }
     if (SelectedCustomization == TypeOfCustomization::Paint) {
         if (CarCustomization* bus = manager.CurrentCar();
             bus != nullptr && (bus->CurrentCarPaint == nullptr || !bus->CurrentCarPaint->Unlocked)) {
-            HandleCustomization(0, TypeOfCustomization::Paint);
+            HandleCustomization(run_.ownedPaint, TypeOfCustomization::Paint);
         }
     }
 
@@ -224,6 +232,9 @@ void GaragePanel::HandleCustomization(int _index, TypeOfCustomization _theCustom
         DriverCustomization* driver = manager.Drivers()[static_cast<std::size_t>(_index)].get();
         manager.SetCurrentDriver(driver);
         manager.SetSelectedDriver(_index);
+        if (driver->Unlocked) {
+            run_.ownedDriver = _index;
+        }
         if (Traffic::AnimatedPerson* copy = driver->InstantiateDriverClass()) {
             PlaceOn(copy->GetGameObject(), driverHolder.Get());
             copy->SetToIdle();
@@ -239,6 +250,10 @@ void GaragePanel::HandleCustomization(int _index, TypeOfCustomization _theCustom
         CarCustomization* bus = manager.CarData()[static_cast<std::size_t>(_index)].get();
         manager.SetCurrentCar(bus);
         manager.SetSelectedCar(_index);
+        if (bus->Unlocked) {
+            run_.ownedCar = _index;
+            run_.ownedPaint = OwnedPaintOf(*bus);
+        }
         if (engine::CarController* copy = bus->QuickInstantiateCarController()) {
             // A model to look at: nothing drives it and physics leaves it where it is put.
             engine::GameObject& object = copy->GetGameObject();
@@ -258,11 +273,54 @@ void GaragePanel::HandleCustomization(int _index, TypeOfCustomization _theCustom
     case TypeOfCustomization::Paint:
         if (CarCustomization* bus = manager.CurrentCar()) {
             bus->CustomizePaint(false, _index);
+            if (const CarCustomization::CarPaintCustomization* paint = CurrentPaintOf(*bus);
+                paint != nullptr && paint->Unlocked && bus->Unlocked) {
+                run_.ownedPaint = _index;
+            }
         }
         break;
     default:
         break;
     }
+}
+
+int GaragePanel::OwnedPaintOf(CarCustomization& bus) {
+    const CarCustomization::CarPaintCustomization* paint = CurrentPaintOf(bus);
+    return paint != nullptr && paint->Unlocked ? bus.CurrentCarPaintIndex : 0;
+}
+
+void GaragePanel::NoteOwnedChoices() {
+    CustomizationManager& manager = CustomizationManager::Instance();
+    if (CarCustomization* bus = manager.CurrentCar(); bus != nullptr && bus->Unlocked) {
+        run_.ownedCar = manager.SelectedCar();
+        run_.ownedPaint = OwnedPaintOf(*bus);
+    }
+    if (const DriverCustomization* driver = manager.CurrentDriver(); driver != nullptr && driver->Unlocked) {
+        run_.ownedDriver = manager.SelectedDriver();
+    }
+}
+
+void GaragePanel::KeepOwnedChoices() {
+    // What is on show is a preview: the levels drive the last bus, paint and driver the player owns and
+    // chose.
+    CustomizationManager& manager = CustomizationManager::Instance();
+    if (const CarCustomization* bus = manager.CurrentCar();
+        bus != nullptr && !bus->Unlocked && InRange(run_.ownedCar, manager.CarDataLength())) {
+        manager.SetCurrentCar(manager.CarData()[static_cast<std::size_t>(run_.ownedCar)].get());
+        manager.SetSelectedCar(run_.ownedCar);
+    }
+    if (CarCustomization* bus = manager.CurrentCar()) {
+        if (const CarCustomization::CarPaintCustomization* paint = CurrentPaintOf(*bus);
+            paint == nullptr || !paint->Unlocked) {
+            bus->CustomizePaint(false, run_.ownedPaint);
+        }
+    }
+    if (const DriverCustomization* driver = manager.CurrentDriver();
+        driver != nullptr && !driver->Unlocked && InRange(run_.ownedDriver, manager.DriverLength())) {
+        manager.SetCurrentDriver(manager.Drivers()[static_cast<std::size_t>(run_.ownedDriver)].get());
+        manager.SetSelectedDriver(run_.ownedDriver);
+    }
+    ChangeUnlock();
 }
 
 void GaragePanel::PlaceOn(engine::GameObject& copy, engine::Transform* holder) {
@@ -343,6 +401,7 @@ void GaragePanel::TryToBuy() {
     }
     save.SetMoney(save.Money() - offer.price);
     *offer.unlock = true;
+    NoteOwnedChoices();
     save.SaveCustomizationData();
     AudioManager::Instance().PlayBuySound();
     SwitchButtons(true);
@@ -355,6 +414,7 @@ void GaragePanel::HandleFacebookButton(FacebookEvent& /*e*/) {
     }
     if (!bus->Unlocked) {
         bus->Unlocked = true;
+        NoteOwnedChoices();
         // Written now: nothing else would write it before the game is closed unless a purchase follows.
         SaveScore::Instance().SaveCustomizationData();
     }

@@ -27,8 +27,9 @@ namespace Bus_UI {
 struct SucceededSwitchPanelEvent;
 
 // What the player looks at becomes the customization manager's current bus, paint or driver at once, owned
-// or not; a choice that is not owned falls back to entry 0 when the player changes tabs. Ownership reaches
-// the save with each purchase and with each bus unlocked through the social page.
+// or not, but only as a preview: a choice that is not owned falls back to the last owned one the player chose
+// when the player changes tabs or leaves the garage, so the levels never drive what was not bought. Ownership
+// reaches the save with each purchase and with each bus unlocked through the social page.
 //
 // The display copies exist only while the garage is the current panel. The component stays active while
 // other panels are shown (only its container is hidden), so it hears every panel change.
@@ -99,6 +100,12 @@ private:
         bool* unlock = nullptr;
     };
     Offer CurrentOffer() const;
+    // The bus's current paint when owned, else paint 0.
+    static int OwnedPaintOf(CarCustomization& bus);
+    // Remembers the current bus, paint and driver as the owned choices where they are owned.
+    void NoteOwnedChoices();
+    // Puts the owned choices back in place of previews that were not bought.
+    void KeepOwnedChoices();
     static void PlaceOn(engine::GameObject& copy, engine::Transform* holder);
 
     // What the panel is doing now, never configuration: a copy of the panel starts without it.
@@ -110,6 +117,11 @@ private:
         engine::Handle<engine::Button> buyConnectedTo;
         engine::Button::ListenerId buyListener = engine::Button::kNoListener;
         bool rateRequestPending = false;
+        // Whether the garage is the current panel, and the last owned choices made in it.
+        bool shown = false;
+        int ownedCar = 0;
+        int ownedDriver = 0;
+        int ownedPaint = 0;
     };
     RunState run_;
 };

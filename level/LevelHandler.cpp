@@ -185,7 +185,9 @@ void LevelHandler::HandlePauseEvent(Bus_UI::PauseEvent& e) {
 }
 
 void LevelHandler::HandleRestartEvent(RestartEvent& /*e*/) {
-    // Handled at once: a boarding still going on ends (and serves its stop) before the level goes.
+    // A restart abandons the run: the level stops running before the controls panel comes back, so a
+    // boarding still going on ends without serving its stop, and nothing of the run is booked, paid or saved.
+    currentLevelState = LevelState::None;
     Bus_UI::RequestSwitchPanelEvent controls(TypeOfPanel::GAME_SCREEN_CONTROLS, false);
     EventSystem::Instance().Raise(controls);
     DestroyCurrentLevel();
@@ -226,6 +228,10 @@ void LevelHandler::SetUpLevel() {
         controls->SetGuiControllsForCar(*controller);
     }
     controller->Initialize();
+    if (pause) {
+        // Set up behind the loading screen: the new bus waits for the resume like the one it replaces.
+        controller->Pause();
+    }
 
     thePlayerVariables = UtilityFunctions::GetSafeComponent<PlayerVariables>(bus);
     cameraPosition = 0;
@@ -328,6 +334,9 @@ void LevelHandler::CheckDifficulty() {
 }
 
 void LevelHandler::DestroyCurrentLevel() {
+    // The pause the level had comes back afterwards: a restart behind the loading screen stays paused until
+    // the player's tap, so no stop time runs out on a screen that shows the game still.
+    const bool pausedBefore = pause;
     pause = true;
     engine::World& world = engine::World::Current();
     if (Level* level = currentLevel.Get()) {
@@ -346,7 +355,7 @@ void LevelHandler::DestroyCurrentLevel() {
         world.DestroyImmediate(&driver->GetGameObject());
     }
     ResetVariables();
-    pause = false;
+    pause = pausedBefore;
 }
 
 void LevelHandler::ResetVariables() {

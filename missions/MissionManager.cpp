@@ -157,7 +157,8 @@ bool MissionManager::CheckIfMissionIsAllowed(const Mission& mission) const {
     const auto& whilePlayed = mission.NotAvailableWhenTheseMissionsAreCurrentlyPlayed();
     const auto& afterPlayed = mission.NotAvailableWhenTheseMissionsHaveBeenPlayed();
     const auto& untilPlayed = mission.NotAvailableWhenTheseMissionsHaveNotBeenPlayed();
-    return std::none_of(whilePlayed.begin(), whilePlayed.end(), inPlay) &&
+    // A mission in play is not drawn again: two copies of one would both pay on the same check.
+    return !inPlay(mission.MissionIndex()) && std::none_of(whilePlayed.begin(), whilePlayed.end(), inPlay) &&
            std::none_of(afterPlayed.begin(), afterPlayed.end(), played) &&
            std::all_of(untilPlayed.begin(), untilPlayed.end(), played);
 }

@@ -42,7 +42,8 @@ public:
     // set back draws nothing until it passes that period again, and changes nothing. Without any daily
     // mission among the assets nothing happens at all, and the clock is not read.
     void CheckForDailyMissions();
-    // The availability lists of an asset against the missions in play and those played.
+    // The availability lists of an asset against the missions in play and those played; a mission already in
+    // play is never available.
     bool CheckIfMissionIsAllowed(const Mission& mission) const;
     // Every copy in play becomes checkable again, so a mission failed in one level is tried in the next.
     void ResetMissionsCompletion();

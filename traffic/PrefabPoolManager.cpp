@@ -7,42 +7,125 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
+PrefabPoolManager::Bucket& PrefabPoolManager::BucketOf(Traffic::TrafficClass& prefab) {
+    const int slot = prefab.bookkeeping.poolSlot;
+    if (slot >= 0 && static_cast<std::size_t>(slot) < buckets_.size() &&
+        buckets_[static_cast<std::size_t>(slot)].prefab == &prefab) {
+        return buckets_[static_cast<std::size_t>(slot)];
+    }
+    for (std::size_t i = 0; i < buckets_.size(); ++i) {
+        if (buckets_[i].prefab == &prefab) {
+            prefab.bookkeeping.poolSlot = static_cast<int>(i);
+            return buckets_[i];
+        }
+    }
+    Bucket& bucket = buckets_.emplace_back();
+    bucket.prefab = &prefab;
+    bucket.instances = &trafficPool[prefab.GetGameObject().Name()];
+    prefab.bookkeeping.poolSlot = static_cast<int>(buckets_.size() - 1);
+    // Instances listed under the name before (another template of the same name) are this bucket's too.
+    for (const engine::Handle<Traffic::TrafficClass>& handle : *bucket.instances) {
+        if (Traffic::TrafficClass* pooled = handle.Get();
+            pooled != nullptr && !pooled->GetGameObject().ActiveSelf()) {
+            pooled->bookkeeping.poolSlot = prefab.bookkeeping.poolSlot;
+            pooled->bookkeeping.poolFree = true;
+            bucket.free.emplace_back(pooled);
+        }
+    }
+    return bucket;
+}
+
+Traffic::TrafficClass* PrefabPoolManager::MakeInstance(Traffic::TrafficClass& prefab, Bucket& bucket) {
+    const engine::GameObject& original = prefab.GetGameObject();
+    engine::GameObject* copy = engine::Instantiate(original, &GetTransform());
+    // The copy keeps the template's name, which is its key here.
+    copy->SetName(original.Name());
+    Traffic::TrafficClass* made = copy->GetComponent<Traffic::TrafficClass>();
+    if (made == nullptr) {
+        return nullptr;
+    }
+    made->bookkeeping.poolSlot = prefab.bookkeeping.poolSlot;
+    made->bookkeeping.poolFree = false;
+    bucket.instances->emplace_back(made);
+    // Room for every instance to come back at once.
+    bucket.free.reserve(bucket.instances->size());
+    return made;
+}
+
 Traffic::TrafficClass* PrefabPoolManager::MakeTraffic(Traffic::TrafficClass* prefab) {
     if (prefab == nullptr) {
         engine::Log::Warning("Tried to make a traffic car with a null argument.", this);
         return nullptr;
     }
-    const engine::GameObject& original = prefab->GetGameObject();
-    std::vector<engine::Handle<Traffic::TrafficClass>>& instances = trafficPool[original.Name()];
-    for (const engine::Handle<Traffic::TrafficClass>& handle : instances) {
-        Traffic::TrafficClass* pooled = handle.Get();
-        if (pooled != nullptr && !pooled->GetGameObject().ActiveSelf()) {
+    Bucket& bucket = BucketOf(*prefab);
+    while (!bucket.free.empty()) {
+        Traffic::TrafficClass* pooled = bucket.free.back().Get();
+        bucket.free.pop_back();
+        if (pooled != nullptr && pooled->bookkeeping.poolFree && !pooled->GetGameObject().ActiveSelf()) {
+            pooled->bookkeeping.poolFree = false;
             pooled->GetGameObject().SetActive(true);
             return pooled;
         }
+        if (pooled != nullptr) {
+            pooled->bookkeeping.poolFree = false;
+        }
     }
-    engine::GameObject* copy = engine::Instantiate(original, &GetTransform());
-    // The copy keeps the template's name, which is its key here.
-    copy->SetName(original.Name());
-    copy->SetActive(true);
-    Traffic::TrafficClass* made = copy->GetComponent<Traffic::TrafficClass>();
+    Traffic::TrafficClass* made = MakeInstance(*prefab, bucket);
     if (made != nullptr) {
-        instances.emplace_back(made);
+        made->GetGameObject().SetActive(true);
     }
     return made;
+}
+
+const std::vector<engine::Handle<Traffic::TrafficClass>>&
+PrefabPoolManager::Prepare(Traffic::TrafficClass* prefab, int count) {
+    static const std::vector<engine::Handle<Traffic::TrafficClass>> none;
+    if (prefab == nullptr) {
+        return none;
+    }
+    Bucket& bucket = BucketOf(*prefab);
+    while (static_cast<int>(bucket.instances->size()) < count) {
+        Traffic::TrafficClass* made = MakeInstance(*prefab, bucket);
+        if (made == nullptr) {
+            break;
+        }
+        made->GetGameObject().SetActive(false);
+        Free(*made);
+    }
+    return *bucket.instances;
+}
+
+void PrefabPoolManager::Free(Traffic::TrafficClass& pooled) {
+    if (pooled.bookkeeping.poolFree) {
+        return;
+    }
+    const int slot = pooled.bookkeeping.poolSlot;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= buckets_.size()) {
+        return; // not made here
+    }
+    pooled.bookkeeping.poolFree = true;
+    buckets_[static_cast<std::size_t>(slot)].free.emplace_back(&pooled);
 }
 
 void PrefabPoolManager::RemoveTraffic(Traffic::TrafficClass* existingTraffic) {
     if (existingTraffic != nullptr) {
         UtilityFunctions::ChangeActiveState(&existingTraffic->GetGameObject(), false);
+        if (!existingTraffic->GetGameObject().ActiveSelf()) {
+            Free(*existingTraffic);
+        }
     }
 }
 
 void PrefabPoolManager::SetAllPrefabsInactive() {
+    for (Bucket& bucket : buckets_) {
+        bucket.free.clear();
+    }
     for (auto& [name, instances] : trafficPool) {
         for (const engine::Handle<Traffic::TrafficClass>& handle : instances) {
             if (Traffic::TrafficClass* pooled = handle.Get()) {
                 UtilityFunctions::ChangeActiveState(&pooled->GetGameObject(), false);
+                pooled->bookkeeping.poolFree = false;
+                Free(*pooled);
             }
         }
     }

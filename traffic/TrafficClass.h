@@ -1,5 +1,8 @@
-/** @file TrafficClass.h The base of every traffic agent: placed on a waypoint, it follows lines from point to point. */
+/** @file TrafficClass.h The base of every traffic agent: placed on a waypoint, it follows lines from point to
+ * point. */
 #pragma once
+
+#include <cstddef>
 
 #include "engine/scene/Handle.h"
 #include "engine/scene/Transform.h"
@@ -49,6 +52,24 @@ public:
     bool reachedEnd = false;
     // The player's bus, or none.
     engine::Handle<engine::Transform> playerCar;
+
+    // Bookkeeping of the manager and the pool, so that taking an agent out of its group or back into the pool
+    // finds it at once. A copy (a new instance) starts in no group and out of the pool's free list; a
+    // template's pool slot names its bucket, and its instances inherit it.
+    struct Bookkeeping {
+        Bookkeeping() = default;
+        Bookkeeping(const Bookkeeping& other) : poolSlot(other.poolSlot) {}
+        Bookkeeping& operator=(const Bookkeeping& other) {
+            poolSlot = other.poolSlot;
+            return *this;
+        }
+
+        const void* group = nullptr;
+        std::size_t groupSlot = 0;
+        int poolSlot = -1;
+        bool poolFree = false;
+    };
+    Bookkeeping bookkeeping;
 };
 
 } // namespace Traffic

@@ -22,6 +22,9 @@ TrafficLight::TrafficLight(const TrafficLight& other)
 }
 
 void TrafficLight::OnSetUp() {
+    // Room for the usual crowd at a junction, so that the zone's bookkeeping allocates nothing while driving.
+    inZone_.reserve(32);
+    playersInZone_.reserve(4);
     SwitchLights();
 }
 
@@ -61,16 +64,28 @@ void TrafficLight::OnTriggerEnter(engine::Collider& other) {
         inZone_.emplace_back(&other);
     }
     if (other.CompareTag(kPlayerTag)) {
-        ++playersEntered;
+        ForgetGonePlayers();
+        if (std::none_of(playersInZone_.begin(), playersInZone_.end(),
+                         [&](const engine::Handle<engine::Collider>& h) { return h == &other; })) {
+            playersInZone_.emplace_back(&other);
+        }
+        playersEntered = static_cast<int>(playersInZone_.size());
     }
 }
 
 void TrafficLight::OnTriggerExit(engine::Collider& other) {
     std::erase_if(inZone_, [&](const engine::Handle<engine::Collider>& h) { return h == &other; });
-    if (!other.CompareTag(kPlayerTag) || playersEntered <= 0) {
+    if (!other.CompareTag(kPlayerTag)) {
         return;
     }
-    --playersEntered;
+    const std::size_t before = playersInZone_.size();
+    std::erase_if(playersInZone_, [&](const engine::Handle<engine::Collider>& h) { return h == &other; });
+    const bool wasInside = playersInZone_.size() < before;
+    ForgetGonePlayers();
+    playersEntered = static_cast<int>(playersInZone_.size());
+    if (!wasInside) {
+        return;
+    }
     if (playersEntered == 0) {
         playerPenaltilizied = false;
     }
@@ -79,6 +94,20 @@ void TrafficLight::OnTriggerExit(engine::Collider& other) {
 
 void TrafficLight::OnDeactivated() {
     inZone_.clear();
+    playersInZone_.clear();
+    playersEntered = 0;
+    playerPenaltilizied = false;
+}
+
+void TrafficLight::ForgetGonePlayers() {
+    // A bus destroyed inside the zone (a restart) never reports its exit.
+    std::erase_if(playersInZone_, [](const engine::Handle<engine::Collider>& h) {
+        const engine::Collider* collider = h.Get();
+        return collider == nullptr || !collider->IsActive();
+    });
+    if (playersInZone_.empty()) {
+        playerPenaltilizied = false;
+    }
 }
 
 int TrafficLight::CollidersInZone() {

@@ -69,7 +69,8 @@ public:
     // Filled by the light handler at its start-up.
     std::vector<engine::Handle<TrafficLightGroup>> theGroupsIBelongTo;
     bool passable = true;
-    // Colliders tagged "Player" inside the zone: a bus may have several.
+    // Colliders tagged "Player" inside the zone: a bus may have several. Those destroyed or switched off
+    // without an exit are not counted.
     int playersEntered = 0;
     // The red-light test has run for the bus during the current pass.
     bool playerPenaltilizied = false;
@@ -79,7 +80,10 @@ protected:
     static TrafficCar* CarOf(const engine::Collider& other);
 
 private:
+    void ForgetGonePlayers();
+
     std::vector<engine::Handle<engine::Collider>> inZone_;
+    std::vector<engine::Handle<engine::Collider>> playersInZone_;
 };
 
 } // namespace Traffic

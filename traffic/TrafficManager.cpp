@@ -42,44 +42,107 @@ void TrafficManager::TrafficGroup::Initialize(TypeOfTraffic _theTypeOfTraffic) {
 
 void TrafficManager::TrafficGroup::ReInitialize() {
     // Cleared, not replaced: the list keeps the room it grew to.
+    for (const engine::Handle<TrafficClass>& handle : trafficInGame) {
+        if (TrafficClass* traffic = handle.Get(); traffic != nullptr && traffic->bookkeeping.group == this) {
+            traffic->bookkeeping.group = nullptr;
+        }
+    }
     trafficInGame.clear();
     amountOfTrafficInGame = 0;
+    holes_ = false;
 }
 
 void TrafficManager::TrafficGroup::AddTraffic(TrafficClass* traffic) {
+    if (traffic == nullptr) {
+        return;
+    }
+    traffic->bookkeeping.group = this;
+    traffic->bookkeeping.groupSlot = trafficInGame.size();
     trafficInGame.emplace_back(traffic);
-    amountOfTrafficInGame = static_cast<int>(trafficInGame.size());
+    ++amountOfTrafficInGame;
+    if (markedRound != 0) {
+        for (WayPoint* used : {traffic->startWayPoint.Get(), traffic->targetWayPoint.Get()}) {
+            if (used != nullptr) {
+                used->takenInRound = markedRound;
+            }
+        }
+    }
 }
 
 bool TrafficManager::TrafficGroup::RemoveTraffic(TrafficClass* traffic) {
-    // From the back: an agent removes itself while the manager walks the list downward, so it is near there.
-    for (auto it = trafficInGame.rbegin(); it != trafficInGame.rend(); ++it) {
-        if (*it == traffic) {
-            trafficInGame.erase(std::next(it).base());
-            amountOfTrafficInGame = static_cast<int>(trafficInGame.size());
-            return true;
-        }
+    if (traffic == nullptr) {
+        return false;
     }
-    return false;
+    std::size_t slot = traffic->bookkeeping.groupSlot;
+    if (traffic->bookkeeping.group != this || slot >= trafficInGame.size() ||
+        trafficInGame[slot] != traffic) {
+        // The list was changed from outside (the train dispatcher prunes its own): look for it.
+        const auto found = std::find(trafficInGame.begin(), trafficInGame.end(), traffic);
+        if (found == trafficInGame.end()) {
+            return false;
+        }
+        slot = static_cast<std::size_t>(found - trafficInGame.begin());
+    }
+    trafficInGame[slot].Reset();
+    traffic->bookkeeping.group = nullptr;
+    amountOfTrafficInGame = std::max(amountOfTrafficInGame - 1, 0);
+    holes_ = true;
+    if (slot + 1 == trafficInGame.size() && !walking_) {
+        // Outside a walk the list has no other holes: it is closed after each.
+        trafficInGame.pop_back();
+        holes_ = false;
+    } else if (!walking_) {
+        Compact();
+    }
+    // Its waypoints are free again.
+    markedRound = 0;
+    return true;
 }
 
 bool TrafficManager::TrafficGroup::Contains(const TrafficClass* traffic) const {
-    return std::any_of(trafficInGame.begin(), trafficInGame.end(),
-                       [&](const engine::Handle<TrafficClass>& handle) { return handle == traffic; });
+    if (traffic == nullptr || traffic->bookkeeping.group != this) {
+        return false;
+    }
+    const std::size_t slot = traffic->bookkeeping.groupSlot;
+    if (slot < trafficInGame.size() && trafficInGame[slot] == traffic) {
+        return true;
+    }
+    return std::find(trafficInGame.begin(), trafficInGame.end(), traffic) != trafficInGame.end();
+}
+
+void TrafficManager::TrafficGroup::Compact() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < trafficInGame.size(); ++i) {
+        TrafficClass* traffic = trafficInGame[i].Get();
+        if (traffic == nullptr) {
+            continue;
+        }
+        traffic->bookkeeping.groupSlot = kept;
+        if (kept != i) {
+            trafficInGame[kept] = trafficInGame[i];
+        }
+        ++kept;
+    }
+    trafficInGame.resize(kept);
+    amountOfTrafficInGame = static_cast<int>(kept);
+    holes_ = false;
 }
 
 // --- TrafficManager -------------------------------------------------------------------------------------
 
 TrafficManager::TrafficManager(const TrafficManager& other)
     : engine::Behaviour(other), playerCar(other.playerCar), theWayPointManager(other.theWayPointManager),
-      carTraffic(other.carTraffic), pedestrianTraffic(other.pedestrianTraffic), trainTraffic(other.trainTraffic) {
+      carTraffic(other.carTraffic), pedestrianTraffic(other.pedestrianTraffic),
+      trainTraffic(other.trainTraffic) {
     // The agents in play belong to the manager that placed them; a copy starts with none.
     for (TrafficGroup* group : {&carTraffic, &pedestrianTraffic, &trainTraffic}) {
         group->ReInitialize();
     }
 }
 
-void TrafficManager::OnSetUp() { instance = this; }
+void TrafficManager::OnSetUp() {
+    instance = this;
+}
 
 void TrafficManager::OnActivated() {
     EventSystem::Instance().AddListener<RestartEvent>(this, &TrafficManager::HandleRestart);
@@ -115,9 +178,10 @@ int TrafficManager::AddPedestrian() {
 }
 
 void TrafficManager::RemoveTraffic(TrafficClass* traffic, TrafficGroup* theTrafficHolder) {
-    if (theTrafficHolder == nullptr) {
+    if (theTrafficHolder == nullptr && traffic != nullptr) {
+        // The agent names its group.
         for (TrafficGroup* group : {&carTraffic, &pedestrianTraffic, &trainTraffic}) {
-            if (group->Contains(traffic)) {
+            if (traffic->bookkeeping.group == group) {
                 theTrafficHolder = group;
                 break;
             }
@@ -134,6 +198,7 @@ void TrafficManager::UpdateTrafficGroup(TrafficGroup& group) {
         return;
     }
     // Downward, so that an agent that takes itself out during its update leaves the rest of the walk valid.
+    group.walking_ = true;
     for (auto i = static_cast<std::ptrdiff_t>(group.trafficInGame.size()) - 1; i >= 0; --i) {
         if (i >= static_cast<std::ptrdiff_t>(group.trafficInGame.size())) {
             continue;
@@ -141,22 +206,27 @@ void TrafficManager::UpdateTrafficGroup(TrafficGroup& group) {
         const auto index = static_cast<std::size_t>(i);
         TrafficClass* traffic = group.trafficInGame[index].Get();
         if (traffic == nullptr) {
-            // Destroyed by something else: nothing to hand back.
-            group.trafficInGame.erase(group.trafficInGame.begin() + i);
-            group.amountOfTrafficInGame = static_cast<int>(group.trafficInGame.size());
+            // A hole, or destroyed by something else (nothing to hand back): the compaction below closes it.
+            group.holes_ = true;
         } else if (CheckIfTrafficMustBeRemoved(*traffic, group)) {
             RemoveTraffic(traffic, &group);
         } else {
             traffic->TrafficUpdate();
         }
     }
+    group.walking_ = false;
+    if (group.holes_) {
+        group.Compact();
+    }
     SpawnNewTraffic(group);
 }
 
-bool TrafficManager::CheckIfTrafficMustBeRemoved(const TrafficClass& traffic, const TrafficGroup& group) const {
+bool TrafficManager::CheckIfTrafficMustBeRemoved(const TrafficClass& traffic,
+                                                 const TrafficGroup& group) const {
     if (const engine::Transform* bus = playerCar.Get()) {
         const auto limit = static_cast<float>(group.maxDistanceToPlayer);
-        if (limit < 0.0f || (traffic.GetTransform().Position() - bus->Position()).SqrMagnitude() > limit * limit) {
+        if (limit < 0.0f ||
+            (traffic.GetTransform().Position() - bus->Position()).SqrMagnitude() > limit * limit) {
             return true;
         }
     }
@@ -167,21 +237,41 @@ void TrafficManager::SpawnNewTraffic(TrafficGroup& group) {
     if (group.prefabsLength <= 0) {
         return;
     }
+    // The waypoints in use are marked once for the whole round, not searched for at every spawn.
+    const auto spawn = [&] {
+        if (group.markedRound == 0) {
+            group.markedRound = MarkTakenWayPoints(group);
+        }
+        return MakeTraffic(group);
+    };
     while (group.amountOfTrafficInGame < group.MinAmount) {
-        if (!MakeTraffic(group)) {
+        if (!spawn()) {
             break;
         }
     }
-    if (group.amountOfTrafficInGame >= group.MaxAmount) {
-        return;
-    }
-    if (group.TimeTillNextSpawns > 0.0f) {
+    if (group.amountOfTrafficInGame < group.MaxAmount && group.TimeTillNextSpawns > 0.0f) {
         group.TimeTillNextSpawns -= engine::Time::Delta();
         if (group.TimeTillNextSpawns <= 0.0f) {
-            (void)MakeTraffic(group);
+            (void)spawn();
             group.TimeTillNextSpawns = group.baseTimeTillNextSpawns;
         }
     }
+    // The agents move before the next round.
+    group.markedRound = 0;
+}
+
+std::uint64_t TrafficManager::MarkTakenWayPoints(const TrafficGroup& group) const {
+    const std::uint64_t round = ++spawnRounds_;
+    for (const engine::Handle<TrafficClass>& handle : group.trafficInGame) {
+        if (const TrafficClass* traffic = handle.Get()) {
+            for (WayPoint* used : {traffic->startWayPoint.Get(), traffic->targetWayPoint.Get()}) {
+                if (used != nullptr) {
+                    used->takenInRound = round;
+                }
+            }
+        }
+    }
+    return round;
 }
 
 bool TrafficManager::MakeTraffic(TrafficGroup& group) {
@@ -221,11 +311,19 @@ WayPoint* TrafficManager::RandomizeLocation(const TrafficGroup& group) const {
     }
     const engine::Transform* bus = playerCar.Get();
     const auto count = static_cast<int>(candidates->size());
+    // A waypoint an agent of the group is leaving or heading for is taken, and a draw that finds one taken
+    // counts as a failed draw, like one outside the distance band: a crowded city still fills in one frame.
+    // Outside the manager's spawn round the marks are made for this one call.
+    const std::uint64_t round = group.markedRound != 0 ? group.markedRound : MarkTakenWayPoints(group);
     WayPoint* chosen = nullptr;
     bool found = false;
     for (int draw = 0; draw < kSpawnDraws && !found; ++draw) {
         chosen = (*candidates)[static_cast<std::size_t>(engine::Random::Range(0, count))].Get();
-        if (bus == nullptr || chosen == nullptr) {
+        if (chosen == nullptr) {
+            found = true;
+        } else if (chosen->takenInRound == round) {
+            found = false;
+        } else if (bus == nullptr) {
             found = true;
         } else {
             const float distance = engine::Vector3::Distance(chosen->Position(), bus->Position());
@@ -235,13 +333,6 @@ WayPoint* TrafficManager::RandomizeLocation(const TrafficGroup& group) const {
     }
     if (!found || chosen == nullptr) {
         return nullptr;
-    }
-    // A waypoint an agent of the group is leaving or heading for is taken.
-    for (const engine::Handle<TrafficClass>& handle : group.trafficInGame) {
-        const TrafficClass* traffic = handle.Get();
-        if (traffic != nullptr && (traffic->startWayPoint == chosen || traffic->targetWayPoint == chosen)) {
-            return nullptr;
-        }
     }
     return chosen;
 }

@@ -1,6 +1,8 @@
-/** @file TrafficManager.h Keeps a ring of cars and pedestrians around the bus: updates, removes and spawns them. */
+/** @file TrafficManager.h Keeps a ring of cars and pedestrians around the bus: updates, removes and spawns
+ * them. */
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -30,10 +32,14 @@ public:
         void Initialize(TypeOfTraffic _theTypeOfTraffic);
         // A new empty live list.
         void ReInitialize();
+        // In constant time: each agent knows its place in the list. A removal leaves a hole that the next
+        // Compact closes, so the list keeps the order in which the agents came into play.
         void AddTraffic(TrafficClass* traffic);
         // False when the agent is not in the group.
         bool RemoveTraffic(TrafficClass* traffic);
         bool Contains(const TrafficClass* traffic) const;
+        // Closes the holes removals left (and drops agents destroyed by something else), keeping the order.
+        void Compact();
 
         TypeOfTraffic TheTypeOfTraffic() const { return theTypeOfTraffic; }
         const std::vector<engine::Handle<TrafficClass>>& Prefabs() const { return prefabs; }
@@ -64,6 +70,16 @@ public:
         // agent farther than maxDistanceToPlayer is taken out.
         int minDistanceToSpawn = 20;
         int maxDistanceToPlayer = 100;
+        // While the manager spawns: the round whose number marks the waypoints the group's agents use; 0
+        // outside a spawn.
+        std::uint64_t markedRound = 0;
+
+    private:
+        friend class TrafficManager;
+        bool holes_ = false;
+        // While the manager walks the list, removals leave holes for the walk's end to close; at other times
+        // the list is closed at once.
+        bool walking_ = false;
     };
 
     // Spawn waypoints drawn before an attempt gives up.
@@ -97,6 +113,9 @@ public:
     WayPoint* RandomizeLocation(const TrafficGroup& group) const;
 
     void HandleRestart(RestartEvent& e);
+    // Marks the waypoints the group's agents are leaving or heading for with a new round number; one pass
+    // over the agents, so a spawn refuses a taken waypoint without a pass of its own.
+    std::uint64_t MarkTakenWayPoints(const TrafficGroup& group) const;
 
     void OnSetUp() override;
     void OnActivated() override;
@@ -118,6 +137,7 @@ private:
     void VisitGroup(engine::HandleVisitor& visit, TrafficGroup& group);
 
     inline static engine::Handle<TrafficManager> instance;
+    mutable std::uint64_t spawnRounds_ = 0;
 };
 
 } // namespace Traffic

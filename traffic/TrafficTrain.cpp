@@ -2,6 +2,7 @@
 #include "traffic/TrafficTrain.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "engine/runtime/Random.h"
@@ -25,6 +26,17 @@ engine::Bounds OwnBounds(const engine::Component& part) {
     return {local.center,
             engine::Vector3{local.extents.x * scale.x, local.extents.y * scale.y, local.extents.z * scale.z}};
 }
+// Scratch lists kept between calls: registering walks a part's tree at every placement.
+std::vector<engine::MeshRenderer*>& ScratchRenderers() {
+    static thread_local std::vector<engine::MeshRenderer*> renderers;
+    return renderers;
+}
+std::vector<engine::Collider*>& ScratchColliders() {
+    static thread_local std::vector<engine::Collider*> colliders;
+    return colliders;
+}
+// Renderers and colliders a part of a train is expected to have at most, children included.
+constexpr std::size_t kPartPieces = 16;
 } // namespace
 
 // A fresh instance filters its very first line for trains, whatever its template says.
@@ -49,23 +61,96 @@ void TrafficTrain::Initialize(WayPoint* _startWayPoint, engine::Transform* _play
     DestroyCarts();
     MakeCarts();
 
-    toChangeInEnabled.clear();
+    // The slots are used again, with the room their lists had, so a placement allocates nothing once the
+    // train has been placed with as many carts before.
+    registered_ = 0;
     Register(*this);
     for (const engine::Handle<TrafficTrainCart>& cart : myTrainCarts) {
         if (TrafficTrainCart* live = cart.Get()) {
             Register(*live);
         }
     }
+    for (std::size_t i = registered_; i < toChangeInEnabled.size(); ++i) {
+        toChangeInEnabled[i].first.Reset();
+    }
     SetAllInActive();
 }
 
 void TrafficTrain::DestroyCarts() {
     for (const engine::Handle<TrafficTrainCart>& cart : myTrainCarts) {
-        if (TrafficTrainCart* old = cart.Get(); old != nullptr && !old->GetGameObject().IsDestroying()) {
-            engine::Destroy(&old->GetGameObject());
-        }
+        RetireCart(cart.Get());
     }
     myTrainCarts.clear();
+}
+
+void TrafficTrain::RetireCart(TrafficTrainCart* cart) {
+    if (cart == nullptr || cart->GetGameObject().IsDestroying()) {
+        return;
+    }
+    // Switched off and kept for the train's next placement, like the train itself in the pool.
+    cart->GetGameObject().SetActive(false);
+    spareCarts_.emplace_back(cart);
+}
+
+TrafficTrainCart* TrafficTrain::TakeCart(TrafficTrainCart& kind, engine::Transform* parent) {
+    for (std::size_t i = 0; i < spareCarts_.size(); ++i) {
+        TrafficTrainCart* spare = spareCarts_[i].Get();
+        if (spare == nullptr || spare->madeFrom.Get() != &kind) {
+            continue;
+        }
+        spareCarts_[i] = spareCarts_.back();
+        spareCarts_.pop_back();
+        spare->GetGameObject().SetActive(true);
+        spare->ResetForReuse();
+        return spare;
+    }
+    return MakeCart(kind, parent);
+}
+
+TrafficTrainCart* TrafficTrain::MakeCart(TrafficTrainCart& kind, engine::Transform* parent) {
+    engine::GameObject* copy = engine::Instantiate(kind.GetGameObject(), parent);
+    auto* cart = copy != nullptr ? copy->GetComponent<TrafficTrainCart>() : nullptr;
+    if (cart != nullptr) {
+        cart->madeFrom = &kind;
+    }
+    return cart;
+}
+
+void TrafficTrain::PrepareCarts() {
+    // The most carts a placement can draw, of each kind (all may be of one).
+    const int most = std::max(minAmountOfCarts, maxAmountOfCarts - 1);
+    engine::Transform* parent = GetTransform().Parent();
+    for (const engine::Handle<TrafficTrainCart>& handle : typeOfCartsForThisTrain) {
+        TrafficTrainCart* kind = handle.Get();
+        if (kind == nullptr) {
+            continue;
+        }
+        int have = 0;
+        for (const engine::Handle<TrafficTrainCart>& spare : spareCarts_) {
+            have += spare.Get() != nullptr && spare.Get()->madeFrom.Get() == kind ? 1 : 0;
+        }
+        for (; have < most; ++have) {
+            TrafficTrainCart* cart = MakeCart(*kind, parent);
+            if (cart == nullptr) {
+                break;
+            }
+            cart->GetGameObject().SetName("Train Cart");
+            RetireCart(cart);
+        }
+    }
+    spareCarts_.reserve(spareCarts_.size() + typeOfCartsForThisTrain.size());
+    myTrainCarts.reserve(static_cast<std::size_t>(most));
+    // The registration slots of the train and its most carts, unused until a placement fills them.
+    const std::size_t slots = static_cast<std::size_t>(most) + 1;
+    for (std::size_t i = toChangeInEnabled.size(); i < slots; ++i) {
+        toChangeInEnabled.emplace_back();
+    }
+    for (auto& [owner, parts] : toChangeInEnabled) {
+        parts.theRenderers.reserve(kPartPieces);
+        parts.theColliders.reserve(kPartPieces);
+    }
+    ScratchRenderers().reserve(kPartPieces);
+    ScratchColliders().reserve(kPartPieces);
 }
 
 void TrafficTrain::OnDeactivated() {
@@ -95,12 +180,16 @@ void TrafficTrain::MakeCarts() {
         if (drawn == nullptr) {
             continue;
         }
-        engine::GameObject* copy = engine::Instantiate(drawn->GetGameObject(), transform.Parent());
-        auto* cart = copy != nullptr ? copy->GetComponent<TrafficTrainCart>() : nullptr;
+        TrafficTrainCart* cart = TakeCart(*drawn, transform.Parent());
         if (cart == nullptr) {
             continue;
         }
-        copy->SetName("Train Cart " + std::to_string(i));
+        engine::GameObject* copy = &cart->GetGameObject();
+        char name[32];
+        std::snprintf(name, sizeof name, "Train Cart %d", i);
+        if (copy->Name() != name) {
+            copy->SetName(name);
+        }
         offset += cart->MyBounds().Size().z * 0.5f;
         copy->GetTransform().SetPositionAndRotation(transform.Position() + back * offset,
                                                     transform.Rotation());
@@ -119,21 +208,31 @@ void TrafficTrain::MakeCarts() {
 }
 
 void TrafficTrain::Register(MoveableClass& part) {
-    ImportantParts parts;
-    std::vector<engine::MeshRenderer*> renderers;
+    if (registered_ == toChangeInEnabled.size()) {
+        toChangeInEnabled.emplace_back();
+    }
+    auto& [owner, parts] = toChangeInEnabled[registered_++];
+    owner = &part;
+    parts.theRenderers.clear();
+    parts.theColliders.clear();
+    std::vector<engine::MeshRenderer*>& renderers = ScratchRenderers();
+    std::vector<engine::Collider*>& colliders = ScratchColliders();
+    renderers.clear();
     part.GetGameObject().GetComponentsInChildren(renderers, true);
     for (engine::MeshRenderer* renderer : renderers) {
         parts.theRenderers.emplace_back(renderer);
     }
-    std::vector<engine::Collider*> colliders;
+    colliders.clear();
     part.GetGameObject().GetComponentsInChildren(colliders, true);
     for (engine::Collider* collider : colliders) {
         parts.theColliders.emplace_back(collider);
     }
-    toChangeInEnabled.emplace_back(engine::Handle<MoveableClass>(&part), std::move(parts));
 }
 
 TrafficTrain::ImportantParts* TrafficTrain::PartsOf(const MoveableClass* part) {
+    if (part == nullptr) {
+        return nullptr;
+    }
     for (auto& [owner, parts] : toChangeInEnabled) {
         if (owner == part) {
             return &parts;
@@ -144,7 +243,9 @@ TrafficTrain::ImportantParts* TrafficTrain::PartsOf(const MoveableClass* part) {
 
 void TrafficTrain::SetAllInActive() {
     for (auto& [owner, parts] : toChangeInEnabled) {
-        ChangeActiveStateRenderers(owner.Get(), false, false);
+        if (MoveableClass* part = owner.Get()) {
+            ChangeActiveStateRenderers(part, false, false);
+        }
     }
 }
 
@@ -201,9 +302,7 @@ void TrafficTrain::TrafficUpdate() {
     // Ended carts are taken away from the front as they come; they are not needed for the next train.
     ended = std::min(ended, myTrainCarts.size());
     for (std::size_t i = 0; i < ended; ++i) {
-        if (TrafficTrainCart* cart = myTrainCarts[i].Get()) {
-            engine::Destroy(&cart->GetGameObject());
-        }
+        RetireCart(myTrainCarts[i].Get());
     }
     myTrainCarts.erase(myTrainCarts.begin(), myTrainCarts.begin() + static_cast<std::ptrdiff_t>(ended));
 
@@ -242,7 +341,7 @@ const MoveableClass* TrafficTrain::LastPart() const {
 
 void TrafficTrain::VisitHandles(engine::HandleVisitor& visit) {
     TrafficClass::VisitHandles(visit);
-    visit(typeOfCartsForThisTrain, myTrainCarts, wayPointPath);
+    visit(typeOfCartsForThisTrain, myTrainCarts, wayPointPath, spareCarts_);
     for (auto& [owner, parts] : toChangeInEnabled) {
         visit(owner, parts.theRenderers, parts.theColliders);
     }

@@ -14,7 +14,7 @@
 
 namespace Traffic {
 
-// Placed, the train and its new carts are hidden; once the delay after its first placement has run out it
+// Placed, the train and its carts are hidden; once the delay after its first placement has run out it
 // shows itself and sets off, and each cart shows itself as it starts to move. Every line the train takes is
 // queued on each cart, so the carts run the same lines in the same order. At the end of the network the train
 // hides; it leaves play once its last cart has ended too.
@@ -35,8 +35,12 @@ public:
     void TrafficUpdate() override;
     void GetNewLine() override;
     void ReachedEnd() override;
-    // Switched off (back into the pool, a restart): the carts are not the pool's, so they go with it.
+    // Switched off (back into the pool, a restart): the carts are switched off with it and kept for its next
+    // placement.
     void OnDeactivated() override;
+    // Makes, switched off, the most carts of each kind a placement can draw, so that placing the train while
+    // driving allocates nothing. Called when the level starts.
+    void PrepareCarts();
 
     void SetAllInActive();
     void ChangeActiveStateRenderers(MoveableClass* objectOfMeshRenderers, bool activity,
@@ -65,11 +69,19 @@ public:
 private:
     void MakeCarts();
     void DestroyCarts();
+    // A cart that has run is switched off and kept; a kept one of the kind is taken before a new copy is
+    // made.
+    void RetireCart(TrafficTrainCart* cart);
+    TrafficTrainCart* TakeCart(TrafficTrainCart& kind, engine::Transform* parent);
+    TrafficTrainCart* MakeCart(TrafficTrainCart& kind, engine::Transform* parent);
     void Register(MoveableClass& part);
     ImportantParts* PartsOf(const MoveableClass* part);
 
     // The current placement has set off.
     bool setOff_ = false;
+    // Carts switched off, waiting for a placement; and the slots of toChangeInEnabled in use.
+    std::vector<engine::Handle<TrafficTrainCart>> spareCarts_;
+    std::size_t registered_ = 0;
 };
 
 } // namespace Traffic

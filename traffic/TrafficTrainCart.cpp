@@ -10,6 +10,22 @@ namespace Traffic {
 
 void TrafficTrainCart::OnSetUp() {
     (void)MyBounds();
+    // A train's carts seldom wait on more lines than this.
+    nextLines.reserve(64);
+}
+
+void TrafficTrainCart::ResetForReuse() {
+    nextLines.clear();
+    currentLine = {};
+    MoveableClass::currentLine = {};
+    targetBezier.Reset();
+    bezierIndex = 0;
+    journeyLength = 0.0f;
+    Active = false;
+    reachedBegin = true;
+    reachedEnd = false;
+    firstInitialize = true;
+    theTrain.Reset();
 }
 
 const engine::Bounds& TrafficTrainCart::MyBounds() {
@@ -66,7 +82,7 @@ void TrafficTrainCart::UpdatePoint() {
 
 void TrafficTrainCart::VisitHandles(engine::HandleVisitor& visit) {
     MoveableClass::VisitHandles(visit);
-    visit(theTrain);
+    visit(theTrain, madeFrom);
 }
 
 } // namespace Traffic

@@ -25,6 +25,8 @@ public:
     TrainApproachTrigger(const TrainApproachTrigger& other)
         : engine::Behaviour(other), crossing(other.crossing) {}
 
+    // Room for the trains inside, made with the crossing so that a train's approach allocates nothing.
+    void OnSetUp() override { inside_.reserve(4); }
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
 

@@ -1,17 +1,33 @@
 /** @file TrainDispatcher.cpp */
 #include "traffic/TrainDispatcher.h"
 
+#include <algorithm>
+
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "flow/GameManager.h"
 #include "traffic/PrefabPoolManager.h"
+#include "traffic/TrafficTrain.h"
 
 namespace Traffic {
 
 void TrainDispatcher::OnStart() {
     if (!theTrafficManager.IsValid()) {
         theTrafficManager = TrafficManager::Instance();
+    }
+    // Every train that can come, with its carts, made now: a train placed while driving allocates nothing.
+    if (TrafficManager* manager = theTrafficManager.Get()) {
+        TrafficManager::TrafficGroup& group = manager->trainTraffic;
+        for (const engine::Handle<TrafficClass>& prefab : group.prefabs) {
+            for (const engine::Handle<TrafficClass>& pooled :
+                 PrefabPoolManager::Instance().Prepare(prefab.Get(), maxTrains)) {
+                if (auto* train = dynamic_cast<TrafficTrain*>(pooled.Get())) {
+                    train->PrepareCarts();
+                }
+            }
+        }
+        group.trafficInGame.reserve(static_cast<std::size_t>(std::max(maxTrains, 1)));
     }
 }
 

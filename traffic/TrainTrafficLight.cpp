@@ -12,7 +12,27 @@ void TrainTrafficLight::OnSetUp() {
     lightLength = static_cast<int>(lightGroups.size());
     lightsOn.assign(lightGroups.size(), false);
     baseTimeTillNextLightGoesOn = timeTillNextLightGoesOn;
+    // Made with the crossing, so that the first train's bell costs no allocation while driving.
+    (void)MakeBellSource();
     TrafficLight::OnSetUp();
+}
+
+engine::AudioSource* TrainTrafficLight::MakeBellSource() {
+    if (bellSound == nullptr) {
+        return nullptr;
+    }
+    engine::AudioSource* source = myAudioSource.Get();
+    if (source == nullptr) {
+        source = GetGameObject().AddComponent<engine::AudioSource>();
+        if (source == nullptr) {
+            return nullptr;
+        }
+        source->SetPlayOnActivation(false);
+        source->SetClip(bellSound);
+        source->SetLoop(true);
+        myAudioSource = source;
+    }
+    return source;
 }
 
 void TrainTrafficLight::SwitchPassable(bool newPassable) {
@@ -78,17 +98,8 @@ void TrainTrafficLight::RingBell(bool ring) {
         }
         return;
     }
-    if (source == nullptr) {
-        source = GetGameObject().AddComponent<engine::AudioSource>();
-        if (source == nullptr) {
-            return;
-        }
-        source->SetPlayOnActivation(false);
-        source->SetClip(bellSound);
-        source->SetLoop(true);
-        myAudioSource = source;
-    }
-    if (!source->IsPlaying()) {
+    source = MakeBellSource();
+    if (source != nullptr && !source->IsPlaying()) {
         AudioManager::Instance().PlaySound(source, AudioManager::TypeOfSound::SoundEffect, 1.0f, 1.0f);
     }
 }

@@ -39,7 +39,8 @@ public:
     // Shows each lamp group exactly when its entry of `lightsOn` is set.
     void UpdateLights();
 
-    // The bell's source on the light, made the first time it rings; none without a bell clip.
+    // The bell's source on the light, made at set-up (or the first time it rings when the clip came later);
+    // none without a bell clip.
     engine::AudioSource* BellSource() const { return myAudioSource.Get(); }
 
     void VisitHandles(engine::HandleVisitor& visit) override;
@@ -55,6 +56,8 @@ public:
     engine::Handle<engine::AudioSource> myAudioSource;
 
 private:
+    // The bell's source, made when missing; null without a bell clip.
+    engine::AudioSource* MakeBellSource();
     void RingBell(bool ring);
 };
 

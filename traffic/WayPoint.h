@@ -1,6 +1,8 @@
-/** @file WayPoint.h A node of the traffic network: which kinds of traffic may use it, and the lines leaving it. */
+/** @file WayPoint.h A node of the traffic network: which kinds of traffic may use it, and the lines leaving
+ * it. */
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Vector3.h"
@@ -25,6 +27,9 @@ public:
     bool AllowTrains = true;
     // The lines that leave this waypoint.
     std::vector<WayPointManager::Line> Lines;
+    // Set by the traffic manager to the number of its spawn round when an agent of the spawning group is
+    // leaving or heading for the waypoint; a spawn there is refused in that round.
+    std::uint64_t takenInRound = 0;
 };
 
 } // namespace Traffic

@@ -57,15 +57,21 @@ void Transform::SetLocalPose(const Vector3& position, const Quaternion& rotation
     MarkDirty();
 }
 
-Vector3 Transform::LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-void Transform::SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+Vector3 Transform::LocalEulerAngles() const {
+    return localRotation_.EulerAngles();
+}
+void Transform::SetLocalEulerAngles(const Vector3& degrees) {
+    SetLocalRotation(Quaternion::Euler(degrees));
+}
 
 const Matrix4x4& Transform::LocalToWorld() const {
     Refresh();
     return localToWorld_;
 }
 
-Matrix4x4 Transform::WorldToLocal() const { return LocalToWorld().Inverse(); }
+Matrix4x4 Transform::WorldToLocal() const {
+    return LocalToWorld().Inverse();
+}
 
 Vector3 Transform::Position() const {
     if (parent_ == nullptr) {
@@ -89,33 +95,50 @@ void Transform::SetRotation(const Quaternion& rotation) {
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
     if (parent_ != nullptr) {
-        SetLocalPose(parent_->InverseTransformPoint(position), Quaternion::Inverse(parent_->Rotation()) * rotation);
+        SetLocalPose(parent_->InverseTransformPoint(position),
+                     Quaternion::Inverse(parent_->Rotation()) * rotation);
     } else {
         SetLocalPose(position, rotation);
     }
 }
 
-Vector3 Transform::EulerAngles() const { return Rotation().EulerAngles(); }
-void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
+Vector3 Transform::EulerAngles() const {
+    return Rotation().EulerAngles();
+}
+void Transform::SetEulerAngles(const Vector3& degrees) {
+    SetRotation(Quaternion::Euler(degrees));
+}
 
 Vector3 Transform::LossyScale() const {
     Refresh();
     return lossyScale_;
 }
 
-Vector3 Transform::Forward() const { return Rotation() * Vector3{0.0f, 0.0f, 1.0f}; }
-Vector3 Transform::Right() const { return Rotation() * Vector3{1.0f, 0.0f, 0.0f}; }
-Vector3 Transform::Up() const { return Rotation() * Vector3{0.0f, 1.0f, 0.0f}; }
+Vector3 Transform::Forward() const {
+    return Rotation() * Vector3{0.0f, 0.0f, 1.0f};
+}
+Vector3 Transform::Right() const {
+    return Rotation() * Vector3{1.0f, 0.0f, 0.0f};
+}
+Vector3 Transform::Up() const {
+    return Rotation() * Vector3{0.0f, 1.0f, 0.0f};
+}
 
-Vector3 Transform::TransformPoint(const Vector3& point) const { return LocalToWorld().MultiplyPoint3x4(point); }
+Vector3 Transform::TransformPoint(const Vector3& point) const {
+    return LocalToWorld().MultiplyPoint3x4(point);
+}
 Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
     return WorldToLocal().MultiplyPoint3x4(point);
 }
-Vector3 Transform::TransformDirection(const Vector3& direction) const { return Rotation() * direction; }
+Vector3 Transform::TransformDirection(const Vector3& direction) const {
+    return Rotation() * direction;
+}
 Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {
     return Quaternion::Inverse(Rotation()) * direction;
 }
-Vector3 Transform::TransformVector(const Vector3& vector) const { return LocalToWorld().MultiplyVector(vector); }
+Vector3 Transform::TransformVector(const Vector3& vector) const {
+    return LocalToWorld().MultiplyVector(vector);
+}
 
 void Transform::Translate(const Vector3& offset, Space relativeTo) {
     SetPosition(Position() + (relativeTo == Space::Self ? TransformDirection(offset) : offset));
@@ -170,6 +193,7 @@ void Transform::SetSiblingIndex(int index) {
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    NoteHierarchyChange();
 }
 
 Transform& Transform::Root() {

@@ -1,6 +1,7 @@
 /** @file Transform.h Position, rotation and scale of a game object, and its place in the hierarchy. */
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -72,6 +73,10 @@ public:
     Transform* GetChild(int index) const;
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
+    // Counts every change of a parent or of a sibling order anywhere, so that a cache built over a hierarchy
+    // (the interface's hit list) can tell that it is out of date.
+    static std::uint64_t HierarchyVersion() { return hierarchyVersion_; }
+    static void NoteHierarchyChange() { ++hierarchyVersion_; }
     Transform& Root();
     bool IsChildOf(const Transform& ancestor) const;
     // A direct child by name, or a path of names separated by '/' ("Body/Door").
@@ -80,6 +85,7 @@ public:
     Transform* FindDeep(std::string_view name) const;
 
 private:
+    static inline std::uint64_t hierarchyVersion_ = 0;
     friend class World;
     void MarkDirty();
     void Refresh() const;

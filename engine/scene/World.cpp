@@ -446,6 +446,7 @@ bool World::SetParent(Transform& child, Transform* parent, bool worldPositionSta
     Vector3 worldScale = child.LossyScale();
 
     Scene& targetScene = parent != nullptr ? *parent->GetGameObject().scene_ : *object.scene_;
+    Transform::NoteHierarchyChange();
     DetachFromParentOrScene(object);
     MoveSubtreeToScene(object, targetScene);
     if (parent != nullptr) {

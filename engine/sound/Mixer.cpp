@@ -22,7 +22,18 @@ bool CarriesClip(AudioCommand::Kind kind) {
 } // namespace
 
 Mixer::Mixer(int sampleRate, int channels)
-    : sampleRate_(std::max(sampleRate, 1)), channels_(std::clamp(channels, 1, 8)) {}
+    : sampleRate_(std::max(sampleRate, 1)), channels_(std::clamp(channels, 1, 8)) {
+    clips_.reserve(kClipRoom);
+}
+
+Mixer::HeldClip& Mixer::Held(const AudioClip* clip) {
+    for (auto& [key, held] : clips_) {
+        if (key == clip) {
+            return held;
+        }
+    }
+    return clips_.emplace_back(clip, HeldClip{}).second;
+}
 
 // --- Game thread ---
 
@@ -43,7 +54,7 @@ void Mixer::Submit(const AudioCommand& command) {
         queued.frames = clip.Frames();
         queued.clipChannels = clip.Channels();
         queued.clipRate = clip.SampleRate();
-        HeldClip& held = clips_[queued.clip];
+        HeldClip& held = Held(queued.clip);
         if (held.clip == nullptr) {
             held.clip = command.clip;
         }
@@ -68,14 +79,14 @@ void Mixer::Enqueue(const Command& command) {
     }
     waiting_.push_back(command);
     if (command.clip != nullptr) {
-        ++clips_[command.clip].waiting;
+        ++Held(command.clip).waiting;
     }
 }
 
 void Mixer::FlushWaiting() {
     while (!waiting_.empty() && Push(waiting_.front())) {
         if (const AudioClip* clip = waiting_.front().clip; clip != nullptr) {
-            --clips_[clip].waiting;
+            --Held(clip).waiting;
         }
         waiting_.pop_front();
     }
@@ -90,7 +101,7 @@ bool Mixer::Push(const Command& command) {
     }
     ++pushed_;
     if (command.clip != nullptr) {
-        clips_[command.clip].lastCommand = pushed_;
+        Held(command.clip).lastCommand = pushed_;
     }
     return true;
 }
@@ -110,17 +121,18 @@ void Mixer::CollectClips() {
     // A clip let go keeps its entry, a few of them at most, so that a clip played again and again (a car's
     // horn) does not cost a map node each time.
     int released = 0;
-    for (auto entry = clips_.begin(); entry != clips_.end();) {
-        HeldClip& held = entry->second;
+    for (std::size_t i = 0; i < clips_.size();) {
+        HeldClip& held = clips_[i].second;
         if (held.waiting == 0 && held.lastCommand <= applied &&
-            std::find(playing.begin(), playing.end(), entry->first) == playing.end()) {
+            std::find(playing.begin(), playing.end(), clips_[i].first) == playing.end()) {
             held.clip.reset();
             if (++released > kKeptReleasedClips) {
-                entry = clips_.erase(entry);
+                clips_[i] = std::move(clips_.back());
+                clips_.pop_back();
                 continue;
             }
         }
-        ++entry;
+        ++i;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioCommand.h"
@@ -101,6 +102,9 @@ private:
 
     // Entries of clips let go that are kept for the next play of the same clip.
     static constexpr int kKeptReleasedClips = 16;
+    // Entries the clip list holds without growing: every voice's clip, those let go, and room for waiting
+    // ones.
+    static constexpr std::size_t kClipRoom = kVoices + kKeptReleasedClips + 48;
 
     // What the game side keeps of a clip it lent the audio side.
     struct HeldClip {
@@ -111,6 +115,8 @@ private:
         int waiting = 0;
     };
 
+    // The entry of the clip, made when there is none.
+    HeldClip& Held(const AudioClip* clip);
     void Enqueue(const Command& command);
     void FlushWaiting();
     bool Push(const Command& command);
@@ -130,7 +136,9 @@ private:
     int channels_;
 
     // Game side.
-    std::unordered_map<const AudioClip*, HeldClip> clips_;
+    // Few at once (the voices' clips, those waiting and a few let go), so a list searched in order; its room
+    // is reserved when the mixer is made, so that a clip played for the first time costs no allocation.
+    std::vector<std::pair<const AudioClip*, HeldClip>> clips_;
     std::deque<Command> waiting_;
     std::uint64_t pushed_ = 0;
     bool warnedFull_ = false;

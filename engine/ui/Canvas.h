@@ -4,6 +4,10 @@
 #include "engine/math/Vector2.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiGraphic.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -47,7 +51,31 @@ public:
     RectTransform::Frame RootFrame(const Vector2& screenSize) const;
     bool IsRootCanvas() const;
 
+    // The elements of its tree that catch taps and are switched on, nested canvases that are switched on
+    // included, in drawing order (depth first, a child after its parent). Made again only after an element,
+    // a canvas or the hierarchy changed, so a pointer press walks this list, not the scene.
+    const std::vector<UiGraphic*>& RaycastTargets() const;
+    // The root canvases switched on, lowest drawn first as hit testing orders them; made again only after a
+    // canvas or the hierarchy changed.
+    static const std::vector<Canvas*>& ActiveRootCanvases();
+
+    void OnActivated() override { UiGraphic::NoteTargetsChange(); }
+    void OnDeactivated() override { UiGraphic::NoteTargetsChange(); }
+
 private:
+    struct TargetList {
+        TargetList() = default;
+        // A copy makes its own list.
+        TargetList(const TargetList&) {}
+        TargetList& operator=(const TargetList&) { return *this; }
+
+        std::vector<UiGraphic*> targets;
+        std::uint64_t builtTargets = ~std::uint64_t{0};
+        std::uint64_t builtHierarchy = ~std::uint64_t{0};
+    };
+    void Collect(const GameObject& object, std::vector<UiGraphic*>& out) const;
+
+    mutable TargetList hitList_;
     RenderMode renderMode_ = RenderMode::ScreenOverlay;
     ScaleMode scaleMode_ = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution_{800.0f, 600.0f};

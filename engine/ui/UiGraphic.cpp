@@ -6,6 +6,13 @@
 
 namespace engine {
 
+void UiGraphic::SetRaycastTarget(bool target) {
+    if (target != raycastTarget_) {
+        raycastTarget_ = target;
+        NoteTargetsChange();
+    }
+}
+
 RectTransform* UiGraphic::GetRectTransform() const {
     return GetComponent<RectTransform>();
 }

@@ -1,6 +1,8 @@
 /** @file UiGraphic.h What every visible interface element has: a colour and whether it catches taps. */
 #pragma once
 
+#include <cstdint>
+
 #include "engine/math/Color.h"
 #include "engine/scene/Behaviour.h"
 
@@ -17,11 +19,19 @@ public:
     void SetColor(const Color& color) { color_ = color; }
     // Catches taps; on by default.
     bool RaycastTarget() const { return raycastTarget_; }
-    void SetRaycastTarget(bool target) { raycastTarget_ = target; }
+    void SetRaycastTarget(bool target);
+    // Each interface element switched on or off, or made to catch taps or not, counts here, so that the
+    // canvases' hit lists know when to be made again.
+    static std::uint64_t TargetsVersion() { return targetsVersion_; }
+    static void NoteTargetsChange() { ++targetsVersion_; }
+
+    void OnActivated() override { NoteTargetsChange(); }
+    void OnDeactivated() override { NoteTargetsChange(); }
     // The rectangle beside it on the same object, or null.
     RectTransform* GetRectTransform() const;
 
 private:
+    static inline std::uint64_t targetsVersion_ = 0;
     Color color_ = Color::White;
     bool raycastTarget_ = true;
 };

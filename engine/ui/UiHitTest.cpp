@@ -16,34 +16,26 @@ namespace engine {
 
 namespace {
 
-struct Search {
-    Vector2 point;
-    UiGraphic* found = nullptr;
-    std::vector<UiGraphic*> graphics;
-
-    // Depth first in drawing order, keeping the last element hit: that is the one drawn on top.
-    void Visit(const GameObject& object, const RectTransform::Frame& frame) {
-        graphics.clear();
-        object.GetComponents<UiGraphic>(graphics);
-        for (UiGraphic* graphic : graphics) {
-            if (graphic->IsActive() && graphic->RaycastTarget() && frame.Contains(point)) {
-                found = graphic;
-            }
+// The element's frame on the screen, through every rectangle between it and its root canvas; the chain is
+// kept in a scratch list, so a press allocates nothing once it has seen the deepest element.
+RectTransform::Frame FrameOf(const UiGraphic& graphic, const Canvas& root, const Vector2& screenSize) {
+    static thread_local std::vector<const RectTransform*> chain;
+    chain.clear();
+    for (const Transform* at = &graphic.GetTransform(); at != nullptr; at = at->Parent()) {
+        const GameObject& object = at->GetGameObject();
+        if (&object == &root.GetGameObject()) {
+            break;
         }
-        for (Transform* child : object.GetTransform().Children()) {
-            const GameObject& childObject = child->GetGameObject();
-            if (!childObject.ActiveInHierarchy()) {
-                continue;
-            }
-            if (const Canvas* nested = childObject.GetComponent<Canvas>();
-                nested != nullptr && !nested->IsActive()) {
-                continue;
-            }
-            const auto* rect = childObject.GetComponent<RectTransform>();
-            Visit(childObject, rect != nullptr ? rect->FrameIn(frame) : frame);
+        if (const auto* rect = object.GetComponent<RectTransform>()) {
+            chain.push_back(rect);
         }
     }
-};
+    RectTransform::Frame frame = root.RootFrame(screenSize);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        frame = (*it)->FrameIn(frame);
+    }
+    return frame;
+}
 
 Button* OwningButton(const UiGraphic& graphic) {
     for (const Transform* at = &graphic.GetTransform(); at != nullptr; at = at->Parent()) {
@@ -61,25 +53,40 @@ UiHitTest::Hit UiHitTest::Find(const Canvas& canvas, const Vector2& screenSize, 
     if (!canvas.IsActive()) {
         return {};
     }
-    Search search;
-    search.point = point;
-    search.Visit(canvas.GetGameObject(), RectTransform::ScreenFrameOf(canvas.GetGameObject(), screenSize));
-    if (search.found == nullptr) {
-        return {};
+    // A nested canvas is laid out inside its root's tree.
+    const Canvas* root = &canvas;
+    for (const Transform* at = canvas.GetTransform().Parent(); at != nullptr; at = at->Parent()) {
+        if (const Canvas* above = at->GetGameObject().GetComponent<Canvas>()) {
+            root = above;
+        }
     }
-    return {search.found, OwningButton(*search.found), &canvas};
+    // The last element in drawing order that holds the point is the one on top.
+    const std::vector<UiGraphic*>& targets = canvas.RaycastTargets();
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+        UiGraphic* graphic = *it;
+        if (FrameOf(*graphic, *root, screenSize).Contains(point)) {
+            return {graphic, OwningButton(*graphic), &canvas};
+        }
+    }
+    return {};
 }
 
 UiHitTest::Hit UiHitTest::Find(const Vector2& screenSize, const Vector2& point) {
-    std::vector<Canvas*> canvases;
-    World::Current().FindObjectsOfType<Canvas>(canvases);
-    std::erase_if(canvases,
-                  [](const Canvas* canvas) { return !canvas->IsActive() || !canvas->IsRootCanvas(); });
-    // Later canvases of one order are on top: reverse before a stable sort keeps them first.
-    std::reverse(canvases.begin(), canvases.end());
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() > b->SortingOrder(); });
-    for (const Canvas* canvas : canvases) {
+    // Highest sorting order first; of one order, the canvas found later (in scene and hierarchy order) is on
+    // top. The orders are read at each press, as they may change without the list changing; an insertion
+    // sort of the few canvases keeps equal orders as they came and needs no buffer.
+    static thread_local std::vector<const Canvas*> order;
+    const std::vector<Canvas*>& canvases = Canvas::ActiveRootCanvases();
+    order.assign(canvases.rbegin(), canvases.rend());
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        const Canvas* moving = order[i];
+        std::size_t at = i;
+        for (; at > 0 && order[at - 1]->SortingOrder() < moving->SortingOrder(); --at) {
+            order[at] = order[at - 1];
+        }
+        order[at] = moving;
+    }
+    for (const Canvas* canvas : order) {
         if (Hit hit = Find(*canvas, screenSize, point)) {
             return hit;
         }

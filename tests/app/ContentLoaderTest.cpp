@@ -131,6 +131,29 @@ TEST_F(ShippedContentTest, LoadsValidatesAndBuildsWithoutAProblem) {
     }
 }
 
+TEST(ContentFiles, AMissionWithNoWayIntoPlayIsWarnedAboutButStillRuns) {
+    std::map<std::string, std::string> files = ShippedTexts();
+    ContentLoader shipped;
+    ASSERT_TRUE(shipped.LoadTexts(files, ShippedClips()));
+    EXPECT_EQ(Describe(ContentValidator::MissionsWithoutAWayIntoPlay(shipped.Content())), "")
+        << "every shipped mission can come into play";
+
+    json missions = json::parse(files["missions.json"]);
+    missions["missions"][3].erase("daily");
+    missions["missions"][5]["notBefore"] = json::array({5});
+    files["missions.json"] = missions.dump();
+    ContentLoader loader;
+    ASSERT_TRUE(loader.LoadTexts(files, ShippedClips()));
+    EXPECT_TRUE(ContentValidator::Validate(loader.Content()).empty()) << "a warning, not an error";
+    const std::vector<ContentError> warnings =
+        ContentValidator::MissionsWithoutAWayIntoPlay(loader.Content());
+    ASSERT_EQ(warnings.size(), 2u) << Describe(warnings);
+    EXPECT_EQ(warnings[0].ToString(),
+              "missions.json /missions/3: \"Easy does it\" never comes into play: it is not daily");
+    EXPECT_EQ(warnings[1].ToString(), "missions.json /missions/5/notBefore: \"Early bird\" never comes into "
+                                      "play: it waits for itself to have been played");
+}
+
 TEST(ContentFiles, AMissingFolderIsOneProblemPerFile) {
     ContentLoader loader;
     EXPECT_FALSE(loader.LoadAndValidate(ContentDirectory() / "no such folder"));

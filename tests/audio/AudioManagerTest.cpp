@@ -364,6 +364,20 @@ TEST_F(AudioManagerTest, ClipsAreAssignedFromTheContentByNameAndEachMissingOneIs
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "AudioManager has no sound"), 1);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "\"audience_scream\""), 1);
 
+    // Every assigned clip has its source, and spares wait, before anything plays: a first play makes none.
+    EXPECT_EQ(manager.UniqueAudioSources().size(), 6u);
+    EXPECT_EQ(manager.myBackupAudioSources.size(), AudioManager::kPreparedSpareSources);
+    std::vector<engine::AudioSource*> sources;
+    manager.GetGameObject().GetComponents(sources);
+    const std::size_t made = sources.size();
+    manager.PlayLevelCompleteSound();
+    manager.PlayBuySound();
+    manager.PlayBuySound();
+    manager.PlayClickSound();
+    sources.clear();
+    manager.GetGameObject().GetComponents(sources);
+    EXPECT_EQ(sources.size(), made);
+
     manager.AssignClips([](std::string_view) { return AudioManager::Clip(); });
     EXPECT_TRUE(manager.buttonSounds.empty());
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "AudioManager has no sound"), 7);

@@ -1,6 +1,7 @@
 /** @file LevelPlayTest.cpp A level played through: set-up, stops, the gold paid and saved, next level. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -167,7 +168,7 @@ TEST_F(LevelPlay, OnceTheGoldIsPaidNothingMoreIsBookedButPauseAndRestartStillWor
     EXPECT_TRUE(handler->pause);
     RestartEvent restart;
     Tarnwick::Events::EventSystem::Instance().Raise(restart);
-    EXPECT_FALSE(handler->pause);
+    EXPECT_TRUE(handler->pause) << "the restarted level waits for the resume";
     EXPECT_EQ(handler->CurrentLevelState(), State::InGame);
     EXPECT_EQ(handler->timesParked, 1);
 }
@@ -366,7 +367,7 @@ TEST_F(LevelPlay, RestartDestroysEverythingOfTheLevelAndStartsAgainAtPartZero) {
     for (const auto& figure : figures) {
         EXPECT_FALSE(figure.IsValid());
     }
-    EXPECT_FALSE(handler->pause) << "the restart clears the pause the loading screen set";
+    EXPECT_TRUE(handler->pause) << "the loading screen's pause holds until the player's tap";
     EXPECT_EQ(handler->CurrentLevelState(), State::InGame);
     EXPECT_EQ(handler->timesParked, 1);
     EXPECT_EQ(handler->currentLevelPart, 1);
@@ -379,6 +380,59 @@ TEST_F(LevelPlay, RestartDestroysEverythingOfTheLevelAndStartsAgainAtPartZero) {
     EXPECT_FLOAT_EQ(handler->CurrentLevelPart()->TimeForThisLevelPart, 1.0f);
     EXPECT_EQ(handler->passengersInWorld.size(), 3u);
     EXPECT_EQ(popUp->displayEventText->GetTransform().LocalScale(), engine::Vector3::Zero) << "pop-up reset";
+}
+
+TEST_F(LevelPlay, ARestartBehindTheLoadingScreenKeepsTheNewLevelStillUntilTheResume) {
+    // The loading screen pauses, then restarts; the player may look at it for a while before tapping.
+    MakePacks({{{{0, 10.0f}, {0, 65.0f}, {0, 10.0f}}}});
+    StartUp();
+    Play();
+    RunFor(2.0f);
+    Bus_UI::PauseEvent pauseOn(SetToActivity::Active);
+    Tarnwick::Events::EventSystem::Instance().Raise(pauseOn);
+    RestartEvent restart;
+    Tarnwick::Events::EventSystem::Instance().Raise(restart);
+    const float timeLeft = handler->CurrentLevelPart()->TimeForThisLevelPart;
+    gas->SetHeld(true);
+    RunFor(10.0f);
+    EXPECT_FLOAT_EQ(handler->CurrentLevelPart()->TimeForThisLevelPart, timeLeft);
+    EXPECT_FLOAT_EQ(timeLeft, 65.0f);
+    EXPECT_EQ(handler->totalAmountOfMistakes, 0) << "no late penalty on the paused screen";
+    EXPECT_FALSE(Car().Enabled()) << "the new bus's controller waits for the resume too";
+    EXPECT_LT(Car().rigid->Velocity().Magnitude(), 0.1f);
+
+    Bus_UI::PauseEvent resume(SetToActivity::Inactive);
+    Tarnwick::Events::EventSystem::Instance().Raise(resume);
+    EXPECT_TRUE(Car().Enabled());
+    RunFor(1.0f);
+    EXPECT_LT(handler->CurrentLevelPart()->TimeForThisLevelPart, timeLeft);
+    gas->SetHeld(false);
+}
+
+TEST_F(LevelPlay, ARestartDuringTheLastBoardingAbandonsTheRunAndPaysNothing) {
+    MakePacks({{{{0, 10.0f}, {2, 10.0f}}, {{0, 10.0f}, {0, 10.0f}}}});
+    StartUp();
+    Play();
+    const int moneyBefore = Money();
+    const std::string savedBefore = SavedProgress();
+    DockAt(1);
+    OpenDoors();
+    RunFor(0.5f);
+    ASSERT_EQ(handler->CurrentLevelState(), State::LoadPassengers);
+    ui->seen.clear();
+
+    RestartEvent restart;
+    Tarnwick::Events::EventSystem::Instance().Raise(restart);
+
+    EXPECT_EQ(Money(), moneyBefore);
+    EXPECT_FALSE(Template(0, 0)->Completed);
+    EXPECT_EQ(Template(0, 0)->Score, 0);
+    EXPECT_FALSE(Template(0, 1)->Unlocked);
+    EXPECT_EQ(SavedProgress(), savedBefore);
+    EXPECT_EQ(std::find(ui->seen.begin(), ui->seen.end(), "panel 8"), ui->seen.end()) << "no win panel";
+    EXPECT_EQ(handler->CurrentLevelState(), State::InGame);
+    EXPECT_EQ(handler->timesParked, 1);
+    EXPECT_TRUE(analytics.hits.empty());
 }
 
 TEST_F(LevelPlay, TheCameraButtonsStepThroughTheBusViewPoints) {

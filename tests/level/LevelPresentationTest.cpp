@@ -305,9 +305,10 @@ TEST_F(Presentation, PausingPausesTheCameraAndARestartLeavesItPaused) {
     Raise<Bus_UI::PauseEvent>(SetToActivity::Active);
     EXPECT_TRUE(camera->IsPaused());
     Raise<RestartEvent>();
-    EXPECT_FALSE(handler->pause);
+    EXPECT_TRUE(handler->pause);
     EXPECT_TRUE(camera->IsPaused()) << "until the game is resumed";
     Raise<Bus_UI::PauseEvent>(SetToActivity::Inactive);
+    EXPECT_FALSE(handler->pause);
     EXPECT_FALSE(camera->IsPaused());
 }
 

@@ -271,22 +271,27 @@ TEST_F(MissionManagerTest, OneDailyMissionIsDrawnPerLocalDayAndSavedAtOnce) {
     EXPECT_EQ(Manager().CurrentDailyMission(), first);
     EXPECT_EQ(InPlay(), "1");
 
+    // The next day the only candidate is still in play: it is not drawn again, which would pay it twice.
     ASSERT_TRUE(Clock().Set(2025, 3, 11, 0, 0, 0));
     Manager().CheckForDailyMissions();
-    EXPECT_NE(Manager().CurrentDailyMission(), first) << "a new copy; the old one stays in play";
-    EXPECT_EQ(InPlay(), "1,1");
-    EXPECT_EQ(Stored(), "3722|1=0_0>1=0_0|");
+    EXPECT_EQ(Manager().CurrentDailyMission(), first);
+    EXPECT_EQ(InPlay(), "1");
+    EXPECT_EQ(Manager().LastMomentDailyMissionsWereShown(), 3722) << "the day still counts as handled";
 
-    // Drawn while the game runs, neither copy is in a check list yet: they complete only after a restart.
+    // Drawn while the game runs, the copy is in no check list yet: it completes only after a restart.
     EndOfLevel();
     EXPECT_EQ(SaveScore::Instance().Money(), 0);
     RestartGame();
     EXPECT_EQ(Manager().CurrentDailyMission()->MissionIndex(), 1);
     EndOfLevel();
-    EXPECT_EQ(SaveScore::Instance().Money(), 200);
-    EXPECT_EQ(Stored(), "3722||1>1");
+    EXPECT_EQ(SaveScore::Instance().Money(), 100);
+    EXPECT_EQ(Stored(), "3722||1");
     EXPECT_EQ(Manager().CurrentDailyMission()->CompletedState, Completion::Completed)
         << "the menu shows the day's mission as completed until the next draw";
+    // Once played and out of play, it may be drawn on a later day.
+    ASSERT_TRUE(Clock().Set(2025, 3, 12, 0, 0, 0));
+    Manager().CheckForDailyMissions();
+    EXPECT_EQ(InPlay(), "1");
 }
 
 TEST_F(MissionManagerTest, AClockSetBackDrawsNothingUntilItPassesTheLastDrawnDayAndLosesNothing) {
@@ -296,7 +301,7 @@ TEST_F(MissionManagerTest, AClockSetBackDrawsNothingUntilItPassesTheLastDrawnDay
     StartGame("3700|1=2_0|4");
     EndOfLevel();
     const std::string record = Manager().GetMissionManagerSaveData();
-    ASSERT_EQ(record, "3721|1=3_0>1=0_0|4");
+    ASSERT_EQ(record, "3721|1=3_0|4") << "the saved copy is in play, so it is not drawn again";
     Mission* daily = Manager().CurrentDailyMission();
     const std::string stored = Stored();
 
@@ -319,7 +324,7 @@ TEST_F(MissionManagerTest, AClockSetBackDrawsNothingUntilItPassesTheLastDrawnDay
 
     ASSERT_TRUE(Clock().Set(2025, 3, 11));
     Manager().CheckForDailyMissions();
-    EXPECT_EQ(Stored(), "3722|1=3_0>1=0_0>1=0_0|4");
+    EXPECT_EQ(Manager().GetMissionManagerSaveData(), "3722|1=3_0|4") << "an empty day still counts";
 }
 
 TEST_F(MissionManagerTest, TheDrawShrinksItsRangeWithoutDroppingRejectedCandidates) {
@@ -343,16 +348,17 @@ TEST_F(MissionManagerTest, TheDrawShrinksItsRangeWithoutDroppingRejectedCandidat
             expected.Range(0, 2);
             expected.Range(0, 1);
         }
-        const std::size_t before = manager.CurrentMissions().size();
+        // The day's copy leaves play each day, as a completed one would: a mission in play is not drawn.
+        manager.currentMissions.clear();
         manager.CheckForDailyMissions();
-        EXPECT_EQ(manager.CurrentMissions().size(), before + (hits ? 1 : 0)) << "day " << day;
+        EXPECT_EQ(manager.CurrentMissions().size(), hits ? 1u : 0u) << "day " << day;
+        for (const auto& copy : manager.CurrentMissions()) {
+            EXPECT_EQ(copy->MissionIndex(), 3);
+        }
         EXPECT_EQ(manager.LastMomentDailyMissionsWereShown(), 3653 + day) << "an empty day still counts";
         EXPECT_EQ(engine::Random::Generator().NextU32(), expected.NextU32())
             << "day " << day << ": the draws";
         (hits ? drawnDays : emptyDays)++;
-    }
-    for (const auto& copy : manager.CurrentMissions()) {
-        EXPECT_EQ(copy->MissionIndex(), 3);
     }
     EXPECT_GT(drawnDays, 0);
     EXPECT_GT(emptyDays, 0);
@@ -382,6 +388,8 @@ TEST_F(MissionManagerTest, AvailabilityFollowsTheMissionsInPlayAndThosePlayed) {
         EXPECT_EQ(manager.CheckIfMissionIsAllowed(asset), row.allowed)
             << row.whileInPlay.size() << " " << row.afterPlayed.size() << " " << row.untilPlayed.size();
     }
+    EXPECT_FALSE(manager.CheckIfMissionIsAllowed(Mission(1))) << "a mission in play is not available again";
+    EXPECT_TRUE(manager.CheckIfMissionIsAllowed(Mission(2)));
 }
 
 TEST_F(MissionManagerTest, TheRecordWritesWhatIsInPlayAndWhatWasPlayed) {

@@ -92,11 +92,12 @@ TEST_F(CrossingLights, TheLampsFlashWhileTheHandlerIsPaused) {
 TEST_F(CrossingLights, TheBellRingsAsASoundEffectWhileTheLightFlashes) {
     Groups("AB", {"AB"});
     TrainTrafficLight* light = Crossing(2);
-    EXPECT_EQ(light->BellSource(), nullptr) << "no bell until the first red";
+    engine::AudioSource* bell = light->BellSource();
+    ASSERT_NE(bell, nullptr) << "made with the crossing, so the first train allocates nothing";
+    EXPECT_FALSE(bell->IsPlaying()) << "silent until the first red";
     Traffic::TrafficLightHandler* handler = Handler();
     handler->ForceLightsPassable(Group('B'));
-    engine::AudioSource* bell = light->BellSource();
-    ASSERT_NE(bell, nullptr);
+    EXPECT_EQ(light->BellSource(), bell);
     EXPECT_TRUE(bell->IsPlaying());
     EXPECT_TRUE(bell->Loop());
     EXPECT_EQ(bell->Clip(), light->bellSound);

@@ -242,6 +242,29 @@ TEST_F(Lights, ABusWithTwoCollidersIsTestedAtItsFirstAndItsLastExit) {
     EXPECT_EQ(counter->count, 2) << "colliders not tagged Player are ignored";
 }
 
+TEST_F(Lights, ABusDestroyedInsideTheZoneIsForgottenAndTheNextBusIsBookedOncePerPass) {
+    // A restart destroys the bus inside the zone, and its exit never comes.
+    traffic_test::RedLightCounter* counter = Counter();
+    Groups("AB", {"AB"});
+    TrafficLight* light = Light("light", "A");
+    Handler()->ForceLightsPassable(Group('B'));
+    GameObject* old = GameObject::Create("old bus");
+    old->SetTag("Player");
+    light->OnTriggerEnter(*old->AddComponent<engine::BoxCollider>());
+    engine::DestroyImmediate(old);
+
+    GameObject* bus = GameObject::Create("bus");
+    bus->SetTag("Player");
+    bus->GetTransform().SetPosition({-3.0f, 0.0f, 0.0f});
+    auto* body = bus->AddComponent<engine::BoxCollider>();
+    for (int pass = 1; pass <= 3; ++pass) {
+        light->OnTriggerEnter(*body);
+        EXPECT_EQ(light->playersEntered, 1) << "pass " << pass;
+        light->OnTriggerExit(*body);
+        EXPECT_EQ(counter->count, pass) << "one booking per pass through red";
+    }
+}
+
 TEST_F(Lights, ACarDrivingIntoARedLightsZoneStopsBeforeTheLineAndGoesWhenItsDemandTurnsItGreen) {
     Groups("AB", {"AB"});
     // The car's road runs along +z through the light's zone (z -5..5); the stop line is at z = 5.

@@ -43,8 +43,7 @@ public:
         manager->pedestrianTraffic.MinAmount = manager->pedestrianTraffic.MaxAmount = 0;
     }
 
-    template <class T = TrafficClass>
-    T* Template(const std::string& name, float speed = 0.0f) {
+    template <class T = TrafficClass> T* Template(const std::string& name, float speed = 0.0f) {
         GameObject* object = GetWorld().CreateTemplate(name);
         T* agent = object->AddComponent<T>();
         agent->movementSpeed = speed;
@@ -54,7 +53,8 @@ public:
     // A spawn point with a line of its own toward +z. The line starts at a depot off the network, so an agent
     // placed here leaves from and heads for waypoints that are no spawn points: filling never finds a spawn
     // point taken. `reach` is the line's length.
-    WayPoint* SpawnPoint(const std::string& name, const Vector3& position, bool forCars = true, float reach = 50.0f) {
+    WayPoint* SpawnPoint(const std::string& name, const Vector3& position, bool forCars = true,
+                         float reach = 50.0f) {
         WayPoint* point = Point(name, position);
         Connect(point, Point(name + " end", position + Vector3{0.0f, 0.0f, reach}));
         point->Lines.back().Start = Point(name + " depot", position + Vector3{0.0f, -10.0f, 0.0f});
@@ -135,10 +135,11 @@ TEST_F(Manager, DistancesInTheWrongOrderAreLoggedOnceAndNothingSpawnsNearTheBus)
         group->maxDistanceToPlayer = 10;
     }
     RunFor(1.0f);
-    EXPECT_EQ(log.Lines(engine::LogLevel::Error),
-              (std::vector<std::string>{
-                  "Minimum distance is bigger than maximum distance for: Cars . This is not possible.",
-                  "Minimum distance is bigger than maximum distance for: Pedestrian . This is not possible."}));
+    EXPECT_EQ(
+        log.Lines(engine::LogLevel::Error),
+        (std::vector<std::string>{
+            "Minimum distance is bigger than maximum distance for: Cars . This is not possible.",
+            "Minimum distance is bigger than maximum distance for: Pedestrian . This is not possible."}));
     EXPECT_EQ(manager->carTraffic.AmountOfTrafficInGame(), 0);
     EXPECT_EQ(manager->pedestrianTraffic.AmountOfTrafficInGame(), 0);
 }
@@ -200,7 +201,8 @@ TEST_F(Manager, ASpawnPointThatALiveAgentLeavesOrHeadsForIsRefused) {
 
     manager->pedestrianTraffic.Initialize(Group::TypeOfTraffic::Pedestrian);
     network->PedestriansWayPointList = {b};
-    EXPECT_EQ(manager->RandomizeLocation(manager->pedestrianTraffic), b) << "only agents of the same group count";
+    EXPECT_EQ(manager->RandomizeLocation(manager->pedestrianTraffic), b)
+        << "only agents of the same group count";
 }
 
 TEST_F(Manager, AnAgentSwitchedOffOrDestroyedElsewhereIsDroppedOnTheNextUpdate) {
@@ -243,7 +245,8 @@ TEST_F(Manager, AgentsThatReachTheEndOfTheNetworkLeaveTheirGroupAndTheOthersStil
                 moving.push_back(agent);
             }
         }
-        // Spawn points are drawn at random, so how many took a short line varies; the seed gives some of each.
+        // Spawn points are drawn at random, so how many took a short line varies; the seed gives some of
+        // each.
         ASSERT_FALSE(moving.empty());
         ASSERT_LT(moving.size(), 8u);
         const int ended = 8 - static_cast<int>(moving.size());
@@ -358,6 +361,46 @@ TEST_F(Manager, ACopyOfTheManagerKeepsTheGroupsSetUpButNoAgentInPlay) {
     EXPECT_EQ(other->carTraffic.MaxDistanceToPlayer(), 70);
     EXPECT_EQ(other->theWayPointManager.Get(), network);
     EXPECT_EQ(manager->carTraffic.AmountOfTrafficInGame(), 2);
+}
+
+TEST_F(Manager, ARefillFillsTheGroupInOneFrameOnSpawnPointsNoAgentUses) {
+    // Spawn points that their agents leave from, so that a point drawn twice is taken the second time.
+    for (int i = 0; i < 30; ++i) {
+        const Vector3 at{5.0f * static_cast<float>(i), 0.0f, 0.0f};
+        WayPoint* point = Point("own " + std::to_string(i), at);
+        Connect(point, Point("own end " + std::to_string(i), at + Vector3{0.0f, 0.0f, 50.0f}));
+        network->TrafficCarWayPointList.emplace_back(point);
+    }
+    Fill(manager->carTraffic, Template("car"), 20, 20);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "the first fill" : "after a restart");
+        RunFrames(1);
+        ASSERT_EQ(manager->carTraffic.AmountOfTrafficInGame(), 20)
+            << "a taken spawn point is drawn again, not the end of the refill";
+        std::set<const WayPoint*> starts;
+        for (TrafficClass* agent : Live(manager->carTraffic)) {
+            starts.insert(agent->StartWayPoint());
+        }
+        EXPECT_EQ(starts.size(), 20u) << "never two agents placed on one spawn point";
+        RestartEvent restart;
+        Tarnwick::Events::EventSystem::Instance().Raise(restart);
+        EXPECT_EQ(manager->carTraffic.AmountOfTrafficInGame(), 0);
+    }
+    EXPECT_EQ(PrefabPoolManager::Instance().InstanceCount(), 20) << "the refill takes the pooled instances";
+
+    // Taken out in the middle, an agent leaves the others in the order they came into play.
+    RunFrames(1);
+    std::vector<TrafficClass*> live = Live(manager->carTraffic);
+    TrafficClass* middle = live[7];
+    manager->RemoveTraffic(middle, nullptr);
+    live.erase(live.begin() + 7);
+    EXPECT_EQ(Live(manager->carTraffic), live);
+    EXPECT_FALSE(manager->carTraffic.Contains(middle));
+    EXPECT_TRUE(manager->carTraffic.Contains(live[7]));
+    EXPECT_EQ(manager->carTraffic.AmountOfTrafficInGame(), 19);
+    EXPECT_FALSE(middle->GetGameObject().ActiveSelf());
+    EXPECT_EQ(PrefabPoolManager::Instance().MakeTraffic(manager->carTraffic.Prefabs()[0].Get()), middle)
+        << "handed out again first";
 }
 
 TEST_F(Manager, RemovingAnAgentWithoutItsGroupFindsTheGroupOrOnlySwitchesItOff) {

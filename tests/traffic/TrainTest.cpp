@@ -2,6 +2,8 @@
  * train's lines in order, and leaving play at the end of the track. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <set>
 #include <string>
@@ -52,23 +54,34 @@ TEST_F(Trains, APlacementMakesItsCartsBehindTheTrainAllHidden) {
     }
     EXPECT_EQ(lengths.size(), 1u) << "one template for all";
 
-    // Switched off, the train takes its carts with it.
+    // Switched off, the train switches its carts off with it and keeps them for its next placement.
     std::vector<engine::Handle<TrafficTrainCart>> carts = train->myTrainCarts;
     train->GetGameObject().SetActive(false);
     RunFrames(1);
     for (const auto& handle : carts) {
-        EXPECT_FALSE(handle.IsValid());
+        ASSERT_TRUE(handle.IsValid());
+        EXPECT_FALSE(handle->GetGameObject().ActiveSelf());
     }
     EXPECT_TRUE(train->myTrainCarts.empty());
     train->GetGameObject().SetActive(true);
     train->Initialize(track[0], nullptr, nullptr);
 
-    // A new placement replaces the carts.
-    const engine::Handle<TrafficTrainCart> old = train->myTrainCarts[0];
+    // A new placement takes the kept carts again, set back as their template left them.
     train->Initialize(track[0], nullptr, nullptr);
     RunFrames(1);
-    EXPECT_FALSE(old.IsValid());
-    EXPECT_EQ(train->myTrainCarts.size(), 3u);
+    ASSERT_EQ(train->myTrainCarts.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        TrafficTrainCart* cart = train->myTrainCarts[i].Get();
+        EXPECT_NE(std::find(carts.begin(), carts.end(), train->myTrainCarts[i]), carts.end())
+            << "no new copy";
+        EXPECT_TRUE(cart->GetGameObject().ActiveSelf());
+        EXPECT_EQ(cart->GetGameObject().Name(), "Train Cart " + std::to_string(i));
+        EXPECT_TRUE(Hidden(*cart));
+        EXPECT_FALSE(cart->Active);
+        EXPECT_FALSE(cart->ReachedEnd());
+        EXPECT_EQ(cart->Train(), train);
+        EXPECT_EQ(cart->NextLines().size(), 1u);
+    }
     EXPECT_EQ(train->toChangeInEnabled.size(), 4u) << "the train and each cart";
 }
 
@@ -165,8 +178,8 @@ TEST_F(Trains, CartsRunTheLinesTheTrainTookInTheSameOrder) {
             anyLeft = false;
             for (std::size_t i = 0; i < carts.size(); ++i) {
                 const TrafficTrainCart* live = carts[i].Get();
-                if (live == nullptr) {
-                    continue;
+                if (live == nullptr || !live->GetGameObject().ActiveSelf()) {
+                    continue; // ended, switched off and kept for the next placement
                 }
                 anyLeft = true;
                 lastTarget[i] = live->TargetWayPoint();
@@ -181,7 +194,7 @@ TEST_F(Trains, CartsRunTheLinesTheTrainTookInTheSameOrder) {
                 worst = std::max(worst, nearest);
             }
         }
-        EXPECT_FALSE(anyLeft) << "every cart ended and was taken away";
+        EXPECT_FALSE(anyLeft) << "every cart ended and was switched off";
         EXPECT_TRUE(train->reachedEnd);
         EXPECT_FALSE(train->GetGameObject().GetComponent<engine::MeshRenderer>()->Enabled())
             << "hidden at its end";

@@ -144,6 +144,31 @@ TEST_F(HitTests, TheCanvasScaleMapsScreenPixelsOntoTheLayout) {
     EXPECT_EQ(Describe(UiHitTest::Find(kScreen, {110, 300})), "Label / Play");
 }
 
+TEST_F(HitTests, TheHitListFollowsEveryChangeMadeAfterAPress) {
+    // Each step changes the tree after the previous press has built the canvas's hit list.
+    EXPECT_EQ(Describe(UiHitTest::Find(kScreen, {200, 300})), "Label / Play");
+    panel->GetTransform().SetSiblingIndex(0);
+    EXPECT_EQ(Describe(UiHitTest::Find(kScreen, {50, 50})), "Background / Background")
+        << "the panel now draws under the background";
+    panel->GetTransform().SetSiblingIndex(1);
+    GameObject* late = Element("Late", root, {0, 0}, {1, 1}, {0, 0});
+    late->AddComponent<engine::Image>();
+    EXPECT_EQ(Describe(UiHitTest::Find(kScreen, {200, 300})), "Late / none")
+        << "made after the press, on top";
+    engine::DestroyImmediate(late);
+    EXPECT_EQ(Describe(UiHitTest::Find(kScreen, {200, 300})), "Label / Play");
+
+    // Moved to another canvas on top, the button is found there, and no longer in the first canvas.
+    GameObject* otherRoot = GameObject::Create("Other");
+    auto* other = otherRoot->AddComponent<Canvas>();
+    other->SetReferenceResolution(kScreen);
+    other->SetSortingOrder(3);
+    play->GetTransform().SetParent(&otherRoot->GetTransform(), false);
+    EXPECT_EQ(Describe(UiHitTest::Find(*other, kScreen, {400, 300})), "Label / Play");
+    EXPECT_EQ(Describe(UiHitTest::Find(*canvas, kScreen, {400, 300})), "Background / Background");
+    EXPECT_EQ(Describe(UiHitTest::Find(kScreen, {400, 300})), "Label / Play");
+}
+
 TEST_F(HitTests, CanvasesStackBySortingOrderThenByOrderOfFinding) {
     GameObject* overlayRoot = GameObject::Create("Overlay");
     auto* overlay = overlayRoot->AddComponent<Canvas>();
