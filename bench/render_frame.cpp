@@ -129,7 +129,8 @@ void BM_WindowFrame(benchmark::State& state) {
         const long long before = bench_support::Allocations();
         const auto begin = std::chrono::steady_clock::now();
         frame();
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         allocations += bench_support::Allocations() - before;
         state.SetIterationTime(elapsed);
         seconds += elapsed;

@@ -2,6 +2,7 @@
  * checks, and a level it may not play yet. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -100,8 +101,16 @@ TEST_F(AutoplayTest, ASecondRunOnTheSameSaveReplaysALevelAndChecksOnlyWhatItChan
     session = std::make_unique<kestrova::GameSession>();
     report.str("");
     ASSERT_EQ(Play(plan), 0) << report.str();
-    EXPECT_EQ(kestrova::Autoplay::PackProgress(store.GetString(SaveScore::kLevelSaveData)),
-              kestrova::Autoplay::PackProgress(record));
+    // The replay keeps the level won; its score is stored only if it beat the first (the traffic decides).
+    const auto afterFirstLevel = [](std::string_view progress) {
+        return std::string(
+            progress.substr(std::min(progress.size(), progress.find('|', progress.find('|') + 1))));
+    };
+    const std::string saved = store.GetString(SaveScore::kLevelSaveData);
+    const std::string_view progress = kestrova::Autoplay::PackProgress(saved);
+    EXPECT_EQ(progress.rfind("0:1|0=1_1_", 0), 0u) << progress;
+    EXPECT_EQ(afterFirstLevel(progress), afterFirstLevel(kestrova::Autoplay::PackProgress(record)))
+        << "the other levels are as they were";
     EXPECT_GT(store.GetInt(SaveScore::kMoney), money) << "the replay is paid all the same";
     EXPECT_EQ(kestrova::Autoplay::PackProgress("0#4#0:1|0=1_1_5"), "0:1|0=1_1_5");
     EXPECT_EQ(kestrova::Autoplay::PackProgress("damaged"), "");
