@@ -21,6 +21,8 @@ struct ApplicationOptions {
     bool headless = true;
     bool autoplay = false;
     AutoplayPlan plan;
+    // A push notification the game was launched with, as a JSON object of texts; empty for none.
+    std::string notification;
 };
 
 class Application {

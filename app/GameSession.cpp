@@ -37,6 +37,9 @@ bool GameSession::Start(std::uint64_t seed, engine::PreferencesStore& store,
     engine_ = std::make_unique<engine::Engine>(settings);
     engine_->SetPreferences(&store);
     engine_->SetServices(&services);
+    http_.InstallInto(*engine_);
+    serviceSettings_ = ServiceSettings::Load(contentFolder_);
+    ServiceSettings::Use(&serviceSettings_);
     engine::AudioOutput::Install(&output);
     clips_.LoadFolder((std::filesystem::path(contentFolder_) / "audio").string());
     if (!loader_.Build(&clips_)) {

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "app/ContentLoader.h"
+#include "engine/net/HttpClient.h"
 #include "engine/sound/AudioLibrary.h"
+#include "services/ServiceSettings.h"
 
 namespace engine {
 class AudioOutput;
@@ -42,6 +44,9 @@ private:
     std::string contentFolder_;
     ContentLoader loader_;
     engine::AudioLibrary clips_;
+    // The web client and the service settings outlive the engine whose routines use them.
+    engine::HttpClient http_;
+    ServiceSettings serviceSettings_;
     std::unique_ptr<engine::Engine> engine_;
 };
 

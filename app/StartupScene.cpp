@@ -6,7 +6,13 @@
 #include "engine/scene/GameObject.h"
 #include "flow/GameManager.h"
 #include "missions/MissionManager.h"
+#include "services/APIManager.h"
+#include "services/Datamanager.h"
 #include "services/MainManager.h"
+#include "services/NativeNotificationListener.h"
+#include "services/QurekaManager.h"
+#include "services/ServerDataManager.h"
+#include "services/ServiceSettings.h"
 
 namespace kestrova {
 
@@ -28,6 +34,19 @@ void BuildStartupScene(const ContentSet& content, const engine::AudioLibrary& cl
     missions.allMissions.assign(content.missions.begin(), content.missions.end());
     AudioManager::Instance().AssignClips([&clips](std::string_view name) { return clips.Get(name); });
     MainManager::Instance();
+    BuildOnlineServices(ServiceSettings::Current());
+}
+
+void BuildOnlineServices(const ServiceSettings& settings) {
+    // One object for the remote configuration, kept across scenes (the configuration client persists it):
+    // the ads flag and the identifiers must outlive the start-up scene for the ad components to read them.
+    engine::GameObject* online = engine::GameObject::Create("OnlineServices");
+    online->AddComponent<Datamanager>();
+    online->AddComponent<ServerDataManager>()->ApplySettings(settings);
+    APIManager::endPointUrl = settings.Get("configServerUrl");
+    online->AddComponent<APIManager>();
+    online->AddComponent<QurekaManager>()->url = settings.Get("qurekaUrl");
+    online->AddComponent<NativeNotificationListener>();
 }
 
 } // namespace kestrova

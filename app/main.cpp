@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", options.seed, "Seed of the game's random numbers (the traffic)");
     cli.add_option("--frames", options.frames, "Frames to run, 0 for no limit")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--notification", options.notification,
+                   "A tapped push notification to act on, as JSON: '{\"action\": \"openurl\", \"actioninfo\": ...}'");
     cli.add_flag("--quiet", quiet, "Log warnings and errors only");
     cli.add_flag("--validate", validate, "Check the content, print every problem and exit");
     cli.add_flag("--window-available", windowAvailable,
