@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "app/GameScenes.h"
+#include "app/TestAdOverlay.h"
+#include "services/TestAdNetwork.h"
 #include "core/Constants.h"
 #include "engine/media/AudioOutput.h"
 #include "engine/runtime/Engine.h"
@@ -40,6 +42,7 @@ bool GameSession::Start(std::uint64_t seed, engine::PreferencesStore& store,
     http_.InstallInto(*engine_);
     serviceSettings_ = ServiceSettings::Load(contentFolder_);
     ServiceSettings::Use(&serviceSettings_);
+    UseAdNetworks();
     engine::AudioOutput::Install(&output);
     clips_.LoadFolder((std::filesystem::path(contentFolder_) / "audio").string());
     if (!loader_.Build(&clips_)) {
@@ -49,6 +52,21 @@ bool GameSession::Start(std::uint64_t seed, engine::PreferencesStore& store,
     RegisterGameScenes(engine_->Scenes(), loader_.Content(), clips_);
     engine_->Scenes().Load(Constants::INITIALIZATION_SCENE_NUMBER);
     return true;
+}
+
+void GameSession::UseAdNetworks() {
+    const std::string& choice = serviceSettings_.Get("adNetwork");
+    if (choice == "test") {
+        for (std::unique_ptr<AdNetwork>* network : {&displayNetwork_, &videoNetwork_}) {
+            auto test = std::make_unique<TestAdNetwork>(1.0f, &MakeTestAdOverlay);
+            test->InstallInto(*engine_);
+            *network = std::move(test);
+        }
+        AdNetwork::Use(displayNetwork_.get(), videoNetwork_.get());
+        engine::Log::Info("Ads come from the local test network");
+    } else if (!choice.empty()) {
+        engine::Log::Warning("No ad network is called \"" + choice + "\" (adNetwork): the desktop's has no ads");
+    }
 }
 
 void GameSession::RunFrame(float seconds) {

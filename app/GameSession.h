@@ -9,6 +9,7 @@
 #include "app/ContentLoader.h"
 #include "engine/net/HttpClient.h"
 #include "engine/sound/AudioLibrary.h"
+#include "services/AdNetwork.h"
 #include "services/ServiceSettings.h"
 
 namespace engine {
@@ -41,12 +42,17 @@ public:
     void RunFrame(float seconds);
 
 private:
+    // The ad networks the settings choose: the local test network, or the desktop's, which has no fill.
+    void UseAdNetworks();
+
     std::string contentFolder_;
     ContentLoader loader_;
     engine::AudioLibrary clips_;
     // The web client and the service settings outlive the engine whose routines use them.
     engine::HttpClient http_;
     ServiceSettings serviceSettings_;
+    std::unique_ptr<AdNetwork> displayNetwork_;
+    std::unique_ptr<AdNetwork> videoNetwork_;
     std::unique_ptr<engine::Engine> engine_;
 };
 

@@ -4,9 +4,16 @@
 #include "audio/AudioManager.h"
 #include "customization/CustomizationManager.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "flow/GameManager.h"
 #include "missions/MissionManager.h"
 #include "services/APIManager.h"
+#include "services/AdsColler.h"
+#include "services/DisplayNetManagerInt.h"
+#include "services/DisplayNetVideoReward.h"
+#include "services/ShowAds.h"
+#include "services/VideoNetIntAds.h"
+#include "services/VideoNetVideoAds.h"
 #include "services/Datamanager.h"
 #include "services/MainManager.h"
 #include "services/NativeNotificationListener.h"
@@ -47,6 +54,17 @@ void BuildOnlineServices(const ServiceSettings& settings) {
     online->AddComponent<APIManager>();
     online->AddComponent<QurekaManager>()->url = settings.Get("qurekaUrl");
     online->AddComponent<NativeNotificationListener>();
+
+    // The ad placements; each keeps its own object across scenes, and waits for the ads flag.
+    const bool videoTestMode = settings.Get("videoNetTestMode") == "1";
+    engine::GameObject::Create("DisplayNetManagerInt")->AddComponent<DisplayNetManagerInt>();
+    engine::GameObject::Create("VideoNetIntAds")->AddComponent<VideoNetIntAds>()->testMode = videoTestMode;
+    engine::GameObject::Create("VideoNetVideoAds")->AddComponent<VideoNetVideoAds>()->testMode = videoTestMode;
+    engine::GameObject* rewarded = engine::GameObject::Create("DisplayNetVideoReward");
+    rewarded->AddComponent<DisplayNetVideoReward>();
+    rewarded->AddComponent<AdsColler>();
+    rewarded->AddComponent<ShowAds>();
+    engine::World::Current().MarkPersistent(*rewarded);
 }
 
 } // namespace kestrova

@@ -51,6 +51,9 @@ const std::vector<ServiceSettings::Definition>& ServiceSettings::Definitions() {
         {"storeAppPageUrl", "https://play.google.com/store/apps/details?id=", false,
          "store page of an application: its identifier is appended"},
         {"qurekaUrl", "", false, "the quiz site opened once ads are on; empty: nothing opens"},
+        {"adNetwork", "", false,
+         "the ad networks: empty for the desktop's (no fill), \"test\" for the local test network"},
+        {"videoNetTestMode", "1", false, "1: the video network serves test ads"},
     };
     return definitions;
 }
