@@ -3,6 +3,10 @@
 
 #include <curl/curl.h>
 
+#include <cstddef>
+
+#include <poll.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -32,8 +36,16 @@ void GlobalInit() {
 HttpClient::HttpClient(HttpLimits defaults) : defaults_(defaults) {
     GlobalInit();
     multi_ = curl_multi_init();
-    // Room for the usual number of requests in flight, so starting one does not grow the list mid-game.
+    if (multi_ != nullptr) {
+        curl_multi_setopt(Multi(multi_), CURLMOPT_SOCKETFUNCTION, &HttpClient::WatchSocket);
+        curl_multi_setopt(Multi(multi_), CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(Multi(multi_), CURLMOPT_TIMERFUNCTION, &HttpClient::SetTimer);
+        curl_multi_setopt(Multi(multi_), CURLMOPT_TIMERDATA, this);
+    }
+    // Room for the usual number of requests in flight, so starting one does not grow the lists mid-game.
     inFlight_.reserve(32);
+    watched_.reserve(64);
+    ready_.reserve(64);
 }
 
 HttpClient::~HttpClient() {
@@ -136,12 +148,78 @@ std::size_t HttpClient::WriteBody(char* data, std::size_t size, std::size_t coun
     return bytes;
 }
 
+int HttpClient::WatchSocket(void* /*easy*/, int socket, int what, void* client, void* /*socketData*/) {
+    auto& self = *static_cast<HttpClient*>(client);
+    auto it = std::find_if(self.watched_.begin(), self.watched_.end(),
+                           [socket](const Watched& w) { return w.socket == socket; });
+    if (what == CURL_POLL_REMOVE) {
+        if (it != self.watched_.end()) {
+            self.watched_.erase(it);
+        }
+        return 0;
+    }
+    short events = 0;
+    if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) {
+        events |= POLLIN;
+    }
+    if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) {
+        events |= POLLOUT;
+    }
+    if (it != self.watched_.end()) {
+        it->events = events;
+    } else {
+        self.watched_.push_back(Watched{socket, events, 0});
+    }
+    return 0;
+}
+
+int HttpClient::SetTimer(void* /*multi*/, long timeoutMs, void* client) {
+    auto& self = *static_cast<HttpClient*>(client);
+    // libcurl asks not to be called from inside its own callback: the next poll runs the timer.
+    self.timerSet_ = timeoutMs >= 0;
+    self.timerDue_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0L));
+    return 0;
+}
+
+void HttpClient::Act(int socket, int events) {
+    int running = 0;
+    curl_multi_socket_action(Multi(multi_), static_cast<curl_socket_t>(socket), events, &running);
+}
+
 void HttpClient::Poll() {
     if (inFlight_.empty()) {
         return;
     }
-    int running = 0;
-    curl_multi_perform(Multi(multi_), &running);
+    static_assert(sizeof(Watched) == sizeof(pollfd) && offsetof(Watched, socket) == offsetof(pollfd, fd) &&
+                      offsetof(Watched, events) == offsetof(pollfd, events) &&
+                      offsetof(Watched, ready) == offsetof(pollfd, revents),
+                  "Watched must be laid out as a pollfd");
+    if (!watched_.empty() &&
+        ::poll(reinterpret_cast<pollfd*>(watched_.data()), static_cast<nfds_t>(watched_.size()), 0) > 0) {
+        ready_.clear();
+        for (const Watched& w : watched_) {
+            if (w.ready != 0) {
+                ready_.push_back(w);
+            }
+        }
+        for (const Watched& w : ready_) {
+            int events = 0;
+            if ((w.ready & POLLIN) != 0) {
+                events |= CURL_CSELECT_IN;
+            }
+            if ((w.ready & POLLOUT) != 0) {
+                events |= CURL_CSELECT_OUT;
+            }
+            if ((w.ready & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+                events |= CURL_CSELECT_ERR;
+            }
+            Act(w.socket, events);
+        }
+    }
+    if (timerSet_ && std::chrono::steady_clock::now() >= timerDue_) {
+        timerSet_ = false;
+        Act(CURL_SOCKET_TIMEOUT, 0);
+    }
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(Multi(multi_), &queued)) {
         if (message->msg != CURLMSG_DONE) {

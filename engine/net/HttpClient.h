@@ -2,6 +2,7 @@
  * multi interface, advanced once per frame without blocking. */
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -31,8 +32,10 @@ struct HttpLimits {
 using FormFields = std::vector<std::pair<std::string, std::string>>;
 
 // Only http and https are spoken (also after a redirect); TLS certificates and host names are verified.
-// Poll costs one curl_multi_perform and allocates nothing for requests that are only waiting. Requests still
-// in flight when the client goes fail with "cancelled".
+// Poll is event-driven: one poll() over the sockets libcurl watches, with no wait, and libcurl is only called
+// for a socket that is ready or a timer that is due, so requests that are only waiting cost one system call
+// per frame together and allocate nothing. Requests still in flight when the client goes fail with
+// "cancelled".
 class HttpClient final : public FrameService {
 public:
     explicit HttpClient(HttpLimits defaults = {});
@@ -74,10 +77,26 @@ private:
     void Finish(HttpRequest& request, int curlCode);
     static void Fail(HttpRequest& request, std::string error);
     static std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* request);
+    // libcurl's socket and timer callbacks: which sockets to watch for what, and when it next needs a call.
+    static int WatchSocket(void* easy, int socket, int what, void* client, void* socketData);
+    static int SetTimer(void* multi, long timeoutMs, void* client);
+    void Act(int socket, int events);
+
+    struct Watched {
+        int socket;
+        short events;
+        short ready;
+    };
 
     HttpLimits defaults_;
     void* multi_ = nullptr;
     std::vector<std::shared_ptr<HttpRequest>> inFlight_;
+    // The sockets libcurl watches (as pollfd records), and a copy of the ready ones taken before acting on
+    // them, since acting changes the watch list.
+    std::vector<Watched> watched_;
+    std::vector<Watched> ready_;
+    bool timerSet_ = false;
+    std::chrono::steady_clock::time_point timerDue_{};
 };
 
 } // namespace engine
