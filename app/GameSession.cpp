@@ -16,7 +16,9 @@ namespace kestrova {
 GameSession::GameSession() = default;
 
 GameSession::~GameSession() {
-    // The engine's objects go first: their sources still speak to the output as they stop.
+    // The engine's objects go first: their sources still speak to the output as they stop. The analytics
+    // client leaves the engine's frame before it.
+    analytics_.reset();
     engine_.reset();
     engine::AudioOutput::Install(nullptr);
 }
@@ -43,6 +45,7 @@ bool GameSession::Start(std::uint64_t seed, engine::PreferencesStore& store,
     serviceSettings_ = ServiceSettings::Load(contentFolder_);
     ServiceSettings::Use(&serviceSettings_);
     UseAdNetworks();
+    UseAnalytics();
     engine::AudioOutput::Install(&output);
     clips_.LoadFolder((std::filesystem::path(contentFolder_) / "audio").string());
     if (!loader_.Build(&clips_)) {
@@ -67,6 +70,22 @@ void GameSession::UseAdNetworks() {
     } else if (!choice.empty()) {
         engine::Log::Warning("No ad network is called \"" + choice + "\" (adNetwork): the desktop's has no ads");
     }
+}
+
+void GameSession::UseAnalytics() {
+    if (serviceSettings_.Get("analyticsEnabled") == "0") {
+        engine::Log::Info("Analytics is turned off (analyticsEnabled): no hits are sent");
+        return;
+    }
+    if (serviceSettings_.Get("analyticsCollectorUrl").empty()) {
+        engine::Log::Info("No analytics collector is set (analyticsCollectorUrl): hits only go to the log");
+        return;
+    }
+    HttpAnalyticsClient::Options options;
+    options.collectorUrl = serviceSettings_.Get("analyticsCollectorUrl");
+    options.trackingId = serviceSettings_.Get("analyticsTrackingId");
+    analytics_ = std::make_unique<HttpAnalyticsClient>(*engine_, std::move(options));
+    AnalyticsClient::Use(analytics_.get());
 }
 
 void GameSession::RunFrame(float seconds) {

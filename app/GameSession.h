@@ -10,6 +10,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/sound/AudioLibrary.h"
 #include "services/AdNetwork.h"
+#include "services/HttpAnalyticsClient.h"
 #include "services/ServiceSettings.h"
 
 namespace engine {
@@ -44,6 +45,8 @@ public:
 private:
     // The ad networks the settings choose: the local test network, or the desktop's, which has no fill.
     void UseAdNetworks();
+    // The online analytics client, when a collector is set and the player has not turned it off.
+    void UseAnalytics();
 
     std::string contentFolder_;
     ContentLoader loader_;
@@ -53,6 +56,7 @@ private:
     ServiceSettings serviceSettings_;
     std::unique_ptr<AdNetwork> displayNetwork_;
     std::unique_ptr<AdNetwork> videoNetwork_;
+    std::unique_ptr<HttpAnalyticsClient> analytics_;
     std::unique_ptr<engine::Engine> engine_;
 };
 

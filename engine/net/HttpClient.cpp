@@ -53,6 +53,8 @@ HttpClient::~HttpClient() {
         curl_multi_remove_handle(Multi(multi_), Easy(request->easy_));
         curl_easy_cleanup(Easy(request->easy_));
         request->easy_ = nullptr;
+        curl_slist_free_all(static_cast<curl_slist*>(request->headers_));
+        request->headers_ = nullptr;
         Fail(*request, "cancelled");
     }
     inFlight_.clear();
@@ -75,6 +77,13 @@ std::shared_ptr<HttpRequest> HttpClient::Post(std::string_view url, const FormFi
     return Start(url, limits, std::move(request), true);
 }
 
+std::shared_ptr<HttpRequest> HttpClient::PostBody(std::string_view url, std::string body,
+                                                  const std::string& contentType, const HttpLimits& limits) {
+    auto request = std::make_shared<HttpRequest>();
+    request->postBody_ = std::move(body);
+    return Start(url, limits, std::move(request), true, contentType);
+}
+
 std::shared_ptr<HttpRequest> HttpClient::GetImage(std::string_view url, std::shared_ptr<Texture> into,
                                                   const HttpLimits& limits) {
     auto request = std::make_shared<HttpRequest>();
@@ -88,7 +97,8 @@ std::shared_ptr<HttpRequest> HttpClient::GetImage(std::string_view url, std::sha
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Start(std::string_view url, const HttpLimits& limits,
-                                               std::shared_ptr<HttpRequest> request, bool post) {
+                                               std::shared_ptr<HttpRequest> request, bool post,
+                                               const std::string& contentType) {
     if (!AddressOpener::IsWebAddress(url)) {
         Fail(*request, "not a web address (only http and https are fetched)");
         return request;
@@ -123,11 +133,18 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::string_view url, const HttpL
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->postBody_.c_str());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(request->postBody_.size()));
+        if (!contentType.empty()) {
+            curl_slist* headers = curl_slist_append(nullptr, ("Content-Type: " + contentType).c_str());
+            request->headers_ = headers;
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        }
     } else {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
     if (curl_multi_add_handle(Multi(multi_), easy) != CURLM_OK) {
         curl_easy_cleanup(easy);
+        curl_slist_free_all(static_cast<curl_slist*>(request->headers_));
+        request->headers_ = nullptr;
         Fail(*request, "the web client could not start a request");
         return request;
     }
@@ -241,6 +258,8 @@ void HttpClient::Finish(HttpRequest& request, int curlCode) {
     curl_multi_remove_handle(Multi(multi_), easy);
     curl_easy_cleanup(easy);
     request.easy_ = nullptr;
+    curl_slist_free_all(static_cast<curl_slist*>(request.headers_));
+    request.headers_ = nullptr;
     // Keep the request alive past its removal from the list: the list may hold the last reference.
     std::shared_ptr<HttpRequest> keep;
     auto it = std::find_if(inFlight_.begin(), inFlight_.end(),

@@ -50,6 +50,9 @@ public:
         return Post(url, form, defaults_);
     }
     std::shared_ptr<HttpRequest> Post(std::string_view url, const FormFields& form, const HttpLimits& limits);
+    // A body of its own kind (a JSON document, say), sent with `contentType`.
+    std::shared_ptr<HttpRequest> PostBody(std::string_view url, std::string body,
+                                          const std::string& contentType, const HttpLimits& limits);
     // Downloads an image (PNG, JPEG, ...) into `into`, which takes the image's own size; the request fails
     // and the texture stays as it was when the answer is no image within the limits.
     std::shared_ptr<HttpRequest> GetImage(std::string_view url, std::shared_ptr<Texture> into) {
@@ -73,7 +76,8 @@ public:
 
 private:
     std::shared_ptr<HttpRequest> Start(std::string_view url, const HttpLimits& limits,
-                                       std::shared_ptr<HttpRequest> request, bool post);
+                                       std::shared_ptr<HttpRequest> request, bool post,
+                                       const std::string& contentType = {});
     void Finish(HttpRequest& request, int curlCode);
     static void Fail(HttpRequest& request, std::string error);
     static std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* request);

@@ -53,6 +53,7 @@ private:
     std::size_t maxImagePixels_ = 0;
     // libcurl's handle and the form text it sends; owned by the client while the request is in flight.
     void* easy_ = nullptr;
+    void* headers_ = nullptr;
     std::string postBody_;
 };
 
