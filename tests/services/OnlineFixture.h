@@ -8,7 +8,7 @@
 
 #include "engine/net/HttpClient.h"
 #include "tests/support/EngineTest.h"
-#include "tests/support/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 
 class OnlineFixture : public testing_support::EngineTest {
 protected:

@@ -15,7 +15,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "tests/support/EngineTest.h"
-#include "tests/support/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 
 namespace {
 

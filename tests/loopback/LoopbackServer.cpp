@@ -1,5 +1,5 @@
 /** @file LoopbackServer.cpp */
-#include "tests/support/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <chrono>
 
