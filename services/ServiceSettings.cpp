@@ -54,7 +54,12 @@ const std::vector<ServiceSettings::Definition>& ServiceSettings::Definitions() {
         {"adNetwork", "", false,
          "the ad networks: empty for the desktop's (no fill), \"test\" for the local test network"},
         {"videoNetTestMode", "1", false, "1: the video network serves test ads"},
-        {"analyticsCollectorUrl", "", false, "where analytics hits are sent (tools/analytics_collector); empty: off"},
+        {"houseAdsInterstitialUrl", "", false,
+         "house-ad server: base address of the full-screen ads; empty: none"},
+        {"houseAdsBannerUrl", "", false,
+         "house-ad server: base address of the banners and tiles; empty: none"},
+        {"analyticsCollectorUrl", "", false,
+         "where analytics hits are sent (tools/analytics_collector); empty: off"},
         {"analyticsTrackingId", "", false, "the game's tracking identifier at the collector"},
         {"analyticsEnabled", "1", false, "0: the player turned analytics off"},
     };
