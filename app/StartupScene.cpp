@@ -14,6 +14,8 @@
 #include "services/ShowAds.h"
 #include "services/VideoNetIntAds.h"
 #include "services/VideoNetVideoAds.h"
+#include "services/tw_interstitial.h"
+#include "app/UiKit.h"
 #include "services/Datamanager.h"
 #include "services/MainManager.h"
 #include "services/NativeNotificationListener.h"
@@ -65,6 +67,20 @@ void BuildOnlineServices(const ServiceSettings& settings) {
     rewarded->AddComponent<AdsColler>();
     rewarded->AddComponent<ShowAds>();
     engine::World::Current().MarkPersistent(*rewarded);
+
+    // The maker's full-screen house ad: a layer above everything, the ad's picture (a tap on it is the ad's
+    // click) and a close button. Without house-ad addresses it only closes itself.
+    engine::GameObject* houseAd = engine::GameObject::Create("tw_interstitial");
+    auto* interstitial = houseAd->AddComponent<tw_interstitial>();
+    interstitial->BundleId = settings.Get("packageName");
+    engine::GameObject* layer = UiKit::Canvas("HouseAdLayer", 900);
+    layer->GetTransform().SetParent(&houseAd->GetTransform());
+    engine::Button* picture = UiKit::Button("HouseAdImage", layer, "", Place{{0.0f, 0.0f}, {983.04f, 737.28f}});
+    interstitial->instImage = picture->GetGameObject().GetComponent<engine::Image>();
+    picture->AddClickListener(interstitial, [interstitial] { interstitial->clicked(); });
+    engine::Button* close = UiKit::Button("HouseAdClose", layer, "Close", Place{{420.0f, 330.0f}, {160.0f, 70.0f}});
+    close->AddClickListener(interstitial, [interstitial] { interstitial->closenow(); });
+    interstitial->instcanvas = layer;
 }
 
 } // namespace kestrova

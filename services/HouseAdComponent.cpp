@@ -126,6 +126,8 @@ engine::Routine HouseAdComponent::LoadAd(int index) {
 
 engine::Routine HouseAdComponent::InstallCheckThenClose(bool parseAnswer) {
     if (Base().empty() || !engine::Engine::Current().HasHttp()) {
+        engine::Log::Info(
+            "No house-ad server is set (houseAdsInterstitialUrl, houseAdsBannerUrl): no house ad");
         closenow();
         co_return;
     }
