@@ -1,5 +1,6 @@
 /** @file net.cpp The driving frame with web requests in flight: 20 requests waiting on a slow loopback server
- * against none, and the allocations per frame while they wait (the frame polls the web client every time). */
+ * against none, and the allocations per frame while they wait (the frame polls the web client every time);
+ * and the poll alone with 0, 1 and 20 requests waiting. */
 #include <benchmark/benchmark.h>
 
 #include <httplib.h>
@@ -135,8 +136,41 @@ void BM_DrivingFrameWithRequestsInFlight(benchmark::State& state) {
     engine::Log::RemoveSink(&quiet);
 }
 
+// The web client's per-frame poll alone, with 0 or 20 requests waiting on the slow server: what the requests
+// add to any frame.
+void BM_PollWithRequestsWaiting(benchmark::State& state) {
+    QuietSink quiet;
+    engine::Log::AddSink(&quiet);
+    {
+        SlowServer server;
+        engine::HttpClient http;
+        engine::HttpLimits limits;
+        limits.totalTimeoutMs = 600'000;
+        std::vector<std::shared_ptr<engine::HttpRequest>> requests;
+        for (int i = 0; i < state.range(0); ++i) {
+            requests.push_back(http.Get(server.Url(), limits));
+        }
+        for (int i = 0; i < 200; ++i) {
+            http.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const long long before = bench_support::Allocations();
+        long long polls = 0;
+        for (auto _ : state) {
+            http.Poll();
+            ++polls;
+        }
+        const long long allocations = bench_support::Allocations() - before;
+        state.counters["in_flight"] = static_cast<double>(http.InFlight());
+        state.counters["allocs_per_poll"] =
+            static_cast<double>(allocations) / static_cast<double>(std::max(polls, 1LL));
+    }
+    engine::Log::RemoveSink(&quiet);
+}
+
 } // namespace
 
+BENCHMARK(BM_PollWithRequestsWaiting)->Arg(0)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrivingFrameWithRequestsInFlight)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 BENCHMARK_MAIN();
