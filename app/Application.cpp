@@ -25,6 +25,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/services/LaunchNotificationService.h"
 #include "engine/services/PlatformServices.h"
 #include "engine/services/QuitService.h"
 #include "engine/sound/AudioLibrary.h"
@@ -99,6 +100,15 @@ int Application::Run(std::ostream& out) {
     // Declared before the session, so that they outlive everything the engine's objects hold.
     std::unique_ptr<engine::SqlitePreferencesStore> store;
     engine::PlatformServices services = engine::PlatformServices::Desktop(options_.dataFolder);
+    if (!options_.notification.empty()) {
+        engine::Notification launched;
+        std::string error;
+        if (engine::LaunchNotificationService::Parse(options_.notification, launched, error)) {
+            static_cast<engine::LaunchNotificationService&>(*services.notifications).Hand(std::move(launched));
+        } else {
+            engine::Log::Error("The notification given with --notification is ignored: " + error);
+        }
+    }
     engine::HeadlessAudioDevice silent(kSilentSampleRate);
     std::unique_ptr<engine::SdlAudioDevice> speakers;
     auto game = std::make_unique<GameSession>();

@@ -29,6 +29,8 @@ struct ApplicationOptions {
     AutoplayPlan plan;
     // With VerifyRoutes: write the allowances fitted to the slowest runs into the content's packs.json.
     bool fitAllowances = false;
+    // A push notification the game was launched with, as a JSON object of texts; empty for none.
+    std::string notification;
 };
 
 class Application {

@@ -5,6 +5,8 @@
 
 #include "app/ControlBindings.h"
 #include "app/GameScenes.h"
+#include "app/TestAdOverlay.h"
+#include "services/TestAdNetwork.h"
 #include "core/Constants.h"
 #include "engine/media/AudioOutput.h"
 #include "engine/runtime/Engine.h"
@@ -20,7 +22,9 @@ namespace kestrova {
 GameSession::GameSession() = default;
 
 GameSession::~GameSession() {
-    // The engine's objects go first: their sources still speak to the output as they stop.
+    // The engine's objects go first: their sources still speak to the output as they stop. The analytics
+    // client leaves the engine's frame before it.
+    analytics_.reset();
     engine_.reset();
     engine::AudioOutput::Install(nullptr);
 }
@@ -43,6 +47,11 @@ bool GameSession::Start(std::uint64_t seed, engine::PreferencesStore& store,
     engine_ = std::make_unique<engine::Engine>(settings);
     engine_->SetPreferences(&store);
     engine_->SetServices(&services);
+    http_.InstallInto(*engine_);
+    serviceSettings_ = ServiceSettings::Load(contentFolder_);
+    ServiceSettings::Use(&serviceSettings_);
+    UseAdNetworks();
+    UseAnalytics();
     InstallControlBindings(engine_->Bindings(), &store);
     engine::AudioOutput::Install(&output);
     clips_.LoadFolder((std::filesystem::path(contentFolder_) / "audio").string());
@@ -61,6 +70,37 @@ bool GameSession::Start(std::uint64_t seed, engine::PreferencesStore& store,
         [] { return engine::PressControl::ActiveCount() > 0; });
     engine_->Scenes().Load(Constants::INITIALIZATION_SCENE_NUMBER);
     return true;
+}
+
+void GameSession::UseAdNetworks() {
+    const std::string& choice = serviceSettings_.Get("adNetwork");
+    if (choice == "test") {
+        for (std::unique_ptr<AdNetwork>* network : {&displayNetwork_, &videoNetwork_}) {
+            auto test = std::make_unique<TestAdNetwork>(1.0f, &MakeTestAdOverlay);
+            test->InstallInto(*engine_);
+            *network = std::move(test);
+        }
+        AdNetwork::Use(displayNetwork_.get(), videoNetwork_.get());
+        engine::Log::Info("Ads come from the local test network");
+    } else if (!choice.empty()) {
+        engine::Log::Warning("No ad network is called \"" + choice + "\" (adNetwork): the desktop's has no ads");
+    }
+}
+
+void GameSession::UseAnalytics() {
+    if (serviceSettings_.Get("analyticsEnabled") == "0") {
+        engine::Log::Info("Analytics is turned off (analyticsEnabled): no hits are sent");
+        return;
+    }
+    if (serviceSettings_.Get("analyticsCollectorUrl").empty()) {
+        engine::Log::Info("No analytics collector is set (analyticsCollectorUrl): hits only go to the log");
+        return;
+    }
+    HttpAnalyticsClient::Options options;
+    options.collectorUrl = serviceSettings_.Get("analyticsCollectorUrl");
+    options.trackingId = serviceSettings_.Get("analyticsTrackingId");
+    analytics_ = std::make_unique<HttpAnalyticsClient>(*engine_, std::move(options));
+    AnalyticsClient::Use(analytics_.get());
 }
 
 void GameSession::RunFrame(float seconds) {

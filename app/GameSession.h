@@ -7,7 +7,11 @@
 #include <string>
 
 #include "app/ContentLoader.h"
+#include "engine/net/HttpClient.h"
 #include "engine/sound/AudioLibrary.h"
+#include "services/AdNetwork.h"
+#include "services/HttpAnalyticsClient.h"
+#include "services/ServiceSettings.h"
 
 namespace engine {
 class AudioOutput;
@@ -39,9 +43,20 @@ public:
     void RunFrame(float seconds);
 
 private:
+    // The ad networks the settings choose: the local test network, or the desktop's, which has no fill.
+    void UseAdNetworks();
+    // The online analytics client, when a collector is set and the player has not turned it off.
+    void UseAnalytics();
+
     std::string contentFolder_;
     ContentLoader loader_;
     engine::AudioLibrary clips_;
+    // The web client and the service settings outlive the engine whose routines use them.
+    engine::HttpClient http_;
+    ServiceSettings serviceSettings_;
+    std::unique_ptr<AdNetwork> displayNetwork_;
+    std::unique_ptr<AdNetwork> videoNetwork_;
+    std::unique_ptr<HttpAnalyticsClient> analytics_;
     std::unique_ptr<engine::Engine> engine_;
 };
 

@@ -4,9 +4,24 @@
 #include "audio/AudioManager.h"
 #include "customization/CustomizationManager.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "flow/GameManager.h"
 #include "missions/MissionManager.h"
+#include "services/APIManager.h"
+#include "services/AdsColler.h"
+#include "services/DisplayNetManagerInt.h"
+#include "services/DisplayNetVideoReward.h"
+#include "services/ShowAds.h"
+#include "services/VideoNetIntAds.h"
+#include "services/VideoNetVideoAds.h"
+#include "services/tw_interstitial.h"
+#include "app/UiKit.h"
+#include "services/Datamanager.h"
 #include "services/MainManager.h"
+#include "services/NativeNotificationListener.h"
+#include "services/QurekaManager.h"
+#include "services/ServerDataManager.h"
+#include "services/ServiceSettings.h"
 
 namespace kestrova {
 
@@ -28,6 +43,44 @@ void BuildStartupScene(const ContentSet& content, const engine::AudioLibrary& cl
     missions.allMissions.assign(content.missions.begin(), content.missions.end());
     AudioManager::Instance().AssignClips([&clips](std::string_view name) { return clips.Get(name); });
     MainManager::Instance();
+    BuildOnlineServices(ServiceSettings::Current());
+}
+
+void BuildOnlineServices(const ServiceSettings& settings) {
+    // One object for the remote configuration, kept across scenes (the configuration client persists it):
+    // the ads flag and the identifiers must outlive the start-up scene for the ad components to read them.
+    engine::GameObject* online = engine::GameObject::Create("OnlineServices");
+    online->AddComponent<Datamanager>();
+    online->AddComponent<ServerDataManager>()->ApplySettings(settings);
+    APIManager::endPointUrl = settings.Get("configServerUrl");
+    online->AddComponent<APIManager>();
+    online->AddComponent<QurekaManager>()->url = settings.Get("qurekaUrl");
+    online->AddComponent<NativeNotificationListener>();
+
+    // The ad placements; each keeps its own object across scenes, and waits for the ads flag.
+    const bool videoTestMode = settings.Get("videoNetTestMode") == "1";
+    engine::GameObject::Create("DisplayNetManagerInt")->AddComponent<DisplayNetManagerInt>();
+    engine::GameObject::Create("VideoNetIntAds")->AddComponent<VideoNetIntAds>()->testMode = videoTestMode;
+    engine::GameObject::Create("VideoNetVideoAds")->AddComponent<VideoNetVideoAds>()->testMode = videoTestMode;
+    engine::GameObject* rewarded = engine::GameObject::Create("DisplayNetVideoReward");
+    rewarded->AddComponent<DisplayNetVideoReward>();
+    rewarded->AddComponent<AdsColler>();
+    rewarded->AddComponent<ShowAds>();
+    engine::World::Current().MarkPersistent(*rewarded);
+
+    // The maker's full-screen house ad: a layer above everything, the ad's picture (a tap on it is the ad's
+    // click) and a close button. Without house-ad addresses it only closes itself.
+    engine::GameObject* houseAd = engine::GameObject::Create("tw_interstitial");
+    auto* interstitial = houseAd->AddComponent<tw_interstitial>();
+    interstitial->BundleId = settings.Get("packageName");
+    engine::GameObject* layer = UiKit::Canvas("HouseAdLayer", 900);
+    layer->GetTransform().SetParent(&houseAd->GetTransform());
+    engine::Button* picture = UiKit::Button("HouseAdImage", layer, "", Place{{0.0f, 0.0f}, {983.04f, 737.28f}});
+    interstitial->instImage = picture->GetGameObject().GetComponent<engine::Image>();
+    picture->AddClickListener(interstitial, [interstitial] { interstitial->clicked(); });
+    engine::Button* close = UiKit::Button("HouseAdClose", layer, "Close", Place{{420.0f, 330.0f}, {160.0f, 70.0f}});
+    close->AddClickListener(interstitial, [interstitial] { interstitial->closenow(); });
+    interstitial->instcanvas = layer;
 }
 
 } // namespace kestrova

@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Validator(SeedProblem, "0..2^64-1", "a seed"));
     cli.add_option("--frames", options.frames, "Frames to run, 0 for no limit")
         ->check(AtLeast(0, "0 or more"));
+    cli.add_option("--notification", options.notification,
+                   "A tapped push notification to act on, as JSON: '{\"action\": \"openurl\", \"actioninfo\": ...}'");
     cli.add_flag("--quiet", quiet, "Log warnings and errors only");
     cli.add_flag("--validate", validate, "Check the content, print every problem and exit");
     std::string mapFile;

@@ -47,3 +47,15 @@ void MainManager::InitializeManagers() {
 void MainManager::ShowAd() { ++adMoments; }
 
 void MainManager::ShowDisplayNetAd() { engine::Log::Info("Display network ad shown"); }
+
+void MainManager::onThirdNetEventReceived(std::string_view ev) {
+    if (ev.find("DISPLAYEDINTER") != std::string_view::npos || ev.find("HIDDENINTER") != std::string_view::npos) {
+        return;
+    }
+    if (ev.find("LOADEDINTER") != std::string_view::npos) {
+        engine::Log::Info("loaded!");
+    } else if (ev == "LOADINTERFAILED") {
+        engine::Log::Info("failed!");
+        ShowDisplayNetAd();
+    }
+}

@@ -21,4 +21,7 @@ public:
     // How often the ad moment came in this run.
     int adMoments = 0;
     void ShowDisplayNetAd();
+    // The third network's event texts: "LOADEDINTER" logs "loaded!", "LOADINTERFAILED" logs "failed!" and
+    // turns to the display network; the rest are ignored.
+    void onThirdNetEventReceived(std::string_view ev);
 };

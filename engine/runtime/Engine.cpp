@@ -56,10 +56,27 @@ PlatformServices& Engine::Services() const {
     return *services_;
 }
 
+HttpClient& Engine::Http() const {
+    assert(http_ != nullptr && "No web client: call Engine::SetHttp at start-up");
+    return *http_;
+}
+
+void Engine::AddFrameService(FrameService* service) {
+    if (service != nullptr &&
+        std::find(frameServices_.begin(), frameServices_.end(), service) == frameServices_.end()) {
+        frameServices_.push_back(service);
+    }
+}
+
+void Engine::RemoveFrameService(FrameService* service) { std::erase(frameServices_, service); }
+
 void Engine::RunFrame(float realSeconds) {
     inFrame_ = true;
     scenes_->SetInFrame(true);
     input_.BeginFrame();
+    for (FrameService* service : frameServices_) {
+        service->Poll();
+    }
 
     float unscaled = std::clamp(realSeconds, 0.0f, time_.maximumDelta);
     time_.unscaledDelta = unscaled;

@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class HttpClient;
 class PreferencesStore;
 struct PlatformServices;
 
@@ -32,6 +33,14 @@ class FrameDrawer {
 public:
     virtual ~FrameDrawer() = default;
     virtual void Draw() = 0;
+};
+
+// Plugs a service that needs a turn every frame (the web client) into the start of the frame, after input:
+// what it finished is seen by the same frame's hooks and routines. Poll must never block.
+class FrameService {
+public:
+    virtual ~FrameService() = default;
+    virtual void Poll() = 0;
 };
 
 struct EngineSettings {
@@ -69,13 +78,20 @@ public:
     void SetPhysics(PhysicsStepper* physics) { physics_ = physics; }
     PhysicsStepper* Physics() const { return physics_; }
     void SetDrawer(FrameDrawer* drawer) { drawer_ = drawer; }
+    // Borrowed; polled at the start of every frame, in the order added.
+    void AddFrameService(FrameService* service);
+    void RemoveFrameService(FrameService* service);
+    // Borrowed; the web client of the running game (engine/net), which is also added as a frame service.
+    void SetHttp(HttpClient* http) { http_ = http; }
+    HttpClient& Http() const;
+    bool HasHttp() const { return http_ != nullptr; }
 
     // Runs when this engine shuts down, after every object is destroyed, newest first. For state that
     // outlives objects (static instances, process-wide registries), so that no engine sees the previous one's.
     void AtShutdown(std::function<void()> callback) { shutdownCallbacks_.push_back(std::move(callback)); }
 
-    // One frame, in this order: input; as many fixed steps as the accumulated time asks (starts, physics
-    // step hooks, the physics world); starts; frame hooks; routines; late frame hooks; deferred destruction;
+    // One frame, in this order: input; frame services; as many fixed steps as the accumulated time asks
+    // (starts, physics step hooks, the physics world); starts; frame hooks; routines; late frame hooks; deferred destruction;
     // scene loads; drawing. `realSeconds` is the wall time since the previous frame.
     void RunFrame(float realSeconds);
     bool InFrame() const { return inFrame_; }
@@ -92,6 +108,8 @@ private:
     PlatformServices* services_ = nullptr;
     PhysicsStepper* physics_ = nullptr;
     FrameDrawer* drawer_ = nullptr;
+    HttpClient* http_ = nullptr;
+    std::vector<FrameService*> frameServices_;
     std::vector<std::function<void()>> shutdownCallbacks_;
     double accumulator_ = 0.0;
     bool inFrame_ = false;

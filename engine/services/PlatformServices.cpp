@@ -13,6 +13,7 @@
 #include "engine/services/FakeDeviceIdentifier.h"
 #include "engine/services/FakeQuitService.h"
 #include "engine/services/FakeReachability.h"
+#include "engine/services/LaunchNotificationService.h"
 
 namespace engine {
 
@@ -24,6 +25,7 @@ PlatformServices PlatformServices::Desktop(std::string dataFolder) {
     services.clock = std::make_unique<DesktopClock>();
     services.appInstallQuery = std::make_unique<DesktopAppInstallQuery>();
     services.quit = std::make_unique<DesktopQuitService>();
+    services.notifications = std::make_unique<LaunchNotificationService>();
     return services;
 }
 
@@ -35,6 +37,7 @@ PlatformServices PlatformServices::Fakes() {
     services.clock = std::make_unique<FakeClock>();
     services.appInstallQuery = std::make_unique<FakeAppInstallQuery>();
     services.quit = std::make_unique<FakeQuitService>();
+    services.notifications = std::make_unique<LaunchNotificationService>();
     return services;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/services/AppInstallQuery.h"
 #include "engine/services/Clock.h"
 #include "engine/services/DeviceIdentifier.h"
+#include "engine/services/NotificationService.h"
 #include "engine/services/QuitService.h"
 #include "engine/services/Reachability.h"
 
@@ -20,6 +21,8 @@ struct PlatformServices {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<AppInstallQuery> appInstallQuery;
     std::unique_ptr<QuitService> quit;
+    // A LaunchNotificationService in both sets: the desktop has no push service of its own.
+    std::unique_ptr<NotificationService> notifications;
 
     // `dataFolder` is where the device identifier is kept: the preferences' folder
     // (SqlitePreferencesStore::DefaultFolder()).

@@ -38,6 +38,15 @@ std::string XdgFolders::DataHome() {
     return home.empty() ? std::string() : home + "/.local/share";
 }
 
+std::string XdgFolders::ConfigHome() {
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (IsAbsolute(configHome)) {
+        return configHome;
+    }
+    std::string home = HomeFolder();
+    return home.empty() ? std::string() : home + "/.config";
+}
+
 std::vector<std::string> XdgFolders::DataDirs() {
     std::vector<std::string> folders;
     const char* dirs = std::getenv("XDG_DATA_DIRS");

@@ -13,6 +13,9 @@ public:
     // $XDG_DATA_HOME, else $HOME/.local/share, else the password database's home folder + /.local/share.
     // Empty only when no home folder can be found at all.
     static std::string DataHome();
+    // $XDG_CONFIG_HOME, else $HOME/.config, else the password database's home folder + /.config. Empty only
+    // when no home folder can be found at all.
+    static std::string ConfigHome();
     // $XDG_DATA_DIRS split at ':', or /usr/local/share and /usr/share when unset or empty.
     static std::vector<std::string> DataDirs();
 };

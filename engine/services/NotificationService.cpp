@@ -1,0 +1,8 @@
+/** @file NotificationService.cpp */
+#include "engine/services/NotificationService.h"
+
+namespace engine {
+
+NotificationService::~NotificationService() = default;
+
+} // namespace engine

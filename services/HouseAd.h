@@ -1,0 +1,28 @@
+/** @file HouseAd.h A button that fetches one banner from the house-ad request address and opens the
+ * advertised game when tapped. */
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/media/Texture.h"
+#include "engine/runtime/Routine.h"
+#include "ui/OverrideButton.h"
+
+class HouseAd : public Bus_UI::OverrideButton {
+public:
+    // Loads once, the first time it is called, when the button's object is active.
+    void StartAds();
+    // The click sound; then, with a banner shown, asks for the ad's link and opens it (http and https only).
+    void ButtonClick() override;
+
+    int banner_width = 300;
+    int banner_height = 250;
+    std::shared_ptr<engine::Texture> bannerimg;
+    std::string bannerurl;
+    bool shownAd = false;
+
+private:
+    engine::Routine Fetch();
+    engine::Routine OpenLink();
+};
