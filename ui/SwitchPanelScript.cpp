@@ -3,6 +3,7 @@
 
 #include "core/BackButtonEvent.h"
 #include "core/EventSystem.h"
+#include "core/PauseEvent.h"
 #include "core/RequestSwitchPanelEvent.h"
 #include "core/RequestSwitchPopUpEvent.h"
 #include "core/SelectLevelPackEvent.h"
@@ -92,7 +93,10 @@ void SwitchPanelScript::GoBack() {
         SwitchPanel(TypeOfPanel::MAIN_MENU);
         break;
     case TypeOfPanel::GAME_SCREEN_PAUSE:
-        SwitchPanel(TypeOfPanel::NONE);
+        // Back to the drive, as the resume button takes: hiding every panel and staying paused would leave
+        // the player with nothing on screen to tap and no key to go on.
+        SwitchPanel(TypeOfPanel::GAME_SCREEN_CONTROLS);
+        EventSystem::Instance().Raise(PauseEvent(SetToActivity::Inactive));
         break;
     case TypeOfPanel::MAIN_MENU:
         SwitchPanel(TypeOfPanel::GO_BACK_SCREEN);

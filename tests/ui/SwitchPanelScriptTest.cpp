@@ -133,14 +133,14 @@ TEST_F(PanelSwitching, RequestsTogglesAndTheBackKeyInTheMenu) {
 TEST_F(PanelSwitching, TheBackKeyInTheDrivingScene) {
     using P = TypeOfPanel;
     const std::vector<Row> rows = {
-        // The pause panel goes, the pause stays: nothing here resumes the game.
-        {"back on the pause panel hides every panel",
+        // Back on the pause panel goes on driving, as its resume button does.
+        {"back on the pause panel resumes the drive",
          {"GAME_SCREEN_PAUSE", "back"},
-         "",
-         P::NONE,
+         "GAME_SCREEN_CONTROLS",
+         P::GAME_SCREEN_CONTROLS,
          P::GAME_SCREEN_PAUSE,
-         {"request GAME_SCREEN_PAUSE", "switched GAME_SCREEN_PAUSE", "popup request NONE", "switched NONE",
-          "popup request NONE"}},
+         {"request GAME_SCREEN_PAUSE", "switched GAME_SCREEN_PAUSE", "popup request NONE",
+          "switched GAME_SCREEN_CONTROLS", "popup request NONE", "pause off"}},
         {"back on the controls does nothing",
          {"back"},
          "GAME_SCREEN_CONTROLS",
