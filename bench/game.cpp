@@ -19,6 +19,7 @@
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
+#include "bench/BenchGame.h"
 #include "bench/CountingAllocator.h"
 #include "core/Constants.h"
 #include "core/EventSystem.h"
@@ -43,80 +44,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 // Ten seconds of driving.
 constexpr int kCountedFrames = 600;
 
-class QuietSink final : public engine::LogSink {
-public:
-    void Write(const engine::LogEntry&) override {}
-};
-
-std::string ContentDirectory() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "content").string();
-}
-
-// The bot's report, kept in room made up front: a line written while driving costs the game no allocation
-// of the benchmark's own making.
-class ReportBuffer final : public std::streambuf {
-public:
-    ReportBuffer() { text_.reserve(1 << 20); }
-    const std::string& Text() const { return text_; }
-
-protected:
-    int_type overflow(int_type c) override {
-        if (c != traits_type::eof()) {
-            text_.push_back(static_cast<char>(c));
-        }
-        return traits_type::not_eof(c);
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        text_.append(s, static_cast<std::size_t>(n));
-        return n;
-    }
-
-private:
-    std::string text_;
-};
-
-// A game as the executable runs it headless, over a memory store and the fake services.
-struct Game {
-    QuietSink quiet;
-    engine::MemoryPreferencesStore preferences;
-    engine::PlatformServices services = engine::PlatformServices::Fakes();
-    // As the executable runs headless.
-    engine::HeadlessAudioDevice sound{8000};
-    std::unique_ptr<kestrova::GameSession> session = std::make_unique<kestrova::GameSession>();
-    ReportBuffer reportText;
-    std::ostream report{&reportText};
-    kestrova::Autoplay* bot = nullptr;
-    bool started = false;
-
-    explicit Game(const kestrova::AutoplayPlan* plan) {
-        engine::Log::AddSink(&quiet);
-        started = session->LoadContent(ContentDirectory()) && session->Start(1, preferences, services, sound);
-        if (started && plan != nullptr) {
-            engine::GameObject* object = engine::GameObject::Create("Autoplay");
-            engine::World::Current().MarkPersistent(*object);
-            bot = object->AddComponent<kestrova::Autoplay>();
-            bot->Configure(session->Content(), *plan, report);
-        }
-    }
-    ~Game() {
-        session.reset();
-        engine::Log::RemoveSink(&quiet);
-    }
-    void Frame() {
-        session->RunFrame(kFrame);
-        sound.Advance(kFrame);
-    }
-    // Runs frames until `done` or `seconds` of game time; whether it came.
-    template <class Done> bool RunUntil(Done done, float seconds) {
-        for (int frame = 0; frame < static_cast<int>(seconds / kFrame); ++frame) {
-            if (done()) {
-                return true;
-            }
-            Frame();
-        }
-        return done();
-    }
-};
+using Game = bench_support::BenchGame;
+using bench_support::ContentDirectory;
 
 bool MenuShown() {
     if (engine::Engine::Current().Scenes().ActiveSceneNumber() != Constants::MENU_SCREEN_SCENE_NUMBER) {

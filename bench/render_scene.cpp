@@ -21,7 +21,9 @@
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
+#include "bench/BenchGame.h"
 #include "bench/CountingAllocator.h"
+#include "bench/HiddenGlWindow.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/runtime/Log.h"
@@ -37,100 +39,23 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-class QuietSink final : public engine::LogSink {
-public:
-    void Write(const engine::LogEntry&) override {}
-};
-
-std::string ContentDirectory() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "content").string();
-}
-
-// A hidden window with an OpenGL 3.3 core context.
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    Window() {
-        if (SDL_getenv("DISPLAY") == nullptr) {
-            SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        }
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("render_scene", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
-                                  kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window != nullptr) {
-            context = SDL_GL_CreateContext(window);
-        }
-    }
-    ~Window() {
-        if (context != nullptr) {
-            SDL_GL_DeleteContext(context);
-        }
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
-        }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
-
-// The game as the executable runs it, the bot driving the first level's bus.
-struct Game {
-    QuietSink quiet;
-    engine::MemoryPreferencesStore preferences;
-    engine::PlatformServices services = engine::PlatformServices::Fakes();
-    engine::HeadlessAudioDevice sound{8000};
-    std::unique_ptr<kestrova::GameSession> session = std::make_unique<kestrova::GameSession>();
-    std::ostringstream report;
-    bool started = false;
-
-    Game() {
-        engine::Log::AddSink(&quiet);
-        kestrova::AutoplayPlan plan;
-        plan.pack = 0;
-        plan.level = 0;
-        started = session->LoadContent(ContentDirectory()) && session->Start(1, preferences, services, sound);
-        if (started) {
-            engine::GameObject* object = engine::GameObject::Create("Autoplay");
-            engine::World::Current().MarkPersistent(*object);
-            object->AddComponent<kestrova::Autoplay>()->Configure(session->Content(), plan, report);
-        }
-    }
-    ~Game() {
-        session.reset();
-        engine::Log::RemoveSink(&quiet);
-    }
-    void Frame() {
-        session->RunFrame(kFrame);
-        sound.Advance(kFrame);
-    }
-    template <class Done> bool RunUntil(Done done, float seconds) {
-        for (int frame = 0; frame < static_cast<int>(seconds / kFrame); ++frame) {
-            if (done()) {
-                return true;
-            }
-            Frame();
-        }
-        return done();
-    }
-};
+using Game = bench_support::BenchGame;
+using Window = bench_support::HiddenGlWindow;
 
 // First argument: the quality level (0 the lowest, 1 the highest, with shadows and four samples).
 void BM_SceneRender(benchmark::State& state) {
-    Window window;
+    Window window(kWidth, kHeight);
     if (window.context == nullptr) {
         state.SkipWithError(("no OpenGL 3.3 context: " + std::string(SDL_GetError())).c_str());
         return;
     }
-    Game game;
+    kestrova::AutoplayPlan plan;
+    plan.pack = 0;
+    plan.level = 0;
+    Game game(&plan);
     const auto driving = [] {
         const auto* level = engine::World::Current().FindObjectOfType<LevelHandler>();
         return level != nullptr && level->CurrentLevelState() == LevelHandler::LevelState::InGame &&

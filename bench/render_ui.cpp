@@ -21,7 +21,9 @@
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
+#include "bench/BenchGame.h"
 #include "bench/CountingAllocator.h"
+#include "bench/HiddenGlWindow.h"
 #include "core/Constants.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/runtime/Engine.h"
@@ -40,95 +42,24 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-class QuietSink final : public engine::LogSink {
-public:
-    void Write(const engine::LogEntry&) override {}
-};
-
-std::string ContentDirectory() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "content").string();
-}
-
-// A hidden window with a 3.3 core context; SDL's offscreen driver where there is no display.
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-
-    Window() {
-        if (SDL_getenv("DISPLAY") == nullptr) {
-            SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        }
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window != nullptr) {
-            context = SDL_GL_CreateContext(window);
-        }
-    }
-    ~Window() {
-        if (context != nullptr) {
-            SDL_GL_DeleteContext(context);
-        }
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
-        }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    bool Ready() const { return context != nullptr; }
-};
+using Window = bench_support::HiddenGlWindow;
 
 // The game as the executable runs it, over a memory store that has seen the tutorial through.
-struct Game {
-    QuietSink quiet;
-    engine::MemoryPreferencesStore preferences;
-    engine::PlatformServices services = engine::PlatformServices::Fakes();
-    engine::HeadlessAudioDevice sound{8000};
-    std::unique_ptr<kestrova::GameSession> session = std::make_unique<kestrova::GameSession>();
-    std::ostringstream report;
-    bool started = false;
-
+struct Game : bench_support::BenchGame {
     explicit Game(const kestrova::AutoplayPlan* plan) {
-        engine::Log::AddSink(&quiet);
         preferences.SetInt("AmountOfLogins", 1);
         preferences.SetString("LevelSaveData",
                               "0#0#0:1|0=1_1_900|1=1_0_0|2=0_0_0|3=0_0_0|4=0_0_0#1:0|0=1_0_0|1="
                               "0_0_0|2=0_0_0|3=0_0_0|4=0_0_0");
-        started = session->LoadContent(ContentDirectory()) && session->Start(1, preferences, services, sound);
-        if (started && plan != nullptr) {
-            engine::GameObject* object = engine::GameObject::Create("Autoplay");
-            engine::World::Current().MarkPersistent(*object);
-            object->AddComponent<kestrova::Autoplay>()->Configure(session->Content(), *plan, report);
-        }
         started =
-            started && engine::Screen::SetSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
-    }
-    ~Game() {
-        session.reset();
-        engine::Log::RemoveSink(&quiet);
-    }
-    void Frame() {
-        session->RunFrame(kFrame);
-        sound.Advance(kFrame);
-    }
-    template <class Done> bool RunUntil(Done done, float seconds) {
-        for (int frame = 0; frame < static_cast<int>(seconds / kFrame); ++frame) {
-            if (done()) {
-                return true;
-            }
-            Frame();
-        }
-        return done();
+            Start(plan) && engine::Screen::SetSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
     }
 };
+
+using bench_support::ContentDirectory;
 
 void Shoot(const char* name) {
     const char* folder = std::getenv("KESTROVA_UI_SHOT");
@@ -169,7 +100,7 @@ void Measure(benchmark::State& state, engine::UiRenderer& renderer, const char* 
 }
 
 void BM_UiLevelSelect(benchmark::State& state) {
-    Window window;
+    Window window(kWidth, kHeight);
     if (!window.Ready()) {
         state.SkipWithError("no OpenGL 3.3 context");
         return;
@@ -195,7 +126,7 @@ void BM_UiLevelSelect(benchmark::State& state) {
 }
 
 void BM_UiDrivingInterface(benchmark::State& state) {
-    Window window;
+    Window window(kWidth, kHeight);
     if (!window.Ready()) {
         state.SkipWithError("no OpenGL 3.3 context");
         return;
