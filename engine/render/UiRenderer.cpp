@@ -236,9 +236,9 @@ void UiRenderer::Collect(const Vector2& screenSize) {
     if (!Engine::HasCurrent()) {
         return;
     }
-    World::Current().FindObjectsOfType<Canvas>(canvases_);
-    std::erase_if(canvases_,
-                  [](const Canvas* canvas) { return !canvas->IsActive() || !canvas->IsRootCanvas(); });
+    // The canvases keep their own list, made again only when one changes: no walk of the scene per frame.
+    const std::vector<Canvas*>& roots = Canvas::ActiveRootCanvases();
+    canvases_.assign(roots.begin(), roots.end());
     // Equal orders keep the order found, the later on top, as the hit test takes them. An insertion sort:
     // stable without std::stable_sort's scratch buffer, and there are only a few canvases.
     for (std::size_t i = 1; i < canvases_.size(); ++i) {
