@@ -85,7 +85,7 @@ const std::vector<ControlsScreen::Row>& ControlsScreen::Rows() {
         {ControlActions::kHorn, "Horn"},
         {ControlActions::kDoors, "Doors"},
         {ControlActions::kCamera, "Change view"},
-        {ControlActions::kPause, "Pause"},
+        {ControlActions::kPause, "Pause (or Escape)"},
     };
     return rows;
 }

@@ -9,6 +9,13 @@
 
 namespace kestrova {
 
+namespace {
+
+// As large as the settings' own switches above them.
+constexpr int kCaptionSize = 44;
+
+} // namespace
+
 void DisplaySettingsButtons::Add(engine::GameObject* parent, engine::Vector2 top, engine::Vector2 size,
                                  float step) {
     DisplaySettings& display = DisplaySettings::Instance();
@@ -16,6 +23,7 @@ void DisplaySettingsButtons::Add(engine::GameObject* parent, engine::Vector2 top
         UiKit::Button("Full Screen", parent, display.FullscreenCaption(), {top, size});
     // The caption owns the listener, so the click never reaches a caption that is gone.
     engine::Text* fullscreenCaption = UiKit::Caption(fullscreen->GetGameObject());
+    fullscreenCaption->SetFontSize(kCaptionSize);
     fullscreen->AddClickListener(fullscreenCaption, [fullscreenCaption] {
         DisplaySettings& settings = DisplaySettings::Instance();
         settings.SetFullscreen(!settings.Fullscreen());
@@ -25,6 +33,7 @@ void DisplaySettingsButtons::Add(engine::GameObject* parent, engine::Vector2 top
     engine::Button* scale =
         UiKit::Button("Picture Size", parent, display.RenderScaleCaption(), {{top.x, top.y - step}, size});
     engine::Text* scaleCaption = UiKit::Caption(scale->GetGameObject());
+    scaleCaption->SetFontSize(kCaptionSize);
     scale->AddClickListener(scaleCaption, [scaleCaption] {
         DisplaySettings& settings = DisplaySettings::Instance();
         settings.CycleRenderScale();
@@ -33,6 +42,7 @@ void DisplaySettingsButtons::Add(engine::GameObject* parent, engine::Vector2 top
 
     engine::Button* controls =
         UiKit::Button("Controls", parent, "Controls", {{top.x, top.y - 2.0f * step}, size});
+    UiKit::Caption(controls->GetGameObject())->SetFontSize(kCaptionSize);
     controls->AddClickListener(controls, [] {
         if (ControlsScreen* screen = ControlsScreen::Find()) {
             screen->Open();

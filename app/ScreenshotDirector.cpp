@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/ControlsScreen.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -71,6 +72,13 @@ std::string ScreenshotDirector::DescribeScreen() {
     for (const Bus_UI::Popup* popup : popups) {
         if (Shown(popup->container)) {
             shown += (shown.empty() ? "" : " + ") + popup->GetGameObject().Name();
+        }
+    }
+    std::vector<ControlsScreen*> controls;
+    world.FindObjectsOfType(controls);
+    for (const ControlsScreen* screen : controls) {
+        if (screen->IsOpen()) {
+            shown += (shown.empty() ? "" : " + ") + std::string("Controls Screen");
         }
     }
     return scenes + ": " + (shown.empty() ? std::string("no panel") : shown);
