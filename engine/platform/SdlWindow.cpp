@@ -13,7 +13,8 @@ SdlWindow::~SdlWindow() {
 }
 
 bool SdlWindow::Fail(const std::string& what) {
-    error_ = what + ": " + SDL_GetError();
+    const char* why = SDL_GetError();
+    error_ = why != nullptr && why[0] != '\0' ? what + ": " + why : what;
     Log::Error("Window: " + error_);
     Close();
     return false;
@@ -26,6 +27,15 @@ bool SdlWindow::Open(const Options& options) {
         return Fail("no video output could be started");
     }
     videoStarted_ = true;
+    // SDL falls back to its offscreen driver where no display answers: a window nobody could see. Only a
+    // caller that asks for it by name (a test, a benchmark) gets one.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && SDL_strcmp(driver, "offscreen") == 0 &&
+        (asked == nullptr || SDL_strcmp(asked, "offscreen") != 0)) {
+        SDL_ClearError();
+        return Fail("there is no display to show it on");
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
