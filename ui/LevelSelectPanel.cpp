@@ -47,6 +47,8 @@ void LevelSelectPanel::ShowLevel(const LevelPack* pack) {
     if (engine::RawImage* picture = levelImage.Get()) {
         // The picture only hangs on the screen; nothing here draws into it.
         picture->SetTexture(std::const_pointer_cast<engine::Texture>(pack->PictureOfPack()));
+        // A pack without a picture shows none, rather than an empty frame.
+        picture->SetEnabled(pack->PictureOfPack() != nullptr);
     }
     for (const auto& handle : coloredImages) {
         if (engine::Image* image = handle.Get()) {

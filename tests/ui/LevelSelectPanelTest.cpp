@@ -21,9 +21,9 @@ namespace {
 using engine::GameObject;
 using Tarnwick::Events::EventSystem;
 
-// Two packs of three levels, each with its own colour and picture, and a level select with `buttons` level
-// buttons, lock objects for both states of the pack and one tinted image, all active as the content leaves
-// them.
+// Two packs of three levels, each with its own colour, the first with a picture, and a level select with
+// `buttons` level buttons, lock objects for both states of the pack and one tinted image, all active as the
+// content leaves them.
 class LevelSelect : public flow_testing::FlowTest {
 protected:
     void SetUp() override {
@@ -32,7 +32,8 @@ protected:
         for (int p = 0; p < 2; ++p) {
             LevelPack& pack = *GameManager::Instance().allLevelPacks[static_cast<std::size_t>(p)];
             pack.colorOfPack = colours[p];
-            pack.pictureOfPack = engine::Texture::Create("pack " + std::to_string(p), 4, 4);
+            // The second pack has no picture of its own.
+            pack.pictureOfPack = p == 0 ? engine::Texture::Create("pack 0", 4, 4) : nullptr;
         }
     }
 
@@ -79,7 +80,9 @@ protected:
     }
     bool Shows(int pack) const {
         const LevelPack& shown = *GameManager::Instance().AllLevelPacks()[static_cast<std::size_t>(pack)];
+        // A pack without a picture hides the picture rather than show an empty frame.
         return panel->levelImage->GetTexture() == shown.PictureOfPack() &&
+               panel->levelImage->Enabled() == (shown.PictureOfPack() != nullptr) &&
                panel->coloredImages[0]->GetColor() == shown.ColorOfPack();
     }
 
