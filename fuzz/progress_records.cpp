@@ -1,4 +1,5 @@
-/** @file progress_records.cpp Fuzzes the readers of the level-progress record and its pack and level strings. */
+/** @file progress_records.cpp Fuzzes the readers of the level-progress record and its pack and level strings.
+ */
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,11 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         engine::Engine engine;
         GameManager& manager = GameManager::Instance();
+        // Packs as the content validator lets them into the game: every pack open, its first level too.
         for (int p = 0; p < 2; ++p) {
             auto pack = std::make_shared<LevelPack>();
+            pack->Unlocked = true;
             for (int l = 0; l < 3; ++l) {
-                pack->levelsOfThisPack.emplace_back(
-                    engine.GetWorld().CreateTemplate("Level")->AddComponent<Level>());
+                Level* level = engine.GetWorld().CreateTemplate("Level")->AddComponent<Level>();
+                level->Unlocked = l == 0;
+                pack->levelsOfThisPack.emplace_back(level);
             }
             manager.allLevelPacks.push_back(pack);
         }
