@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     if (options.contentFolder.empty()) {
         const kestrova::ContentLocation::Found found = kestrova::ContentLocation::Find(
             kestrova::ContentLocation::RunningExecutable(), engine::XdgFolders::DataDirs());
-        if (found.folder.empty()) {
+        if (found.folder.empty() && !version) {
             std::cerr << kestrova::ContentLocation::NotFoundMessage(found) << std::endl;
             return 2;
         }
@@ -234,7 +234,10 @@ int main(int argc, char** argv) {
     } else {
         engine::Log::Warning("This run keeps no log file: " + logProblem);
     }
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under the address sanitizer its own report of a fault says more than a stack trace.
     engine::CrashHandler::Install(runLog != nullptr ? runLog->Descriptor() : -1, versionLine);
+#endif
     engine::Log::Info(versionLine + ", content from " + options.contentFolder);
     int status = 0;
     if (verifyRoutes) {
@@ -248,8 +251,10 @@ int main(int argc, char** argv) {
     engine::Log::RemoveSink(&console);
     if (runLog != nullptr) {
         engine::Log::RemoveSink(runLog.get());
+#if !defined(__SANITIZE_ADDRESS__)
         // The descriptor closes with the sink: a crash after this point reaches standard error only.
         engine::CrashHandler::Install(-1, versionLine);
+#endif
     }
     if (trial) {
         std::error_code failed;

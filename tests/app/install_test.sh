@@ -55,6 +55,8 @@ status=$?
 if [ "$status" -ne 2 ] || ! grep -qF "cannot find its content" <<<"$said" || ! grep -qF -- "--content" <<<"$said"; then
   fail "without content: status $status, said: $said"
 fi
+[ "$("$moved/bin/kestrova" --version)" = "${version% (*} (content unknown)" ] ||
+  fail "--version without content said: $("$moved/bin/kestrova" --version 2>&1)"
 mkdir -p "$scratch/share"
 mv "$scratch/system-content" "$scratch/share/kestrova"
 XDG_DATA_DIRS="$scratch/no-such-folder:$scratch/share" "$moved/bin/kestrova" --validate |
