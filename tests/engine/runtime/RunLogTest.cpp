@@ -73,6 +73,7 @@ TEST(RunLog, AFolderThatCannotBeMadeIsRefusedWithTheReason) {
     std::abort();
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // The limit only keeps the compiler from calling the recursion endless: no stack holds that many frames.
 int Overflow(int depth) {
     volatile char ballast[4096];
@@ -84,6 +85,7 @@ int Overflow(int depth) {
     (void)Overflow(0);
     std::abort();
 }
+#endif
 
 TEST(CrashHandler, AFaultLeavesTheVersionAndAStackTraceInTheLogAndEndsAsItsSignal) {
     const struct {
