@@ -1,4 +1,4 @@
-/** @file settings_file.cpp Fuzzes the reader of the player's settings file, which a person may edit by hand. */
+/** @file settings_file.cpp Fuzzes the reader of the settings file, which a person may edit by hand. */
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
