@@ -102,6 +102,8 @@ int Application::Validate(const std::string& contentFolder, std::ostream& out) {
 int Application::Run(std::ostream& out) {
     // Declared before the session, so that they outlive everything the engine's objects hold.
     std::unique_ptr<engine::SqlitePreferencesStore> store;
+    std::unique_ptr<engine::JsonPreferencesFile> settings;
+    std::unique_ptr<engine::SplitPreferencesStore> split;
     engine::PlatformServices services = engine::PlatformServices::Desktop(options_.dataFolder);
     if (!options_.notification.empty()) {
         engine::Notification launched;
@@ -128,8 +130,6 @@ int Application::Run(std::ostream& out) {
         engine::Log::Error("Cannot open the preferences store " + storePath);
         return 1;
     }
-    std::unique_ptr<engine::JsonPreferencesFile> settings;
-    std::unique_ptr<engine::SplitPreferencesStore> split;
     if (!options_.settingsFolder.empty()) {
         settings = engine::JsonPreferencesFile::Open(
             (std::filesystem::path(options_.settingsFolder) / "settings.json").string());
