@@ -76,7 +76,10 @@ void BuildOnlineServices(const ServiceSettings& settings) {
     engine::GameObject* layer = UiKit::Canvas("HouseAdLayer", 900);
     layer->GetTransform().SetParent(&houseAd->GetTransform());
     engine::Button* picture = UiKit::Button("HouseAdImage", layer, "", Place{{0.0f, 0.0f}, {983.04f, 737.28f}});
-    interstitial->instImage = picture->GetGameObject().GetComponent<engine::Image>();
+    engine::Image* shown = picture->GetGameObject().GetComponent<engine::Image>();
+    // The downloaded picture as it is, not tinted by a button's colour.
+    shown->SetColor(engine::Color::White);
+    interstitial->instImage = shown;
     picture->AddClickListener(interstitial, [interstitial] { interstitial->clicked(); });
     engine::Button* close = UiKit::Button("HouseAdClose", layer, "Close", Place{{420.0f, 330.0f}, {160.0f, 70.0f}});
     close->AddClickListener(interstitial, [interstitial] { interstitial->closenow(); });

@@ -13,6 +13,8 @@ class HouseAd : public Bus_UI::OverrideButton {
 public:
     // Loads once, the first time it is called, when the button's object is active.
     void StartAds();
+    // With startWhenShown, the first time the button shows is the first StartAds.
+    void OnActivated() override;
     // The click sound; then, with a banner shown, asks for the ad's link and opens it (http and https only).
     void ButtonClick() override;
 
@@ -21,8 +23,11 @@ public:
     std::shared_ptr<engine::Texture> bannerimg;
     std::string bannerurl;
     bool shownAd = false;
+    // The ad spot loads by itself when it first shows (a panel opening), rather than waiting to be told.
+    bool startWhenShown = false;
 
 private:
     engine::Routine Fetch();
+    bool ready_ = false;
     engine::Routine OpenLink();
 };

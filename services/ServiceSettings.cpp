@@ -68,6 +68,8 @@ const std::vector<ServiceSettings::Definition>& ServiceSettings::Definitions() {
          "where analytics hits are sent (tools/analytics_collector); empty: off"},
         {"analyticsTrackingId", "", false, "the game's tracking identifier at the collector"},
         {"analyticsEnabled", "1", false, "0: the player turned analytics off"},
+        {"adTestScreen", "0", false,
+         "1: the ad test screen, reached from the menu's settings pop-up (kestrova --ad-test sets it)"},
     };
     return definitions;
 }

@@ -35,6 +35,7 @@
 #include "missions/Mission.h"
 #include "missions/MissionManager.h"
 #include "services/MainManager.h"
+#include "services/StoreButtons.h"
 #include "tests/app/ShippedContent.h"
 #include "tests/support/EngineTest.h"
 #include "ui/BlinkingButton.h"
@@ -531,7 +532,8 @@ TEST_F(MenuSceneTest, RatingNowOpensTheStoreAndStopsTheAsking) {
     EXPECT_EQ(ShownPopups(), "");
     EXPECT_FALSE(SaveScore::Instance().AskForRating());
     ASSERT_EQ(AddressOpener().Opened().size(), 1u);
-    EXPECT_EQ(AddressOpener().Opened()[0], Constants::ASK_FOR_RATINGS_URL);
+    // The store page the service settings give.
+    EXPECT_EQ(AddressOpener().Opened()[0], GameStorePage());
 }
 
 // --- The tutorial -----------------------------------------------------------------------------------------
