@@ -66,8 +66,11 @@ void InPlace(const std::string& name, GameObject* canvas, GameObject* container,
 void HouseAdPlaces::AddToMainMenu(GameObject* container) {
     // No picture and no taps until the banner came: the button has only its control until then.
     GameObject* spot = UiKit::Node("House Ad", container, {{200.0f, 40.0f}, kAdSize, kLeft});
+    // Set up whole before it first shows, which is when it loads.
+    spot->SetActive(false);
     spot->AddComponent<engine::Button>();
     spot->AddComponent<HouseAd>()->startWhenShown = true;
+    spot->SetActive(true);
     LinkButton<MoreGamesButton>("More Games", container, "More games",
                                 {{440.0f, 80.0f}, {260.0f, 80.0f}, kBottomLeft});
     LinkButton<FacebookButton>("Follow Us", container, "Follow us",

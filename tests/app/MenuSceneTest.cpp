@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AdTestScreen.h"
 #include "app/ContentLoader.h"
 #include "app/LoadingScene.h"
 #include "app/MenuScene.h"
@@ -35,6 +36,7 @@
 #include "missions/Mission.h"
 #include "missions/MissionManager.h"
 #include "services/MainManager.h"
+#include "services/ServiceSettings.h"
 #include "services/StoreButtons.h"
 #include "tests/app/ShippedContent.h"
 #include "tests/support/EngineTest.h"
@@ -534,6 +536,36 @@ TEST_F(MenuSceneTest, RatingNowOpensTheStoreAndStopsTheAsking) {
     ASSERT_EQ(AddressOpener().Opened().size(), 1u);
     // The store page the service settings give.
     EXPECT_EQ(AddressOpener().Opened()[0], GameStorePage());
+}
+
+TEST_F(MenuSceneTest, TheStoreButtonsShowOnlyWithAStoreToOpen) {
+    ServiceSettings settings;
+    settings.Set("storeSearchUrl", "");
+    settings.Set("storeAppPageUrl", "");
+    ServiceSettings::Use(&settings);
+    Open(kTutorialDone);
+    EXPECT_EQ(Find("Rate"), nullptr);
+    EXPECT_EQ(Find("More Games"), nullptr);
+    EXPECT_NE(Find("Play"), nullptr);
+}
+
+TEST_F(MenuSceneTest, TheAdTestScreenIsInTheSettingsOnlyWhenAskedFor) {
+    ServiceSettings settings;
+    ServiceSettings::Use(&settings);
+    Open(kTutorialDone);
+    ASSERT_TRUE(Press("Settings"));
+    EXPECT_EQ(Find("Ad Test"), nullptr);
+    EXPECT_EQ(kestrova::AdTestScreen::Find(), nullptr);
+
+    settings.Set("adTestScreen", "1");
+    Scenes().Load(kMenu);
+    RunFrames(2);
+    kestrova::AdTestScreen* screen = kestrova::AdTestScreen::Find();
+    ASSERT_NE(screen, nullptr);
+    screen->Close();
+    ASSERT_TRUE(Press("Settings"));
+    ASSERT_TRUE(Press("Ad Test"));
+    EXPECT_TRUE(screen->IsOpen());
 }
 
 // --- The tutorial -----------------------------------------------------------------------------------------
