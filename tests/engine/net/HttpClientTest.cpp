@@ -2,6 +2,7 @@
  * that stall or never stop talking, with no frame ever waiting for them. */
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -14,8 +15,8 @@
 #include "engine/runtime/Routine.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
-#include "tests/support/EngineTest.h"
 #include "tests/loopback/LoopbackServer.h"
+#include "tests/support/EngineTest.h"
 
 namespace {
 
@@ -81,6 +82,9 @@ protected:
         server.server.Get("/long", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(200 * 1024, 'y'), "text/plain");
         });
+        server.server.Get("/echo", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(request.get_param_value("n"), "text/plain");
+        });
         server.server.Get("/image.png", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(Png(4, 3), "image/png");
         });
@@ -131,6 +135,46 @@ TEST_F(HttpClientTest, AnswersComeBackAsTextWithTheirStatusAnErrorStatusIsStillA
     EXPECT_EQ(missing->Status(), 404);
     EXPECT_EQ(missing->Body(), "no such page");
     EXPECT_EQ(http.InFlight(), 0u);
+}
+
+// More answers ready at once than one poll takes: each comes back to its own request, none lost and none
+// mixed up, the rest taken by the next poll.
+TEST_F(HttpClientTest, ManyAnswersAtOnceEachComeBackToTheirOwnRequest) {
+    constexpr int kRequests = 80;
+    testing_support::LoopbackServer many;
+    many.server.new_task_queue = [] { return new httplib::ThreadPool(kRequests + 4); };
+    // One request per connection: no server thread sits on a connection the client keeps for later.
+    many.server.set_keep_alive_max_count(1);
+    std::atomic<int> arrived{0};
+    many.server.Get("/echo", [&](const httplib::Request& request, httplib::Response& response) {
+        // Every answer waits for the last request, so that they all come ready together.
+        arrived.fetch_add(1);
+        while (arrived.load() < kRequests && !many.Stopping()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        response.set_content(request.get_param_value("n"), "text/plain");
+    });
+    ASSERT_TRUE(many.Start());
+    std::vector<std::shared_ptr<engine::HttpRequest>> requests;
+    for (int i = 0; i < kRequests; ++i) {
+        requests.push_back(http.Get(many.Url("/echo?n=" + std::to_string(i))));
+        // A few connections at a time: the server's listening queue is short.
+        if (i % 4 == 3) {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (http.InFlight() > 0 && Clock::now() < until) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < kRequests; ++i) {
+        SCOPED_TRACE(i);
+        const engine::HttpRequest& request = *requests[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(request.Answered()) << request.Error();
+        EXPECT_EQ(request.Body(), std::to_string(i));
+    }
 }
 
 TEST_F(HttpClientTest, PostSendsTheFormUrlEncoded) {
