@@ -13,6 +13,7 @@
 #include "app/HouseAdPlaces.h"
 #include "app/LevelProgressView.h"
 #include "app/UiKit.h"
+#include "app/UsageDataButton.h"
 #include "audio/AudioManager.h"
 #include "core/Constants.h"
 #include "core/EventSystem.h"
@@ -483,6 +484,7 @@ Bus_UI::Popup* BuildSettings(GameObject* canvas) {
     DisplaySettingsButtons::Add(window, {0.0f, y}, {480.0f, 100.0f}, 120.0f);
     PopupButton("Close Settings", window, "Close", {{0.0f, -420.0f}, {300.0f, 80.0f}}, TypeOfPopup::NONE);
     AdTestScreen::AddOpenButton(window, {270.0f, -420.0f}, {180.0f, 70.0f});
+    UsageDataButton::Add(window, {{-265.0f, -420.0f}, {210.0f, 70.0f}});
     return popup;
 }
 

@@ -316,6 +316,22 @@ void HttpClient::Finish(HttpRequest& request, int curlCode) {
     request.state_ = HttpRequest::State::Answered;
 }
 
+void HttpClient::Cancel(HttpRequest& request) {
+    auto it = std::find_if(inFlight_.begin(), inFlight_.end(),
+                           [&request](const std::shared_ptr<HttpRequest>& r) { return r.get() == &request; });
+    if (it == inFlight_.end()) {
+        return;
+    }
+    const std::shared_ptr<HttpRequest> keep = std::move(*it);
+    inFlight_.erase(it);
+    curl_multi_remove_handle(Multi(multi_), Easy(request.easy_));
+    curl_easy_cleanup(Easy(request.easy_));
+    request.easy_ = nullptr;
+    curl_slist_free_all(static_cast<curl_slist*>(request.headers_));
+    request.headers_ = nullptr;
+    Fail(request, "cancelled");
+}
+
 void HttpClient::Fail(HttpRequest& request, std::string error) {
     request.error_ = std::move(error);
     request.state_ = HttpRequest::State::Failed;

@@ -65,6 +65,10 @@ public:
     std::shared_ptr<HttpRequest> GetImage(std::string_view url, std::shared_ptr<Texture> into,
                                           const HttpLimits& limits);
 
+    // Stops a request still in flight: it fails with "cancelled" at once, and whatever the server was about
+    // to answer is not read. A request that is done already stays as it is.
+    void Cancel(HttpRequest& request);
+
     // Called once per frame by the engine: moves every request on and finishes those that are done.
     void Poll() override;
     std::size_t InFlight() const { return inFlight_.size(); }

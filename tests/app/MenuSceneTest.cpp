@@ -35,6 +35,7 @@
 #include "level/LevelPack.h"
 #include "missions/Mission.h"
 #include "missions/MissionManager.h"
+#include "services/AnalyticsClient.h"
 #include "services/MainManager.h"
 #include "services/ServiceSettings.h"
 #include "services/StoreButtons.h"
@@ -566,6 +567,33 @@ TEST_F(MenuSceneTest, TheAdTestScreenIsInTheSettingsOnlyWhenAskedFor) {
     ASSERT_TRUE(Press("Settings"));
     ASSERT_TRUE(Press("Ad Test"));
     EXPECT_TRUE(screen->IsOpen());
+}
+
+// An online analytics client as far as the settings see it.
+class OnlineAnalytics final : public AnalyticsClient {
+public:
+    void SendEvent(std::string_view, std::string_view, std::string_view, long long) override {}
+    bool SendsOnline() const override { return true; }
+    bool PlayerAllows() const override { return allows; }
+    void SetPlayerAllows(bool allowed) override { allows = allowed; }
+    bool allows = true;
+};
+
+TEST_F(MenuSceneTest, TheUsageDataSwitchShowsOnlyForAnOnlineClientAndKeepsThePlayersChoice) {
+    Open(kTutorialDone);
+    ASSERT_TRUE(Press("Settings"));
+    EXPECT_EQ(Find("Usage Data"), nullptr) << "the desktop's client sends nothing";
+
+    OnlineAnalytics online;
+    AnalyticsClient::Use(&online);
+    Scenes().Load(kMenu);
+    RunFrames(2);
+    ASSERT_TRUE(Press("Settings"));
+    EXPECT_EQ(TextOf("Usage Data"), "Usage data: On");
+    ASSERT_TRUE(Press("Usage Data"));
+    EXPECT_FALSE(online.allows);
+    EXPECT_EQ(TextOf("Usage Data"), "Usage data: Off");
+    AnalyticsClient::Use(nullptr);
 }
 
 // --- The tutorial -----------------------------------------------------------------------------------------

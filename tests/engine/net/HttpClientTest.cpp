@@ -279,6 +279,20 @@ TEST_F(HttpClientTest, RequestsStillInFlightWhenTheClientGoesFailAsCancelled) {
     EXPECT_EQ(request->Error(), "cancelled");
 }
 
+TEST_F(HttpClientTest, ACancelledRequestFailsAtOnceAndADoneOneStaysAsItIs) {
+    auto stalled = http.Get(server.Url("/stall"));
+    auto hello = http.Get(server.Url("/hello"));
+    RunUntilDone(*hello);
+    RunFrames(1);
+    http.Cancel(*stalled);
+    http.Cancel(*hello);
+    EXPECT_TRUE(stalled->Failed());
+    EXPECT_EQ(stalled->Error(), "cancelled");
+    EXPECT_EQ(http.InFlight(), 0u);
+    ASSERT_TRUE(hello->Answered());
+    EXPECT_EQ(hello->Body(), "hello, bus");
+}
+
 TEST(HttpClientEscape, KeepsUnreservedCharactersAndEncodesTheRest) {
     EXPECT_EQ(engine::HttpClient::Escape("aZ09-._~"), "aZ09-._~");
     EXPECT_EQ(engine::HttpClient::Escape("a b&c=d/é"), "a%20b%26c%3Dd%2F%C3%A9");
