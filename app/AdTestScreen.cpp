@@ -77,11 +77,13 @@ public:
 
     void OnAdLoaded(AdFormat format) override { Note(format, "loaded"); }
     void OnAdFailedToLoad(AdFormat format, const std::string& message) override {
-        Note(format, message == NoFillAdNetwork::kNoFill ? "no fill" : "failed to load: " + message);
+        Note(format, message == NoFillAdNetwork::kNoFill ? "no fill" : "failed to load (" + message + ")");
     }
     void OnAdOpened(AdFormat format) override { Note(format, "shown"); }
     void OnAdFailedToShow(AdFormat format, const std::string& message) override {
-        Note(format, message == NoFillAdNetwork::kNoFill ? "no fill" : "not shown: " + message);
+        // Told apart from a failed load, which reads "no fill" alone.
+        Note(format,
+             "not shown (" + (message == NoFillAdNetwork::kNoFill ? std::string("no fill") : message) + ")");
     }
     void OnUserEarnedReward(double amount, const std::string& type) override {
         Note(AdFormat::Rewarded, "rewarded " + Amount(amount) + " " + type);

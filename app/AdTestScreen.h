@@ -58,7 +58,7 @@ public:
     void Request(int row, AdFormat format);
     void Show(int row, AdFormat format);
     // What the row's network reported for the format since the last request, oldest first ("requested, no
-    // fill"; "shown, rewarded 1 test reward, closed").
+    // fill, not shown (no fill)"; "requested, loaded, shown, rewarded 1 test reward, closed").
     std::string Status(int row, AdFormat format) const;
     static const char* RowName(int row);
 

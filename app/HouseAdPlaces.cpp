@@ -37,11 +37,12 @@ T* LinkButton(const std::string& name, GameObject* parent, const std::string& ca
 }
 
 // A small "Ad" mark in the picture's top left corner, so that no one takes the promotion for the game's own.
-void AdMark(GameObject* picture) {
+GameObject* AdMark(GameObject* picture) {
     engine::Image* mark =
         UiKit::Picture("Ad Mark", picture, {0.0f, 0.0f, 0.0f, 0.7f},
                        {{-kAdSize.x / 2.0f + 26.0f, kAdSize.y / 2.0f - 18.0f}, {52.0f, 36.0f}});
     UiKit::Label("Ad Mark Text", &mark->GetGameObject(), "Ad", {{0.0f, 0.0f}, {52.0f, 36.0f}}, 24);
+    return &mark->GetGameObject();
 }
 
 // A house-ad component whose picture sits in `container`, hidden until an ad is ready; a tap on the picture
@@ -69,7 +70,9 @@ void HouseAdPlaces::AddToMainMenu(GameObject* container) {
     // Set up whole before it first shows, which is when it loads.
     spot->SetActive(false);
     spot->AddComponent<engine::Button>();
-    spot->AddComponent<HouseAd>()->startWhenShown = true;
+    auto* ad = spot->AddComponent<HouseAd>();
+    ad->startWhenShown = true;
+    ad->shownWithBanner = AdMark(spot);
     spot->SetActive(true);
     LinkButton<MoreGamesButton>("More Games", container, "More games",
                                 {{440.0f, 80.0f}, {260.0f, 80.0f}, kBottomLeft});

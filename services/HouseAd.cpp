@@ -6,6 +6,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/HandleVisitor.h"
 #include "engine/services/PlatformServices.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -22,11 +23,19 @@ void HouseAd::StartAds() {
     }
 }
 
+void HouseAd::VisitHandles(engine::HandleVisitor& visit) {
+    OverrideButton::VisitHandles(visit);
+    visit(shownWithBanner);
+}
+
 void HouseAd::OnActivated() {
     OverrideButton::OnActivated();
     // Until a banner is shown there is nothing to tap: the spot takes no taps and no menu focus.
     if (auto* control = GetGameObject().GetComponent<engine::Button>(); control != nullptr && !ready_) {
         control->SetInteractable(false);
+    }
+    if (engine::GameObject* mark = shownWithBanner.Get(); mark != nullptr && !ready_) {
+        mark->SetActive(false);
     }
     if (startWhenShown) {
         StartAds();
@@ -93,6 +102,9 @@ engine::Routine HouseAd::Fetch() {
     ready_ = true;
     if (auto* control = object.GetComponent<engine::Button>()) {
         control->SetInteractable(true);
+    }
+    if (engine::GameObject* mark = shownWithBanner.Get()) {
+        mark->SetActive(true);
     }
 }
 

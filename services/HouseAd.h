@@ -7,6 +7,8 @@
 
 #include "engine/media/Texture.h"
 #include "engine/runtime/Routine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Handle.h"
 #include "ui/OverrideButton.h"
 
 class HouseAd : public Bus_UI::OverrideButton {
@@ -25,6 +27,10 @@ public:
     bool shownAd = false;
     // The ad spot loads by itself when it first shows (a panel opening), rather than waiting to be told.
     bool startWhenShown = false;
+    // Shown with the banner, hidden until it came (optional): the spot's "Ad" mark, say.
+    engine::Handle<engine::GameObject> shownWithBanner;
+
+    void VisitHandles(engine::HandleVisitor& visit) override;
 
 private:
     engine::Routine Fetch();

@@ -82,13 +82,13 @@ TEST_F(AdTestScreenTest, EachNetworkReportsWhatItDidWithTheLocalTestAdShownFullS
         ASSERT_TRUE(Press(row + " Request interstitial"));
         ASSERT_TRUE(Press(row + " Show rewarded"));
         EXPECT_EQ(Shown(row + " Interstitial Status"), "requested, no fill");
-        EXPECT_EQ(Shown(row + " Rewarded Status"), "no fill");
+        EXPECT_EQ(Shown(row + " Rewarded Status"), "not shown (no fill)");
     }
 
     // The local network serves its ad a second after the request, full screen over everything.
     ASSERT_TRUE(Press(local + " Request rewarded"));
     ASSERT_TRUE(Press(local + " Show rewarded"));
-    EXPECT_EQ(Shown(local + " Rewarded Status"), "requested, not shown: No ad is ready");
+    EXPECT_EQ(Shown(local + " Rewarded Status"), "requested, not shown (No ad is ready)");
     EXPECT_EQ(OverlayClose(), nullptr);
     ASSERT_TRUE(Press(local + " Request rewarded"));
     RunFor(1.1f);

@@ -13,6 +13,7 @@
 #include "app/HouseAdPlaces.h"
 #include "app/UiKit.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/services/DesktopAddressOpener.h"
 #include "engine/ui/Button.h"
@@ -147,6 +148,9 @@ TEST_F(HouseAdPlacesTest, TheHouseAdPiecesShowOnlyOnceTheirServerSentAnAd) {
         ASSERT_NE(houseAd, nullptr);
         EXPECT_EQ(houseAd->GetComponent<engine::RawImage>() != nullptr, configured);
         EXPECT_EQ(houseAd->GetComponent<engine::Button>()->IsClickable(), configured);
+        engine::Transform* mark = houseAd->GetTransform().Find("Ad Mark");
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->GetGameObject().ActiveSelf(), configured) << "marked as an ad only with one";
         for (const char* piece : {"House Ad Banner", "House Ad Tile"}) {
             SCOPED_TRACE(piece);
             EXPECT_EQ(Shown(piece), configured);
