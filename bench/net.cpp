@@ -65,6 +65,7 @@ public:
         server_.new_task_queue = [] { return new httplib::ThreadPool(24); };
         server_.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
             std::unique_lock lock(mutex_);
+            ++arrived_;
             stopped_.wait(lock, [this] { return stopping_; });
             response.set_content("late", "text/plain");
         });
@@ -84,6 +85,11 @@ public:
         thread_.join();
     }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/slow"; }
+    // Requests that reached a handler, and wait there.
+    int Arrived() {
+        std::lock_guard lock(mutex_);
+        return arrived_;
+    }
 
 private:
     httplib::Server server_;
@@ -91,6 +97,7 @@ private:
     std::mutex mutex_;
     std::condition_variable stopped_;
     bool stopping_ = false;
+    int arrived_ = 0;
     int port_ = -1;
 };
 
@@ -133,8 +140,9 @@ bool StartBusiestDriving(Game& game) {
 
 // Each iteration is two frames of the same drive, one with the game's web client polled while it holds
 // `range(0)` requests waiting on the slow server and one with the client left out of the frame, in turns,
-// so that the traffic's ups and downs fall on both alike. The counters give each kind's mean, the difference
-// in percent, and the allocations per frame of each kind.
+// so that the traffic's ups and downs fall on both alike. The counters give each kind's median, the
+// difference in percent, and the allocations per frame of each kind (range 0 shows how far two kinds of the
+// same frame differ by chance).
 void BM_BusiestDrivingFrameWithRequestsWaiting(benchmark::State& state) {
     Game game;
     if (!StartBusiestDriving(game)) {
@@ -148,16 +156,28 @@ void BM_BusiestDrivingFrameWithRequestsWaiting(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) {
         requests.push_back(http.Get(server.Url(), Patient()));
     }
-    // Connected, the requests sent, and waiting for the answer before anything is measured.
+    // Connected, every request sent and waiting for its answer before anything is measured: what a waiting
+    // request costs, not what starting one does.
+    const auto sent = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (server.Arrived() < state.range(0) && std::chrono::steady_clock::now() < sent) {
+        game.Frame();
+    }
     for (int i = 0; i < 120; ++i) {
         game.Frame();
     }
+    if (server.Arrived() < state.range(0)) {
+        state.SkipWithError("the requests did not reach the server");
+        return;
+    }
     using Clock = std::chrono::steady_clock;
-    Clock::duration with{};
-    Clock::duration without{};
+    // Each frame's time, kept in room made up front; the medians keep a frame the machine took away from the
+    // game (this one is shared) from weighing on either kind.
+    std::vector<double> with;
+    std::vector<double> without;
+    with.reserve(static_cast<std::size_t>(state.max_iterations));
+    without.reserve(static_cast<std::size_t>(state.max_iterations));
     long long allocationsWith = 0;
     long long allocationsWithout = 0;
-    long long pairs = 0;
     bool polledFirst = false;
     for (auto _ : state) {
         for (int half = 0; half < 2; ++half) {
@@ -168,19 +188,18 @@ void BM_BusiestDrivingFrameWithRequestsWaiting(benchmark::State& state) {
             const long long allocationsBefore = bench_support::Allocations();
             const Clock::time_point begin = Clock::now();
             game.Frame();
-            const Clock::duration took = Clock::now() - begin;
+            const double tookUs = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
             const long long allocated = bench_support::Allocations() - allocationsBefore;
             if (polled) {
-                with += took;
+                with.push_back(tookUs);
                 allocationsWith += allocated;
             } else {
                 engine.AddFrameService(&http);
-                without += took;
+                without.push_back(tookUs);
                 allocationsWithout += allocated;
             }
         }
         polledFirst = !polledFirst;
-        ++pairs;
     }
     // What the client's poll alone allocates with the requests waiting.
     const long long pollBefore = bench_support::Allocations();
@@ -188,17 +207,24 @@ void BM_BusiestDrivingFrameWithRequestsWaiting(benchmark::State& state) {
         http.Poll();
     }
     const long long pollAllocations = bench_support::Allocations() - pollBefore;
-    const double n = static_cast<double>(std::max(pairs, 1LL));
-    const double withUs = std::chrono::duration<double, std::micro>(with).count() / n;
-    const double withoutUs = std::chrono::duration<double, std::micro>(without).count() / n;
+    const auto median = [](std::vector<double>& times) {
+        if (times.empty()) {
+            return 0.0;
+        }
+        std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2), times.end());
+        return times[times.size() / 2];
+    };
+    const double frames = static_cast<double>(std::max<std::size_t>(with.size(), 1));
+    const double withUs = median(with);
+    const double withoutUs = median(without);
     auto* traffic = Traffic::TrafficManager::Instance();
     state.counters["cars"] = traffic->carTraffic.AmountOfTrafficInGame();
     state.counters["in_flight"] = static_cast<double>(http.InFlight());
-    state.counters["frame_us_polled"] = withUs;
-    state.counters["frame_us_unpolled"] = withoutUs;
-    state.counters["overhead_pct"] = 100.0 * (withUs - withoutUs) / withoutUs;
-    state.counters["allocs_per_frame_polled"] = static_cast<double>(allocationsWith) / n;
-    state.counters["allocs_per_frame_unpolled"] = static_cast<double>(allocationsWithout) / n;
+    state.counters["median_us_polled"] = withUs;
+    state.counters["median_us_unpolled"] = withoutUs;
+    state.counters["overhead_pct"] = withoutUs > 0.0 ? 100.0 * (withUs - withoutUs) / withoutUs : 0.0;
+    state.counters["allocs_per_frame_polled"] = static_cast<double>(allocationsWith) / frames;
+    state.counters["allocs_per_frame_unpolled"] = static_cast<double>(allocationsWithout) / frames;
     state.counters["allocs_per_poll"] = static_cast<double>(pollAllocations) / 1000.0;
 }
 
