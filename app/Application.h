@@ -31,6 +31,11 @@ struct ApplicationOptions {
     bool fitAllowances = false;
     // A push notification the game was launched with, as a JSON object of texts; empty for none.
     std::string notification;
+    // A recorded level run to play again instead of the game (on a throw-away save), and the receipt line
+    // (from 1) whose moment is to be seen: printed from there headless, played in real time from a little
+    // before it in a window.
+    std::string replayFile;
+    int fromLine = 0;
 };
 
 class Application {
