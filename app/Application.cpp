@@ -41,6 +41,7 @@
 #ifdef KESTROVA_HAS_WINDOW
 #include "app/window/GameWindow.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/render/Renderer.h"
 #endif
 
 namespace kestrova {
@@ -133,7 +134,8 @@ int Application::Run(std::ostream& out) {
         engine::Notification launched;
         std::string error;
         if (engine::LaunchNotificationService::Parse(options_.notification, launched, error)) {
-            static_cast<engine::LaunchNotificationService&>(*services.notifications).Hand(std::move(launched));
+            static_cast<engine::LaunchNotificationService&>(*services.notifications)
+                .Hand(std::move(launched));
         } else {
             engine::Log::Error("The notification given with --notification is ignored: " + error);
         }
@@ -190,8 +192,8 @@ int Application::Run(std::ostream& out) {
         }
         engine::Engine& engine = session.GetEngine();
         SaveWarningBanner::Create();
-        // Made where a player's taps come in the frame, before every scene's components; a replay's before the
-        // bot that finds its way through the menus, so that the menus show what the recorded save had.
+        // Made where a player's taps come in the frame, before every scene's components; a replay's before
+        // the bot that finds its way through the menus, so that the menus show what the recorded save had.
         ReplayRecorder* recorder = nullptr;
         ReplayPlayer* player = nullptr;
         auto makeReplay = [&] {
@@ -245,7 +247,8 @@ int Application::Run(std::ostream& out) {
         auto frameStart = std::chrono::steady_clock::now();
         for (int frame = 0; options_.frames == 0 || frame < options_.frames; ++frame) {
             float seconds = kFrameSeconds;
-            // A replay is given its recorded frame times, and runs as fast as it can up to the moment asked for.
+            // A replay is given its recorded frame times, and runs as fast as it can up to the moment asked
+            // for.
             const bool realTime = clockBound && (player == nullptr || player->Finished() ||
                                                  player->NextFrame() >= player->RealTimeFrom());
 #ifdef KESTROVA_HAS_WINDOW
@@ -256,7 +259,9 @@ int Application::Run(std::ostream& out) {
                                          1.0f / 240.0f, 0.1f);
                 }
                 frameStart = now;
-                window->BeginFrame(engine, player == nullptr);
+                window->BeginFrame(engine, player == nullptr || player->Finished());
+                // Fast-forwarding a replay draws nothing: the frames count, not their pictures.
+                engine.SetDrawer(realTime || player == nullptr ? &window->GetRenderer() : nullptr);
             }
 #endif
             if (player != nullptr && !player->Finished()) {

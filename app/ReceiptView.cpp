@@ -17,7 +17,7 @@ namespace kestrova {
 
 namespace {
 
-const engine::Color kSheet{0.08f, 0.09f, 0.12f, 0.96f};
+const engine::Color kSheet{0.08f, 0.09f, 0.12f, 1.0f};
 const engine::Color kHeadingRow{1.0f, 1.0f, 1.0f, 1.0f};
 const engine::Color kMeasuredRow{0.78f, 0.82f, 0.9f, 1.0f};
 const engine::Color kPenaltyRow{1.0f, 0.55f, 0.5f, 1.0f};
