@@ -171,8 +171,12 @@ std::string ReplayRecord::ToText() const {
         << Hex32(receipt.multiplier) << " " << receipt.goldPaid << " " << (receipt.assistOn ? 1 : 0) << "\n";
     out << "frames " << frameCount << "\n";
     std::string text = out.str();
-    text += "end " + Hex64(Fnv1a(text)) + "\n";
+    text += EndLineFor(text);
     return text;
+}
+
+std::string ReplayRecord::EndLineFor(const std::string& body) {
+    return "end " + Hex64(Fnv1a(body)) + "\n";
 }
 
 bool ReplayRecord::FromText(const std::string& text, std::string& error) {

@@ -86,6 +86,8 @@ struct ReplayRecord {
     float FrameSeconds(std::int64_t index, std::size_t& cursor, std::int64_t& runStart) const;
 
     std::string ToText() const;
+    // The end line that seals `body` (every byte before it), as ToText writes it.
+    static std::string EndLineFor(const std::string& body);
     // False, with the reason in a player's words in `error`, for a text that is not a whole replay of this
     // format: another version, a damaged line, a cut-off end.
     [[nodiscard]] bool FromText(const std::string& text, std::string& error);

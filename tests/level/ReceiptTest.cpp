@@ -1,5 +1,5 @@
-/** @file ReceiptTest.cpp The level's receipt: each booking with what it measured and its frame, and lines that
- * add up to the gold paid. */
+/** @file ReceiptTest.cpp The level's receipt: each booking with what it measured and its frame, and lines
+ * that add up to the gold paid. */
 #include <gtest/gtest.h>
 
 #include <string>
