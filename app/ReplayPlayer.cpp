@@ -255,7 +255,8 @@ void ReplayPlayer::OnFrame() {
         if (restartAsked_ && level != nullptr && restartPresses_ < 600) {
             // To the same level again from the pause panel, as the player did before the recorded run.
             ++restartPresses_;
-            for (const char* name : {"Restart", "Pause"}) {
+            // The loading screen of the way there is tapped away first, as the player did before.
+            for (const char* name : {"Loading Screen Button", "Restart", "Pause"}) {
                 engine::GameObject* object = engine::World::Current().Find(name);
                 engine::Button* button = object != nullptr ? object->GetComponent<engine::Button>() : nullptr;
                 if (button != nullptr && button->IsClickable() && button->Click()) {
