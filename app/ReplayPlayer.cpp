@@ -119,8 +119,11 @@ float ReplayPlayer::FrameSeconds(engine::InputState& input) {
     }
     const float seconds = record_.FrameSeconds(frame - 1, frameCursor_, frameRunStart_);
     if (seconds < 0.0f) {
-        // The recording ended its run by now; the replay did not.
-        Differs("the run did not end after the recorded " + std::to_string(record_.frameCount) + " frames");
+        // The recording's run ended here. A run left unpaid (the game closed, the scene left) ends with the
+        // frames; a paid one should have ended by its own payment.
+        if (record_.receipt.finished) {
+            Differs("the run did not end after the recorded " + std::to_string(record_.frameCount) + " frames");
+        }
         playing_ = false;
         Report(*level);
         return kMenuFrameSeconds;
