@@ -13,3 +13,11 @@ ctest --preset "$preset" -j "$(nproc 2>/dev/null || echo 2)"
 game="build/$preset/app/kestrova"
 "$game" --validate
 "$game" --verify-routes --seeds 2 --quiet
+# A recorded run of the bot, replayed: every booked penalty and reward, its frame and the gold must come out the
+# same.
+replays=$(mktemp -d)
+trap 'rm -rf "$replays"' EXIT
+"$game" --headless --quiet --autoplay --pack 1 --level 1 --data-dir "$replays" --seed 7 >"$replays/played.txt"
+"$game" --headless --quiet --replay "$replays/replays/level-1-1.replay" | tee "$replays/replayed.txt"
+diff <(sed -n '/^receipt of level/,/^  Gold paid/p' "$replays/played.txt" | sed 1d) \
+     <(sed -n '/^receipt of level/,/^  Gold paid/p' "$replays/replayed.txt" | sed 1d)

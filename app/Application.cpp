@@ -19,6 +19,9 @@
 #include "app/ContentValidator.h"
 #include "app/GameSession.h"
 #include "app/PlayerSettings.h"
+#include "app/ReplayFile.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
 #include "app/SaveWarningBanner.h"
 #include "core/Constants.h"
 #include "engine/media/AudioOutput.h"
@@ -41,6 +44,7 @@
 #ifdef KESTROVA_HAS_WINDOW
 #include "app/window/GameWindow.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/render/Renderer.h"
 #endif
 
 namespace kestrova {
@@ -100,6 +104,32 @@ int Application::Validate(const std::string& contentFolder, std::ostream& out) {
 }
 
 int Application::Run(std::ostream& out) {
+    // A replay is checked whole before anything else is opened: a bad file leaves everything as it was.
+    ReplayRecord replay;
+    const bool replaying = !options_.replayFile.empty();
+    const std::string contentVersion = ReplayFile::ContentVersion(options_.contentFolder);
+    if (replaying) {
+        std::string error;
+        if (!ReplayFile::Read(options_.replayFile, replay, error)) {
+            engine::Log::Error(error);
+            out << error << std::endl;
+            return 2;
+        }
+        if (replay.contentVersion != contentVersion) {
+            const std::string refused = "The replay " + options_.replayFile +
+                                        " is refused: it was recorded with other content (version " +
+                                        replay.contentVersion + ") than the game has now (version " +
+                                        contentVersion + "), so it would not play out the same.";
+            engine::Log::Error(refused);
+            out << refused << std::endl;
+            return 2;
+        }
+        if (options_.fromLine > static_cast<int>(replay.receipt.lines.size())) {
+            out << "The replay " << options_.replayFile << " has " << replay.receipt.lines.size()
+                << " receipt lines, so it cannot start at line " << options_.fromLine << "." << std::endl;
+            return 2;
+        }
+    }
     // Declared before the session, so that they outlive everything the engine's objects hold.
     std::unique_ptr<engine::SqlitePreferencesStore> store;
     std::unique_ptr<engine::JsonPreferencesFile> settings;
@@ -187,12 +217,46 @@ int Application::Run(std::ostream& out) {
         }
         engine::Engine& engine = session.GetEngine();
         SaveWarningBanner::Create();
+        // Made where a player's taps come in the frame, before every scene's components; a replay's before
+        // the bot that finds its way through the menus, so that the menus show what the recorded save had.
+        ReplayRecorder* recorder = nullptr;
+        ReplayPlayer* player = nullptr;
+        auto makeReplay = [&] {
+            engine::GameObject* object = engine::GameObject::Create("Replay");
+            engine::World::Current().MarkPersistent(*object);
+            if (replaying) {
+                player = object->AddComponent<ReplayPlayer>();
+                player->Configure(replay, out, options_.fromLine);
+                out << "replay of level " << replay.pack + 1 << "." << replay.level + 1 << " from "
+                    << options_.replayFile << ": " << replay.frameCount << " frames, "
+                    << replay.receipt.lines.size() << " receipt lines" << std::endl;
+            } else {
+                recorder = object->AddComponent<ReplayRecorder>();
+                recorder->Configure(options_.dataFolder, contentVersion);
+            }
+        };
+        if (replaying) {
+            makeReplay();
+        }
         Autoplay* bot = nullptr;
-        if (options_.autoplay) {
+        if (options_.autoplay || replaying) {
             engine::GameObject* object = engine::GameObject::Create("Autoplay");
             engine::World::Current().MarkPersistent(*object);
-            bot = object->AddComponent<Autoplay>();
-            bot->Configure(session.Content(), options_.plan, out);
+            AutoplayPlan plan = options_.plan;
+            if (replaying) {
+                // The bot only finds the way through the menus; the replay drives.
+                plan = AutoplayPlan();
+                plan.pack = replay.pack;
+                plan.level = replay.level;
+                plan.openLocked = true;
+                plan.menusOnly = true;
+            }
+            Autoplay* navigator = object->AddComponent<Autoplay>();
+            navigator->Configure(session.Content(), plan, out);
+            bot = replaying ? nullptr : navigator;
+        }
+        if (!replaying) {
+            makeReplay();
         }
 #ifdef KESTROVA_HAS_WINDOW
         if (window != nullptr) {
@@ -202,12 +266,16 @@ int Application::Run(std::ostream& out) {
         // With a sound device or a window the frames keep to the clock; headless they run as fast as they
         // can. A window's frames take the time they really took (a slow machine still plays in real time), at
         // most 60 a second, and a hitch counts as a tenth of a second at most.
-        const bool realTime = speakers != nullptr || !options_.headless;
+        const bool clockBound = speakers != nullptr || !options_.headless;
         const auto frameTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(kFrameSeconds));
         auto frameStart = std::chrono::steady_clock::now();
         for (int frame = 0; options_.frames == 0 || frame < options_.frames; ++frame) {
             float seconds = kFrameSeconds;
+            // A replay is given its recorded frame times, and runs as fast as it can up to the moment asked
+            // for.
+            const bool realTime = clockBound && (player == nullptr || player->Finished() ||
+                                                 player->NextFrame() >= player->RealTimeFrom());
 #ifdef KESTROVA_HAS_WINDOW
             if (window != nullptr) {
                 const auto now = std::chrono::steady_clock::now();
@@ -216,9 +284,17 @@ int Application::Run(std::ostream& out) {
                                          1.0f / 240.0f, 0.1f);
                 }
                 frameStart = now;
-                window->BeginFrame(engine);
+                window->BeginFrame(engine, player == nullptr || player->Finished());
+                // Fast-forwarding a replay draws nothing: the frames count, not their pictures.
+                engine.SetDrawer(realTime || player == nullptr ? &window->GetRenderer() : nullptr);
             }
 #endif
+            if (player != nullptr && !player->Finished()) {
+                seconds = player->FrameSeconds(engine.GetInput());
+            }
+            if (recorder != nullptr) {
+                recorder->FrameStarting(seconds);
+            }
             session.RunFrame(seconds);
 #ifdef KESTROVA_HAS_WINDOW
             if (window != nullptr) {
@@ -239,9 +315,17 @@ int Application::Run(std::ostream& out) {
                     frameStart = now;
                 }
             }
-            if (services.quit->QuitRequested() || (bot != nullptr && bot->Finished())) {
+            if (services.quit->QuitRequested() || (bot != nullptr && bot->Finished()) ||
+                (player != nullptr && player->Finished() && options_.headless)) {
                 break;
             }
+        }
+        if (player != nullptr) {
+            if (!player->Finished()) {
+                out << "replay stopped after " << engine.GetTime().frameCount
+                    << " frames, before the recorded run was played to its end" << std::endl;
+            }
+            status = player->Finished() ? player->ExitStatus() : 1;
         }
         if (bot != nullptr) {
             if (!bot->Finished()) {

@@ -38,6 +38,11 @@ struct ApplicationOptions {
     std::string notification;
     // The ad test screen in the menu's settings pop-up, opened once at start.
     bool adTest = false;
+    // A recorded level run to play again instead of the game (on a throw-away save), and the receipt line
+    // (from 1) whose moment is to be seen: printed from there headless, played in real time from a little
+    // before it in a window.
+    std::string replayFile;
+    int fromLine = 0;
 };
 
 class Application {

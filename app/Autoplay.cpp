@@ -142,6 +142,11 @@ void Autoplay::OnFrame() {
     // The loading screen, on top of whatever is below, waits for a tap once the next scene is ready. Looked
     // up only while its scene is loaded: a search of every object each frame would cost more than the frame.
     engine::SceneManager& scenes = engine::Engine::Current().Scenes();
+    if (plan_.menusOnly && scenes.IsLoaded(Constants::GAME_LEVEL_1_SCENE_NUMBER)) {
+        // The level is set up behind the loading screen: its tap is the replay's already.
+        finished_ = true;
+        return;
+    }
     if (!scenes.IsLoaded(Constants::LOADING_SCREEN_SCENE_NUMBER)) {
         loading_ = nullptr;
     } else if (loading_.Get() == nullptr) {
@@ -535,8 +540,17 @@ void Autoplay::FinishLevel(LevelHandler& handler) {
         *out_ << " (missions paid " << missionGold_ << " more)";
     }
     *out_ << std::endl;
+    *out_ << "receipt of level " << playingPack_ + 1 << "." << playingLevel_ + 1 << ":" << std::endl;
+    for (const std::string& line : handler.receipt.Text()) {
+        *out_ << "  " << line << std::endl;
+    }
     record_.bookings.resize(bookingLines_);
     levels_.push_back(record_);
+    if (handler.receipt.Total() != paid) {
+        Fail("the receipt's lines make " + std::to_string(handler.receipt.Total()) + " gold, and " +
+             std::to_string(paid) + " were paid");
+        return;
+    }
     if (paid != record_.expectedGold || record_.goldPaid != paid) {
         Fail("the gold paid (" + std::to_string(paid) + ") is not what the bookings add up to (" +
              std::to_string(record_.expectedGold) + ")");

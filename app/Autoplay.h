@@ -40,6 +40,9 @@ struct AutoplayPlan {
     float stallSeconds = 60.0f;
     // Seconds between lines on where the bus is and what it waits for; 0 for none.
     float traceSeconds = 0.0f;
+    // Only the menus to the planned level: once the driving scene is there the bot's hands are off (a replay
+    // drives), and it counts as finished.
+    bool menusOnly = false;
 };
 
 // One served stop.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/BoundButtons.h"
+#include "app/ReceiptView.h"
 #include "app/ContentSet.h"
 #include "app/ControlBindings.h"
 #include "app/ControlsScreen.h"
@@ -521,6 +522,9 @@ DrivingInterface BuildDrivingInterface(const ContentSet& content, Traffic::Traff
     level->theCamera = made.camera;
     level->theTrafficManager = traffic;
     made.level = level;
+    // Over the result screens: what each booking measured.
+    ReceiptView::Build(canvas, UiKit::Container(*made.winPanel), "Receipt", level);
+    ReceiptView::Build(canvas, UiKit::Container(*made.failPanel), "Fail Receipt", level);
     made.continueButton->AddClickListener(level, [level] {
         AudioManager::Instance().PlayClickSound();
         level->GoToNextLevel();

@@ -166,6 +166,14 @@ int main(int argc, char** argv) {
            "--fit-allowances", options.fitAllowances,
            "With --verify-routes: write each stop's allowance, fitted to the slowest run, into packs.json")
         ->needs(verify);
+    auto* replay = cli.add_option("--replay", options.replayFile,
+                                  "Play a recorded level run again (the last run of each level is kept in the "
+                                  "data folder's replays/), print its receipt and whether it came out the same");
+    cli.add_option("--from-line", options.fromLine,
+                   "With --replay: the receipt line whose moment to see again (from 1): printed from there "
+                   "headless, played in real time from a little before it in a window")
+        ->check(AtLeast(1, "1 or more"))
+        ->needs(replay);
     cli.add_option("--seeds", seeds, "With --verify-routes: how many seeds")
         ->check(AtLeast(1, "1 or more"))
         ->needs(verify);
@@ -204,7 +212,8 @@ int main(int argc, char** argv) {
         options.plan.pack = -1;
     }
     options.headless = headless || verifyRoutes;
-    const bool trial = options.autoplay && level > 0 && options.dataFolder.empty();
+    // A replay plays on a save of its own, whatever --data-dir says: the player's is never touched.
+    const bool trial = (options.autoplay && level > 0 && options.dataFolder.empty()) || !options.replayFile.empty();
     if (trial) {
         options.dataFolder = TrialFolder().string();
         std::error_code failed;

@@ -4,11 +4,13 @@
 #include "level/LevelHandler.h"
 
 #include "audio/AudioManager.h"
+#include "traffic/TrafficLight.h"
 #include "traffic/TrafficManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -105,6 +107,8 @@ void LevelHandler::OnActivated() {
 }
 
 void LevelHandler::OnDeactivated() {
+    // The driving scene going away (to the menus, or the game closing) ends the run in play.
+    EndRun();
     EventSystem& events = EventSystem::Instance();
     events.RemoveListener<Bus_UI::SelectCameraEvent>(this, &LevelHandler::setCameraPositionEvent);
     events.RemoveListener<Bus_UI::SucceededSwitchPanelEvent>(this, &LevelHandler::OnPanelSwitch);
@@ -188,6 +192,7 @@ void LevelHandler::HandleRestartEvent(RestartEvent& /*e*/) {
     // A restart abandons the run: the level stops running before the controls panel comes back, so a
     // boarding still going on ends without serving its stop, and nothing of the run is booked, paid or saved.
     currentLevelState = LevelState::None;
+    EndRun();
     Bus_UI::RequestSwitchPanelEvent controls(TypeOfPanel::GAME_SCREEN_CONTROLS, false);
     EventSystem::Instance().Raise(controls);
     DestroyCurrentLevel();
@@ -198,13 +203,49 @@ void LevelHandler::HandleThroughLightEvent(ThroughRedLightEvent& /*e*/) {
     if (!LevelRunning() || CurrentLevelPart() == nullptr) {
         return;
     }
+    const Traffic::TrafficLight* light = Traffic::TrafficLight::Raising();
+    const engine::CarController* car = theCarController.Get();
+    char measured[160];
+    std::snprintf(measured, sizeof measured, "passed %s at %.0f km/h",
+                  light != nullptr ? ("\"" + light->GetGameObject().Name() + "\"").c_str() : "a red light",
+                  static_cast<double>(car != nullptr ? car->speed : 0.0f));
+    Measure(ReceiptLine::Kind::RedLight, measured);
     RewardPlayer(-currentDifficulty->HappinessPenaltyForRidingThroughRedLight(),
                  -static_cast<float>(currentDifficulty->GoldPenaltyForRidingThroughRedLight()), "Red Light!");
 }
 
 // [set-up and destruction] -------------------------------------------------------------------------------
 
+void LevelHandler::BeginRun() {
+    receipt.Clear();
+    runStartFrame_ = engine::Time::FrameCount();
+    runStartSeconds_ = engine::Time::State().sinceStart;
+    runOpen_ = true;
+    if (runObserver != nullptr) {
+        runObserver->OnRunStart(*this);
+    }
+}
+
+void LevelHandler::EndRun() {
+    if (!runOpen_) {
+        return;
+    }
+    runOpen_ = false;
+    if (runObserver != nullptr) {
+        runObserver->OnRunEnd(*this);
+    }
+}
+
+std::int64_t LevelHandler::RunFrame() const { return engine::Time::FrameCount() - runStartFrame_; }
+
+void LevelHandler::Measure(ReceiptLine::Kind kind, std::string measured) {
+    measuredKind_ = kind;
+    measured_ = std::move(measured);
+}
+
 void LevelHandler::SetUpLevel() {
+    // Before anything of the run is drawn at random: a recorder seeds the generator for the run here.
+    BeginRun();
     CarCustomization* car = CustomizationManager::Instance().CurrentCar();
     if (car == nullptr) {
         engine::Log::Error("No Car Controller is selected", this);
@@ -458,7 +499,25 @@ bool LevelHandler::SetTimesParked(int newTimesParked) {
 void LevelHandler::EndCurrentLevelPhase() {
     MakePassengersSitDown();
     const Level::LevelPart* part = CurrentLevelPart();
+    if (timesParked >= 2 && part != nullptr && part->TimeForThisLevelPart < 0.0f) {
+        // The out-of-time line of this stop says how late the bus came in the end.
+        for (auto it = receipt.lines.rbegin(); it != receipt.lines.rend(); ++it) {
+            if (it->kind == ReceiptLine::Kind::OutOfTime) {
+                char late[64];
+                std::snprintf(late, sizeof late, "; arrived %.1f s late",
+                              static_cast<double>(-part->TimeForThisLevelPart));
+                it->measured += late;
+                break;
+            }
+        }
+    }
     if (timesParked >= 2 && part != nullptr && part->TimeForThisLevelPart >= 0.0f) {
+        const ParkingSpotTrigger* stop = part->TheParkingSpot.Get();
+        char measured[200];
+        std::snprintf(measured, sizeof measured, "reached \"%s\" %.1f s early",
+                      stop != nullptr ? stop->GetGameObject().Name().c_str() : "the stop",
+                      static_cast<double>(part->TimeForThisLevelPart));
+        Measure(ReceiptLine::Kind::InTime, measured);
         RewardPlayer(currentDifficulty->HappinessRewardForArrivingInTime(),
                      static_cast<float>(currentDifficulty->GoldRewardForArrivingInTime()),
                      "Arrived in time!");
@@ -532,6 +591,14 @@ void LevelHandler::EndLevel(bool /*lost*/) {
             saveScore.SaveLevelData();
         }
     }
+    receipt.finished = true;
+    receipt.passengers = totalAmountOfPassengersTransported;
+    receipt.fare = feePerPassenger;
+    receipt.multiplier = multiplier;
+    receipt.goldPaid = totalGold;
+    if (const engine::CarController* controller = theCarController.Get()) {
+        receipt.assistOn = controller->AssistedSteps() > 0;
+    }
     const std::int64_t money = std::int64_t{saveScore.Money()} + totalGold;
     saveScore.SetMoney(static_cast<int>(std::min<std::int64_t>(money, std::numeric_limits<int>::max())));
 
@@ -543,6 +610,7 @@ void LevelHandler::EndLevel(bool /*lost*/) {
     }
     // A mission failed in this level is tried again in the next.
     MissionManager::Instance().ResetMissionsCompletion();
+    EndRun();
 }
 
 void LevelHandler::GoToNextLevel() {
@@ -610,6 +678,18 @@ void LevelHandler::UpdateLevelTime() {
     totalTimeForLevel -= delta;
     UpdateLevelTimeText(part->TimeForThisLevelPart);
     if (hadTime && part->TimeForThisLevelPart < 0.0f) {
+        const Level* levelTemplate = GameManager::Instance().CurrentLevel();
+        const Level::LevelPart* allowed =
+            levelTemplate != nullptr && currentLevelPart >= 0 &&
+                    currentLevelPart < static_cast<int>(levelTemplate->theLevelParts.size())
+                ? &levelTemplate->theLevelParts[static_cast<std::size_t>(currentLevelPart)]
+                : nullptr;
+        const ParkingSpotTrigger* stop = part->TheParkingSpot.Get();
+        char measured[200];
+        std::snprintf(measured, sizeof measured, "the %.0f s allowed for the way to \"%s\" ran out",
+                      static_cast<double>(allowed != nullptr ? allowed->TimeForThisLevelPart : 0.0f),
+                      stop != nullptr ? stop->GetGameObject().Name().c_str() : "the stop");
+        Measure(ReceiptLine::Kind::OutOfTime, measured);
         RewardPlayer(-currentDifficulty->HappinessPenaltyForArrivingTooLate(),
                      -static_cast<float>(currentDifficulty->GoldPenaltyForArrivingTooLate()), "Out of time!");
     }
@@ -634,6 +714,14 @@ void LevelHandler::UpdateBrake(float brakeReading) {
     }
     if (brakeLevel >= maxBrakeLevel && !brakePenaltyReceived && currentDifficulty != nullptr) {
         brakePenaltyReceived = true;
+        const engine::CarController* car = theCarController.Get();
+        char measured[200];
+        std::snprintf(measured, sizeof measured,
+                      "brake at %.0f%% of full, %.0f km/h; hard braking added up to %.2f (a hard brake from %.2f)",
+                      static_cast<double>(brakeReading * 100.0f),
+                      static_cast<double>(car != nullptr ? car->speed : 0.0f), static_cast<double>(brakeLevel),
+                      static_cast<double>(maxBrakeLevel));
+        Measure(ReceiptLine::Kind::HardBrake, measured);
         RewardPlayer(-currentDifficulty->HappinessPenaltyForHardBreak(),
                      -static_cast<float>(currentDifficulty->GoldPenaltyForHardBreak()), "Hard Brake!");
     }
@@ -655,6 +743,17 @@ void LevelHandler::RewardPlayer(float happinessReward, float goldReward, std::st
         AudioManager::Instance().PlayAudienceScreamSound();
     }
     currentHappiness += happinessReward;
+    ReceiptLine line;
+    line.kind = measuredKind_;
+    line.frame = RunFrame();
+    line.seconds = static_cast<float>(engine::Time::State().sinceStart - runStartSeconds_);
+    line.gold = goldReward;
+    line.happiness = happinessReward;
+    line.what = std::string(popUpText);
+    line.measured = std::move(measured_);
+    receipt.Book(std::move(line));
+    measured_.clear();
+    measuredKind_ = ReceiptLine::Kind::Other;
     if (PenaltyRewardHandler* popUp = thePenaltyRewardHandler.Get()) {
         popUp->ShowPopUpText(popUpText, TruncatedGold(goldReward));
     }

@@ -1,7 +1,9 @@
 /** @file LevelHandler.h Plays one level of the driving scene, from the starting stop to the gold paid. */
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +15,10 @@
 #include "level/Difficulty.h"
 #include "level/Level.h"
 #include "level/Passenger.h"
+#include "level/LevelRunObserver.h"
 #include "level/PenaltyRewardHandler.h"
 #include "level/PlayerVariables.h"
+#include "level/Receipt.h"
 
 class ControllsUIHandler;
 class DashboardUIHandler;
@@ -190,8 +194,26 @@ public:
     int cameraPosition = 0;
     LevelState currentLevelState = LevelState::None;
     bool pause = false;
+    // Every booking of the run in play, with what was measured; kept after the payment for the win panel.
+    Receipt receipt;
+
+    // Borrowed; told of every run's start and end (one for the whole game, or none).
+    static void SetRunObserver(LevelRunObserver* observer) { runObserver = observer; }
+    // Frames since the run in play began.
+    std::int64_t RunFrame() const;
 
 private:
+    inline static LevelRunObserver* runObserver = nullptr;
+    void BeginRun();
+    void EndRun();
+    // What the next booking measured, for its receipt line.
+    void Measure(ReceiptLine::Kind kind, std::string measured);
+    std::int64_t runStartFrame_ = 0;
+    double runStartSeconds_ = 0.0;
+    bool runOpen_ = false;
+    ReceiptLine::Kind measuredKind_ = ReceiptLine::Kind::Other;
+    std::string measured_;
+
     void ShowOpenDoorsButton(bool show);
     void PlayDoorClip(const std::shared_ptr<engine::AnimationClip>& clip);
     void StartBoarding();

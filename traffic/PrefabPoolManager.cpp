@@ -120,9 +120,11 @@ void PrefabPoolManager::SetAllPrefabsInactive() {
     for (Bucket& bucket : buckets_) {
         bucket.free.clear();
     }
+    // Newest first onto the free lists, so that the oldest is handed out first: after this, the instances come
+    // back into play in the same order however many earlier levels made.
     for (auto& [name, instances] : trafficPool) {
-        for (const engine::Handle<Traffic::TrafficClass>& handle : instances) {
-            if (Traffic::TrafficClass* pooled = handle.Get()) {
+        for (auto it = instances.rbegin(); it != instances.rend(); ++it) {
+            if (Traffic::TrafficClass* pooled = it->Get()) {
                 UtilityFunctions::ChangeActiveState(&pooled->GetGameObject(), false);
                 pooled->bookkeeping.poolFree = false;
                 Free(*pooled);

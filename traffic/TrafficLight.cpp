@@ -125,7 +125,9 @@ void TrafficLight::CheckIfOnRightSide(const engine::Transform& player) {
     playerPenaltilizied = true;
     if (GetTransform().InverseTransformPoint(player.Position()).x < 0.0f) {
         ThroughRedLightEvent e;
+        raising = this;
         Tarnwick::Events::EventSystem::Instance().Raise(e);
+        raising = nullptr;
     }
 }
 

@@ -59,6 +59,8 @@ public:
     // The red-light test for the bus leaving the zone: once per pass, and only on the light's negative
     // local-x side, so the light's orientation in the level says which way through counts.
     void CheckIfOnRightSide(const engine::Transform& player);
+    // The light whose red-light event is being raised now, or null: what a receipt names.
+    static const TrafficLight* Raising() { return raising; }
 
     void VisitHandles(engine::HandleVisitor& visit) override;
 
@@ -80,6 +82,7 @@ protected:
     static TrafficCar* CarOf(const engine::Collider& other);
 
 private:
+    inline static const TrafficLight* raising = nullptr;
     void ForgetGonePlayers();
 
     std::vector<engine::Handle<engine::Collider>> inZone_;

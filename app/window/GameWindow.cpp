@@ -69,8 +69,8 @@ void GameWindow::Attach(engine::Engine& engine) {
     }
 }
 
-void GameWindow::BeginFrame(engine::Engine& engine) {
-    const engine::SdlEventPump::Result result = events_->Pump(engine.GetInput());
+void GameWindow::BeginFrame(engine::Engine& engine, bool feedInput) {
+    const engine::SdlEventPump::Result result = events_->Pump(feedInput ? engine.GetInput() : ignoredInput_);
     if (result.resized) {
         const engine::Vector2 size = window_->DrawableSize();
         renderer_->SetFramebufferSize(static_cast<int>(size.x), static_cast<int>(size.y));

@@ -1,6 +1,8 @@
 /** @file GameWindow.h The game in a window: the frame's events in, the picture out, the window's settings. */
 #pragma once
 
+#include "engine/runtime/Input.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,7 +57,9 @@ public:
     // persistent object when pictures were asked for.
     void Attach(engine::Engine& engine);
     // The frame's events into the engine's input. A closed window asks the game to quit by its own path.
-    void BeginFrame(engine::Engine& engine);
+    // With `feedInput` false (a replay plays) the window's events still close and resize it, but reach
+    // nothing of the game.
+    void BeginFrame(engine::Engine& engine, bool feedInput = true);
     // Shows the frame; writes the picture the director asked for. False when a picture could not be written.
     bool EndFrame();
 
@@ -68,6 +72,7 @@ public:
     int ScreenshotsWritten() const { return screenshotsWritten_; }
 
 private:
+    engine::InputState ignoredInput_;
     void ApplySettings();
 
     Options options_;

@@ -6,6 +6,7 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/physics/BulletWorld.h"
+#include "engine/physics/ControlState.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/VehicleAction.h"
 #include "engine/runtime/Log.h"
@@ -145,11 +146,22 @@ void CarController::OnPhysicsStep() {
     speed = velocity.Magnitude() * kMetresPerSecondToKmh;
     forwardSpeedKmh_ = forwardSpeed * kMetresPerSecondToKmh;
 
-    const bool gas = Held(gasPedalUI);
-    const bool brakePressed = Held(brakePedalUI);
-    const bool left = Held(leftArrowUI);
-    const bool right = Held(rightArrowUI);
-    const bool handbrake = Held(handbrakeUI);
+    ControlState given;
+    given.gas = Held(gasPedalUI);
+    given.brake = Held(brakePedalUI);
+    given.left = Held(leftArrowUI);
+    given.right = Held(rightArrowUI);
+    given.handbrake = Held(handbrakeUI);
+    // An assist may shape the controls, a replay puts back recorded ones, a recorder keeps what is driven.
+    ControlStage::ApplyAll(given);
+    if (given.assisted) {
+        ++assistedSteps_;
+    }
+    const bool gas = given.gas;
+    const bool brakePressed = given.brake;
+    const bool left = given.left;
+    const bool right = given.right;
+    const bool handbrake = given.handbrake;
 
     // Direction: the pedal that would push the other way, held at a standstill, turns the gearbox round.
     const bool standing = std::fabs(forwardSpeedKmh_) < tuning.standstillKmh;

@@ -84,6 +84,8 @@ public:
     // Speed along the bus's forward axis, km/h, negative backwards.
     float ForwardSpeedKmh() const { return forwardSpeedKmh_; }
     int WheelCount() const { return static_cast<int>(motorTorque_.size()); }
+    // Physics steps in which a driving assist shaped the controls (ControlState::assisted).
+    long AssistedSteps() const { return assistedSteps_; }
     WheelReading Wheel(int index) const;
 
     void OnStart() override;
@@ -114,6 +116,7 @@ private:
     float engineRpm_ = 0.0f;
     float forwardSpeedKmh_ = 0.0f;
 
+    long assistedSteps_ = 0;
     float pausedDriveTorque_ = 0.0f;
     Vector3 pausedVelocity_;
     Vector3 pausedAngularVelocity_;

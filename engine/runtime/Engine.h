@@ -95,6 +95,10 @@ public:
     // scene loads; drawing. `realSeconds` is the wall time since the previous frame.
     void RunFrame(float realSeconds);
     bool InFrame() const { return inFrame_; }
+    // Scaled seconds waiting for the next fixed step. A replay puts back the value its recording began with,
+    // so that its fixed steps fall on the same frames.
+    double FixedStepAccumulator() const { return accumulator_; }
+    void SetFixedStepAccumulator(double seconds) { accumulator_ = seconds; }
 
 private:
     std::unique_ptr<RoutineScheduler> routines_;

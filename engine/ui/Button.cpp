@@ -2,6 +2,7 @@
 #include "engine/ui/Button.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -51,9 +52,21 @@ int Button::ClickListenerCount() const {
         std::count_if(listeners_.begin(), listeners_.end(), [](const Listener& l) { return !OwnerGone(l); }));
 }
 
+namespace {
+std::function<void(Button&)>& ClickObserver() {
+    static std::function<void(Button&)> observer;
+    return observer;
+}
+} // namespace
+
+void Button::SetClickObserver(std::function<void(Button&)> observer) { ClickObserver() = std::move(observer); }
+
 bool Button::Click() {
     if (!IsClickable()) {
         return false;
+    }
+    if (ClickObserver()) {
+        ClickObserver()(*this);
     }
     std::erase_if(listeners_, [](const Listener& l) { return OwnerGone(l); });
     // A listener may add, remove, deactivate or even destroy this button: run from a copy and touch no

@@ -42,6 +42,10 @@ public:
     // Runs the listeners when the button is clickable; true when it was.
     bool Click();
 
+    // Told of every click that will run listeners, before they run, whoever clicked (a pointer, a key, a
+    // bot): a recorder of the player's actions. One at a time; an empty function removes it.
+    static void SetClickObserver(std::function<void(Button&)> observer);
+
 private:
     struct Listener {
         ListenerId id = kNoListener;

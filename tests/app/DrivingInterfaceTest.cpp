@@ -11,6 +11,7 @@
 
 #include "app/ContentLoader.h"
 #include "app/DrivingInterface.h"
+#include "app/ReceiptView.h"
 #include "app/UiKit.h"
 #include "core/EventSystem.h"
 #include "core/MissionCompletionEvent.h"
@@ -627,6 +628,48 @@ TEST_F(DrivingScene, PenaltiesPopUpOverTheDisplayAndCompletedMissionsSlideIn) {
     EXPECT_NE(ui.missionLabel->missionTitle->GetText().find("Careful driver"), std::string::npos);
     EXPECT_LT(ui.missionLabel->missionCompletedContainer->GetTransform().LocalPosition().y, hidden - 200.0f)
         << "slid down into view";
+}
+
+TEST_F(DrivingScene, TheWinPanelsReceiptListsEveryBookingWithWhatItMeasuredAndScrolls) {
+    Open();
+    // More bookings than the sheet has rows: red lights between the stops.
+    for (int i = 0; i < 6; ++i) {
+        Raise<ThroughRedLightEvent>();
+    }
+    ServeThroughTheDoors(1);
+    ServeThroughTheDoors(2);
+    ASSERT_EQ(Handler().CurrentLevelState(), State::FinishedLevel);
+    engine::GameObject* sheet = GetWorld().Find("Receipt Sheet");
+    EXPECT_EQ(sheet, nullptr) << "closed until asked for";
+
+    ASSERT_TRUE(Tap("Receipt"));
+    RunFrames(1);
+    sheet = GetWorld().Find("Receipt Sheet");
+    ASSERT_NE(sheet, nullptr);
+    auto* view = sheet->GetComponent<kestrova::ReceiptView>();
+    const Receipt& receipt = Handler().receipt;
+    ASSERT_EQ(receipt.lines.size(), 8u) << "six red lights and two in-time arrivals";
+    const std::vector<std::string>& rows = view->Rows();
+    EXPECT_EQ(rows.size(), 2 * receipt.lines.size() + 2) << "two rows a booking, the fares and the gold";
+    EXPECT_NE(rows[0].find("Red Light!"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[1].find("km/h"), std::string::npos) << "what was measured: " << rows[1];
+    EXPECT_EQ(rows.back(), "Gold paid: " + std::to_string(receipt.goldPaid));
+    EXPECT_EQ(receipt.Total(), receipt.goldPaid);
+    EXPECT_EQ(GetWorld().Find("Receipt Row 0")->GetComponent<engine::Text>()->GetText(), rows[0]);
+
+    // Down to the end and no further, then back up to the top and no further.
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(Tap("Receipt Down"));
+    }
+    EXPECT_EQ(view->FirstShown(), static_cast<int>(rows.size()) - kestrova::ReceiptView::kRows);
+    EXPECT_EQ(GetWorld().Find("Receipt Row 9")->GetComponent<engine::Text>()->GetText(), rows.back());
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(Tap("Receipt Up"));
+    }
+    EXPECT_EQ(view->FirstShown(), 0);
+    ASSERT_TRUE(Tap("Receipt Close"));
+    EXPECT_FALSE(view->IsOpen());
+    EXPECT_EQ(GetWorld().Find("Receipt Sheet"), nullptr);
 }
 
 } // namespace driving_testing

@@ -1,0 +1,102 @@
+/** @file Receipt.cpp */
+#include "level/Receipt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// As the level pays: truncated toward zero, within int.
+int Truncated(float gold) {
+    if (std::isnan(gold)) {
+        return 0;
+    }
+    const float truncated = std::trunc(gold);
+    if (truncated >= static_cast<float>(std::numeric_limits<int>::max())) {
+        return std::numeric_limits<int>::max();
+    }
+    if (truncated <= static_cast<float>(std::numeric_limits<int>::min())) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(truncated);
+}
+
+std::string Clock(float seconds) {
+    const int whole = static_cast<int>(std::max(seconds, 0.0f));
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d.%d", whole / 60, whole % 60,
+                  static_cast<int>((std::max(seconds, 0.0f) - static_cast<float>(whole)) * 10.0f) % 10);
+    return text;
+}
+
+std::string Amount(float gold) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%+d", Truncated(gold));
+    return text;
+}
+
+} // namespace
+
+void Receipt::Clear() {
+    *this = Receipt();
+}
+
+void Receipt::Book(ReceiptLine line) {
+    lines.push_back(std::move(line));
+}
+
+int Receipt::Total() const {
+    if (!finished) {
+        return 0;
+    }
+    // Penalties and rewards summed apart, in booking order, as the level handler sums them.
+    float penalties = 0.0f;
+    float rewards = 0.0f;
+    for (const ReceiptLine& line : lines) {
+        if (line.gold < 0.0f) {
+            penalties += -line.gold;
+        } else {
+            rewards += line.gold;
+        }
+    }
+    const float fares = static_cast<float>(passengers) * static_cast<float>(fare);
+    return std::max(Truncated(fares * multiplier - penalties + rewards), 0);
+}
+
+std::string Receipt::LineText(int number, const ReceiptLine& line) {
+    std::string text = std::to_string(number) + ". " + Clock(line.seconds) + " (frame " +
+                       std::to_string(line.frame) + ")  " + line.what + "  " + Amount(line.gold) + " gold";
+    if (!line.measured.empty()) {
+        text += ": " + line.measured;
+    }
+    return text;
+}
+
+std::vector<std::string> Receipt::Text() const {
+    std::vector<std::string> text;
+    text.reserve(lines.size() + 4);
+    if (lines.empty()) {
+        text.emplace_back("No penalties or rewards were booked.");
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        text.push_back(LineText(static_cast<int>(i) + 1, lines[i]));
+    }
+    if (finished) {
+        char fares[160];
+        std::snprintf(fares, sizeof fares, "Fares: %d passengers x %d gold x %.2f happiness = %d gold",
+                      passengers, fare, static_cast<double>(multiplier),
+                      Truncated(static_cast<float>(passengers) * static_cast<float>(fare) * multiplier));
+        text.emplace_back(fares);
+        text.push_back("Gold paid: " + std::to_string(goldPaid) +
+                       (Total() == goldPaid ? "" : " (the lines make " + std::to_string(Total()) + ")"));
+    } else {
+        text.emplace_back("The level was not finished: nothing was paid.");
+    }
+    if (assistOn) {
+        text.emplace_back("The one-thumb driving assist was on.");
+    }
+    return text;
+}
