@@ -71,11 +71,16 @@ BulletWorld::BulletWorld() {
                                                           configuration_.get());
     dynamics_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
     dynamics_->setInternalTickCallback(&BulletWorld::BeforeStep, this, true);
+    // Only awake objects get new bounds: what stands still keeps them (see Rest).
+    dynamics_->setForceUpdateAllAabbs(false);
     pairFilter_ = std::make_unique<PairFilter>(*this);
     dynamics_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
     layerMasks_.fill(kAllLayers);
     // Room for a level's worth of objects and contacts, so that steady steps never grow these.
     bodies_.reserve(512);
+    dynamicBodies_.reserve(16);
+    actingBodies_.reserve(16);
+    targetsReached_.reserve(64);
     ownObjects_.reserve(2048);
     touches_.reserve(256);
     nextTouches_.reserve(256);
@@ -332,13 +337,11 @@ void BulletWorld::MakeOwnObject(Collider& collider, RigidBody* ridesOn) {
     object.setCollisionFlags(flags);
     object.setWorldTransform(ColliderFrame(collider));
     dynamics_->addCollisionObject(&object, kGroup, kMask);
-    if (trigger) {
-        // A trigger must keep testing a body that lies still inside it.
-        object.forceActivationState(DISABLE_DEACTIVATION);
-    }
+    // Awake for its first step, so that a trigger notices a body already lying still inside it.
+    object.forceActivationState(DISABLE_DEACTIVATION);
     state.listIndex = static_cast<int>(ownObjects_.size());
     const Transform& transform = collider.GetTransform();
-    ownObjects_.push_back(OwnObject{&state, &transform, transform.LocalToWorld()});
+    ownObjects_.push_back(OwnObject{&state, &transform, transform.LocalToWorld(), transform.ChangeCount()});
 }
 
 void BulletWorld::RemoveOwnObject(ColliderState& state) {
@@ -390,6 +393,11 @@ void BulletWorld::AttachAction(RigidBody& body, btActionInterface& action) {
         if (!body.IsKinematic()) {
             state.body->forceActivationState(DISABLE_DEACTIVATION);
         }
+        WakeBody(state);
+        if (state.actingIndex < 0) {
+            state.actingIndex = static_cast<int>(actingBodies_.size());
+            actingBodies_.push_back(&state);
+        }
     }
 }
 
@@ -404,6 +412,9 @@ void BulletWorld::DetachAction(RigidBody& body, btActionInterface& action) {
     }
     state.actions.erase(found);
     state.keepAwake = !state.actions.empty();
+    if (state.actions.empty() && state.actingIndex >= 0) {
+        Unlist(actingBodies_, state.actingIndex, &BodyState::actingIndex);
+    }
 }
 
 void BulletWorld::GatherParts(RigidBody& body) {
@@ -549,7 +560,9 @@ void BulletWorld::RebuildBody(RigidBody& body) {
     rigid.setWorldTransform(frame);
     rigid.setInterpolationWorldTransform(frame);
     rigid.updateInertiaTensor();
+    state.transform = &transform;
     state.lastPose = transform.LocalToWorld();
+    state.seenChange = transform.ChangeCount();
     state.hasTarget = false;
     state.writeTarget = false;
     if (body.IsKinematic()) {
@@ -572,9 +585,27 @@ void BulletWorld::InsertBody(BodyState& state) {
         rigid.forceActivationState(ACTIVE_TAG);
         rigid.activate(true);
     }
+    state.resting = false;
+    state.stepAwake = true;
     state.inWorld = true;
     state.listIndex = static_cast<int>(bodies_.size());
     bodies_.push_back(&state);
+    if (state.info.dynamic) {
+        state.dynamicIndex = static_cast<int>(dynamicBodies_.size());
+        dynamicBodies_.push_back(&state);
+    }
+    if (!state.actions.empty()) {
+        state.actingIndex = static_cast<int>(actingBodies_.size());
+        actingBodies_.push_back(&state);
+    }
+}
+
+void BulletWorld::Unlist(std::vector<BodyState*>& list, int& index, int BodyState::*member) {
+    const auto at = static_cast<std::size_t>(index);
+    list[at] = list.back();
+    list[at]->*member = index;
+    list.pop_back();
+    index = -1;
 }
 
 void BulletWorld::ExtractBody(BodyState& state) {
@@ -584,6 +615,12 @@ void BulletWorld::ExtractBody(BodyState& state) {
     bodies_[index]->listIndex = state.listIndex;
     bodies_.pop_back();
     state.listIndex = -1;
+    if (state.dynamicIndex >= 0) {
+        Unlist(dynamicBodies_, state.dynamicIndex, &BodyState::dynamicIndex);
+    }
+    if (state.actingIndex >= 0) {
+        Unlist(actingBodies_, state.actingIndex, &BodyState::actingIndex);
+    }
     state.inWorld = false;
 }
 
@@ -596,15 +633,18 @@ void BulletWorld::ReaddAll() {
         dynamics_->addRigidBody(state->body.get(), kGroup, kMask);
         state->body->forceActivationState(body.IsKinematic() || state->keepAwake ? DISABLE_DEACTIVATION
                                                                                  : ACTIVE_TAG);
+        // The pairs are made anew: a step awake finds the touches again.
+        state->resting = false;
+        state->stepAwake = true;
     }
-    for (const OwnObject& own : ownObjects_) {
+    for (OwnObject& own : ownObjects_) {
         ColliderState* state = own.state;
         state->info.layer = state->info.collider->GetGameObject().Layer();
         dynamics_->removeCollisionObject(state->object.get());
         dynamics_->addCollisionObject(state->object.get(), kGroup, kMask);
-        if (state->info.kind == ProxyInfo::Kind::Trigger) {
-            state->object->forceActivationState(DISABLE_DEACTIVATION);
-        }
+        state->object->forceActivationState(DISABLE_DEACTIVATION);
+        own.resting = false;
+        own.stepAwake = true;
     }
 }
 
@@ -631,47 +671,103 @@ void BulletWorld::BeforeStep(btDynamicsWorld* dynamics, btScalar seconds) {
     // Before gravity and the solver, unlike Bullet's own actions: then the velocity a step reports is the
     // one it moved the body with, and a bus at rest reads 0 and not the suspension's last push.
     auto& world = *static_cast<BulletWorld*>(dynamics->getWorldUserInfo());
-    for (BodyState* state : world.bodies_) {
+    for (BodyState* state : world.actingBodies_) {
         for (btActionInterface* action : state->actions) {
             action->updateAction(dynamics, seconds);
         }
     }
 }
 
+void BulletWorld::Rest(btCollisionObject& object) {
+    object.forceActivationState(ISLAND_SLEEPING);
+}
+
+void BulletWorld::RestBody(BodyState& state) {
+    if (state.info.dynamic || state.keepAwake || state.resting) {
+        return;
+    }
+    if (state.stepAwake) {
+        state.stepAwake = false;
+        return;
+    }
+    // What Bullet's own step works out for a kinematic body that stood still: no velocity.
+    btRigidBody& rigid = *state.body;
+    const btVector3 none(0.0f, 0.0f, 0.0f);
+    rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+    rigid.setLinearVelocity(none);
+    rigid.setAngularVelocity(none);
+    rigid.setInterpolationLinearVelocity(none);
+    rigid.setInterpolationAngularVelocity(none);
+    Rest(rigid);
+    state.resting = true;
+}
+
+void BulletWorld::WakeBody(BodyState& state) {
+    if (state.resting) {
+        state.body->forceActivationState(DISABLE_DEACTIVATION);
+        state.resting = false;
+    }
+}
+
 void BulletWorld::SyncIn() {
+    targetsReached_.clear();
     for (BodyState* state : bodies_) {
-        RigidBody& body = *state->info.body;
-        const Transform& transform = body.GetTransform();
         btRigidBody& rigid = *state->body;
-        state->linearBefore = rigid.getLinearVelocity();
-        state->angularBefore = rigid.getAngularVelocity();
+        if (state->info.dynamic) {
+            state->linearBefore = rigid.getLinearVelocity();
+            state->angularBefore = rigid.getAngularVelocity();
+        }
         if (state->hasTarget) {
             // A kinematic move: Bullet derives the velocity from the previous pose to this one.
             state->hasTarget = false;
             state->writeTarget = true;
+            targetsReached_.push_back(state);
             rigid.setWorldTransform(BodyFrame(*state, state->targetPosition, state->targetRotation));
+            WakeBody(*state);
             continue;
         }
-        const Matrix4x4& pose = transform.LocalToWorld();
-        if (pose == state->lastPose) {
-            continue;
+        const Transform& transform = *state->transform;
+        if (!transform.UnchangedSince(state->seenChange)) {
+            const Matrix4x4& pose = transform.LocalToWorld();
+            state->seenChange = transform.ChangeCount();
+            if (!(pose == state->lastPose)) {
+                // The game placed the object: the body jumps there without a sweep.
+                state->lastPose = pose;
+                const btTransform frame = BodyFrame(*state, transform.Position(), transform.Rotation());
+                rigid.setWorldTransform(frame);
+                rigid.setInterpolationWorldTransform(frame);
+                if (state->info.dynamic) {
+                    rigid.activate(true);
+                } else {
+                    WakeBody(*state);
+                }
+                continue;
+            }
         }
-        // The game placed the object: the body jumps there without a sweep.
-        state->lastPose = pose;
-        const btTransform frame = BodyFrame(*state, transform.Position(), transform.Rotation());
-        rigid.setWorldTransform(frame);
-        rigid.setInterpolationWorldTransform(frame);
-        if (!body.IsKinematic()) {
-            rigid.activate(true);
-        }
+        RestBody(*state);
     }
     for (OwnObject& own : ownObjects_) {
-        const Matrix4x4& pose = own.transform->LocalToWorld();
-        if (pose == own.lastPose) {
-            continue;
+        const Transform& transform = *own.transform;
+        if (!transform.UnchangedSince(own.seenChange)) {
+            const Matrix4x4& pose = transform.LocalToWorld();
+            own.seenChange = transform.ChangeCount();
+            if (!(pose == own.lastPose)) {
+                own.lastPose = pose;
+                btCollisionObject& object = *own.state->object;
+                object.setWorldTransform(ColliderFrame(*own.state->info.collider));
+                if (own.resting) {
+                    object.forceActivationState(DISABLE_DEACTIVATION);
+                    own.resting = false;
+                }
+                continue;
+            }
         }
-        own.lastPose = pose;
-        own.state->object->setWorldTransform(ColliderFrame(*own.state->info.collider));
+        if (own.stepAwake) {
+            own.stepAwake = false;
+        } else if (!own.resting) {
+            Rest(*own.state->object);
+            own.resting = true;
+        }
     }
     CheckLayers();
 }
@@ -694,25 +790,31 @@ void BulletWorld::CheckLayers() {
 }
 
 void BulletWorld::SyncOut() {
-    for (BodyState* state : bodies_) {
+    for (BodyState* state : targetsReached_) {
+        if (!state->writeTarget) {
+            continue;
+        }
+        state->writeTarget = false;
+        Transform& transform = state->info.body->GetTransform();
+        transform.SetPositionAndRotation(state->targetPosition, state->targetRotation);
+        state->lastPose = transform.LocalToWorld();
+        state->seenChange = transform.ChangeCount();
+    }
+    targetsReached_.clear();
+    for (BodyState* state : dynamicBodies_) {
+        const btRigidBody& rigid = *state->body;
+        if (!rigid.isActive()) {
+            continue;
+        }
         RigidBody& body = *state->info.body;
         Transform& transform = body.GetTransform();
-        if (state->writeTarget) {
-            state->writeTarget = false;
-            transform.SetPositionAndRotation(state->targetPosition, state->targetRotation);
-            state->lastPose = transform.LocalToWorld();
-            continue;
-        }
-        const btRigidBody& rigid = *state->body;
-        if (body.IsKinematic() || !rigid.isActive()) {
-            continue;
-        }
         const btTransform& frame = rigid.getWorldTransform();
         const Quaternion rotation = FromBullet(frame.getRotation());
         transform.SetPositionAndRotation(FromBullet(frame.getOrigin()) - rotation * body.CenterOfMass(),
                                          rotation);
         // What the transform reads back, so that only the game's own changes count as teleports.
         state->lastPose = transform.LocalToWorld();
+        state->seenChange = transform.ChangeCount();
     }
 }
 
