@@ -226,7 +226,7 @@ bool TrafficManager::CheckIfTrafficMustBeRemoved(const TrafficClass& traffic,
     if (const engine::Transform* bus = playerCar.Get()) {
         const auto limit = static_cast<float>(group.maxDistanceToPlayer);
         if (limit < 0.0f ||
-            (traffic.GetTransform().Position() - bus->Position()).SqrMagnitude() > limit * limit) {
+            (traffic.OwnTransform().Position() - bus->Position()).SqrMagnitude() > limit * limit) {
             return true;
         }
     }

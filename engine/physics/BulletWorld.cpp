@@ -65,7 +65,12 @@ float LargestAxis(const Vector3& v) {
 BulletWorld::BulletWorld() {
     configuration_ = std::make_unique<CollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    // Bounds of a moving object reach half its size ahead of it, so that a car driving along is re-sorted
+    // into the tree (and looks for new pairs) every dozen steps, not every step; the pairs' own tests stay
+    // exact.
+    broadphase->setVelocityPrediction(1.0f);
+    broadphase_ = std::move(broadphase);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           configuration_.get());
