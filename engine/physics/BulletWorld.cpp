@@ -26,10 +26,23 @@ namespace engine {
 
 namespace {
 
-// Bullet's own group bits stay as they are: our pair rules live in the filter callback below, and ray
-// queries apply their own.
-constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
+// Our pair rules live in the filter callback below, and ray queries apply their own; Bullet's group bits
+// only say what kind of object a proxy stands for (KindGroup), so that the filter turns away a pair of
+// standing and kinematic things, thousands of cars in a queue, from the proxies alone.
 constexpr int kMask = btBroadphaseProxy::AllFilter;
+constexpr int kMovesOthers = btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::SensorTrigger;
+
+int KindGroup(const ProxyInfo& info) {
+    switch (info.kind) {
+    case ProxyInfo::Kind::Trigger:
+        return btBroadphaseProxy::SensorTrigger;
+    case ProxyInfo::Kind::Body:
+        return info.dynamic ? btBroadphaseProxy::DefaultFilter : btBroadphaseProxy::KinematicFilter;
+    case ProxyInfo::Kind::Static:
+        break;
+    }
+    return btBroadphaseProxy::StaticFilter;
+}
 // Rays longer than this are cut, so that an infinite reach never reaches Bullet.
 constexpr float kLongestRay = 100000.0f;
 
@@ -37,6 +50,9 @@ class PairFilter final : public btOverlapFilterCallback {
 public:
     explicit PairFilter(const BulletWorld& world) : world_(world) {}
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+        if (((proxy0->m_collisionFilterGroup | proxy1->m_collisionFilterGroup) & kMovesOthers) == 0) {
+            return false; // neither dynamic nor a trigger: never a pair (ShouldPair)
+        }
         const auto* a = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
         const auto* infoA = static_cast<const ProxyInfo*>(a->getUserPointer());
@@ -341,7 +357,7 @@ void BulletWorld::MakeOwnObject(Collider& collider, RigidBody* ridesOn) {
     }
     object.setCollisionFlags(flags);
     object.setWorldTransform(ColliderFrame(collider));
-    dynamics_->addCollisionObject(&object, kGroup, kMask);
+    dynamics_->addCollisionObject(&object, KindGroup(state.info), kMask);
     // Awake for its first step, so that a trigger notices a body already lying still inside it.
     object.forceActivationState(DISABLE_DEACTIVATION);
     state.listIndex = static_cast<int>(ownObjects_.size());
@@ -580,7 +596,7 @@ void BulletWorld::RebuildBody(RigidBody& body) {
 void BulletWorld::InsertBody(BodyState& state) {
     btRigidBody& rigid = *state.body;
     RigidBody& body = *state.info.body;
-    dynamics_->addRigidBody(&rigid, kGroup, kMask);
+    dynamics_->addRigidBody(&rigid, KindGroup(state.info), kMask);
     rigid.setGravity(body.UsesGravity() ? dynamics_->getGravity() : btVector3(0.0f, 0.0f, 0.0f));
     // Kinematic bodies must never sleep, or Bullet stops deriving their velocity; a vehicle's chassis must
     // not either, or its wheels stop working.
@@ -635,7 +651,7 @@ void BulletWorld::ReaddAll() {
         RigidBody& body = *state->info.body;
         state->info.layer = body.GetGameObject().Layer();
         dynamics_->removeRigidBody(state->body.get());
-        dynamics_->addRigidBody(state->body.get(), kGroup, kMask);
+        dynamics_->addRigidBody(state->body.get(), KindGroup(state->info), kMask);
         state->body->forceActivationState(body.IsKinematic() || state->keepAwake ? DISABLE_DEACTIVATION
                                                                                  : ACTIVE_TAG);
         // The pairs are made anew: a step awake finds the touches again.
@@ -646,7 +662,7 @@ void BulletWorld::ReaddAll() {
         ColliderState* state = own.state;
         state->info.layer = state->info.collider->GetGameObject().Layer();
         dynamics_->removeCollisionObject(state->object.get());
-        dynamics_->addCollisionObject(state->object.get(), kGroup, kMask);
+        dynamics_->addCollisionObject(state->object.get(), KindGroup(state->info), kMask);
         state->object->forceActivationState(DISABLE_DEACTIVATION);
         own.resting = false;
         own.stepAwake = true;
