@@ -45,6 +45,8 @@ public:
 
     // The mover's transform, looked up once: the traffic reads it for thousands of agents each frame.
     engine::Transform& OwnTransform() const;
+    // The transform once looked up, else null; reads nothing else.
+    engine::Transform* KnownTransform() const { return cache_.transform; }
 
     WayPoint* StartWayPoint() const { return startWayPoint.Get(); }
     WayPoint* TargetWayPoint() const { return targetWayPoint.Get(); }

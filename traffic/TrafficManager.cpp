@@ -11,7 +11,9 @@
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "flow/GameManager.h"
+#include "traffic/Pedestrian.h"
 #include "traffic/PrefabPoolManager.h"
+#include "traffic/TrafficCar.h"
 
 namespace Traffic {
 
@@ -193,6 +195,40 @@ void TrafficManager::RemoveTraffic(TrafficClass* traffic, TrafficGroup* theTraff
     PrefabPoolManager::Instance().RemoveTraffic(traffic);
 }
 
+namespace {
+
+// Agents lie scattered over the heap, and each update waits on its agent, its transform and its object in
+// turn. The walk asks for them ahead: an agent's own memory two strides before its update, then, once that
+// has come, its transform and object one stride before.
+constexpr std::ptrdiff_t kPrefetchStride = 6;
+// The larger of the two kinds the groups hold.
+constexpr std::size_t kAgentBytes = std::max(sizeof(TrafficCar), sizeof(Pedestrian));
+
+void PrefetchAgent(const engine::Handle<TrafficClass>& handle) {
+    if (const TrafficClass* traffic = handle.Get()) {
+        const auto* bytes = reinterpret_cast<const char*>(traffic);
+        for (std::size_t offset = 0; offset < kAgentBytes; offset += 64) {
+            __builtin_prefetch(bytes + offset);
+        }
+    }
+}
+
+void PrefetchParts(const engine::Handle<TrafficClass>& handle) {
+    if (const TrafficClass* traffic = handle.Get()) {
+        if (const engine::Transform* transform = traffic->KnownTransform()) {
+            const auto* bytes = reinterpret_cast<const char*>(transform);
+            for (std::size_t offset = 0; offset < sizeof(engine::Transform); offset += 64) {
+                __builtin_prefetch(bytes + offset, 1);
+            }
+        }
+        __builtin_prefetch(&traffic->GetGameObject());
+        traffic->targetBezier.Prefetch();
+        traffic->targetWayPoint.Prefetch();
+    }
+}
+
+} // namespace
+
 void TrafficManager::UpdateTrafficGroup(TrafficGroup& group) {
     if (group.prefabsLength <= 0) {
         return;
@@ -202,6 +238,12 @@ void TrafficManager::UpdateTrafficGroup(TrafficGroup& group) {
     for (auto i = static_cast<std::ptrdiff_t>(group.trafficInGame.size()) - 1; i >= 0; --i) {
         if (i >= static_cast<std::ptrdiff_t>(group.trafficInGame.size())) {
             continue;
+        }
+        if (i >= 2 * kPrefetchStride) {
+            PrefetchAgent(group.trafficInGame[static_cast<std::size_t>(i - 2 * kPrefetchStride)]);
+        }
+        if (i >= kPrefetchStride) {
+            PrefetchParts(group.trafficInGame[static_cast<std::size_t>(i - kPrefetchStride)]);
         }
         const auto index = static_cast<std::size_t>(i);
         TrafficClass* traffic = group.trafficInGame[index].Get();

@@ -27,9 +27,12 @@ namespace engine {
 namespace {
 
 // Our pair rules live in the filter callback below, and ray queries apply their own; Bullet's group bits
-// only say what kind of object a proxy stands for (KindGroup), so that the filter turns away a pair of
-// standing and kinematic things, thousands of cars in a queue, from the proxies alone.
-constexpr int kMask = btBroadphaseProxy::AllFilter;
+// only say what kind of object a proxy stands for (KindGroup), and its mask bits hold the object's layer
+// bit (LayerBits), so that the filter turns away a pair of standing and kinematic things, thousands of cars
+// in a queue, and a ray the grounds and zones it is not after, from the proxies alone.
+int LayerBits(const ProxyInfo& info) {
+    return static_cast<int>(LayerBit(info.layer));
+}
 constexpr int kMovesOthers = btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::SensorTrigger;
 
 int KindGroup(const ProxyInfo& info) {
@@ -357,7 +360,7 @@ void BulletWorld::MakeOwnObject(Collider& collider, RigidBody* ridesOn) {
     }
     object.setCollisionFlags(flags);
     object.setWorldTransform(ColliderFrame(collider));
-    dynamics_->addCollisionObject(&object, KindGroup(state.info), kMask);
+    dynamics_->addCollisionObject(&object, KindGroup(state.info), LayerBits(state.info));
     // Awake for its first step, so that a trigger notices a body already lying still inside it.
     object.forceActivationState(DISABLE_DEACTIVATION);
     state.listIndex = static_cast<int>(ownObjects_.size());
@@ -596,7 +599,7 @@ void BulletWorld::RebuildBody(RigidBody& body) {
 void BulletWorld::InsertBody(BodyState& state) {
     btRigidBody& rigid = *state.body;
     RigidBody& body = *state.info.body;
-    dynamics_->addRigidBody(&rigid, KindGroup(state.info), kMask);
+    dynamics_->addRigidBody(&rigid, KindGroup(state.info), LayerBits(state.info));
     rigid.setGravity(body.UsesGravity() ? dynamics_->getGravity() : btVector3(0.0f, 0.0f, 0.0f));
     // Kinematic bodies must never sleep, or Bullet stops deriving their velocity; a vehicle's chassis must
     // not either, or its wheels stop working.
@@ -651,7 +654,7 @@ void BulletWorld::ReaddAll() {
         RigidBody& body = *state->info.body;
         state->info.layer = body.GetGameObject().Layer();
         dynamics_->removeRigidBody(state->body.get());
-        dynamics_->addRigidBody(state->body.get(), KindGroup(state->info), kMask);
+        dynamics_->addRigidBody(state->body.get(), KindGroup(state->info), LayerBits(state->info));
         state->body->forceActivationState(body.IsKinematic() || state->keepAwake ? DISABLE_DEACTIVATION
                                                                                  : ACTIVE_TAG);
         // The pairs are made anew: a step awake finds the touches again.
@@ -662,7 +665,7 @@ void BulletWorld::ReaddAll() {
         ColliderState* state = own.state;
         state->info.layer = state->info.collider->GetGameObject().Layer();
         dynamics_->removeCollisionObject(state->object.get());
-        dynamics_->addCollisionObject(state->object.get(), KindGroup(state->info), kMask);
+        dynamics_->addCollisionObject(state->object.get(), KindGroup(state->info), LayerBits(state->info));
         state->object->forceActivationState(DISABLE_DEACTIVATION);
         own.resting = false;
         own.stepAwake = true;
@@ -732,7 +735,24 @@ void BulletWorld::WakeBody(BodyState& state) {
 
 void BulletWorld::SyncIn() {
     targetsReached_.clear();
-    for (BodyState* state : bodies_) {
+    // Thousands of bodies lie scattered over the heap: each is asked for two strides ahead, and its
+    // transform and Bullet body one stride ahead, once the state that names them has come.
+    constexpr std::size_t kStride = 6;
+    const std::size_t count = bodies_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 2 * kStride < count) {
+            __builtin_prefetch(bodies_[i + 2 * kStride]);
+            __builtin_prefetch(reinterpret_cast<const char*>(bodies_[i + 2 * kStride]) + 64);
+        }
+        if (i + kStride < count) {
+            const BodyState& ahead = *bodies_[i + kStride];
+            const auto* transform = reinterpret_cast<const char*>(ahead.transform);
+            for (std::size_t offset = 0; offset < sizeof(Transform); offset += 64) {
+                __builtin_prefetch(transform + offset);
+            }
+            __builtin_prefetch(ahead.body.get());
+        }
+        BodyState* state = bodies_[i];
         btRigidBody& rigid = *state->body;
         if (state->info.dynamic) {
             state->linearBefore = rigid.getLinearVelocity();
