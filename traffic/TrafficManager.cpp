@@ -197,33 +197,53 @@ void TrafficManager::RemoveTraffic(TrafficClass* traffic, TrafficGroup* theTraff
 
 namespace {
 
-// Agents lie scattered over the heap, and each update waits on its agent, its transform and its object in
-// turn. The walk asks for them ahead: an agent's own memory two strides before its update, then, once that
-// has come, its transform and object one stride before.
-constexpr std::ptrdiff_t kPrefetchStride = 6;
-// The larger of the two kinds the groups hold.
+// Agents lie scattered over the heap, and each update waits on its agent, its transform, its object and
+// the slots and objects its handles name, each in turn. The walk asks for them ahead, a stage per stride:
+// the agent's own memory three strides before its update; once that has come, its transform, its object
+// and its handles' slots; once those have come, what a pedestrian's clip player holds.
+constexpr std::ptrdiff_t kPrefetchStride = 4;
+// The larger of the two kinds the groups hold, and what is asked for of an object an agent reads.
 constexpr std::size_t kAgentBytes = std::max(sizeof(TrafficCar), sizeof(Pedestrian));
+constexpr std::size_t kHeldBytes = std::max(sizeof(engine::Animation), std::size_t{128});
+
+void PrefetchBytes(const void* at, std::size_t size, bool forWriting) {
+    const auto* bytes = static_cast<const char*>(at);
+    for (std::size_t offset = 0; offset < size; offset += 64) {
+        if (forWriting) {
+            __builtin_prefetch(bytes + offset, 1);
+        } else {
+            __builtin_prefetch(bytes + offset);
+        }
+    }
+}
 
 void PrefetchAgent(const engine::Handle<TrafficClass>& handle) {
     if (const TrafficClass* traffic = handle.Get()) {
-        const auto* bytes = reinterpret_cast<const char*>(traffic);
-        for (std::size_t offset = 0; offset < kAgentBytes; offset += 64) {
-            __builtin_prefetch(bytes + offset);
-        }
+        PrefetchBytes(traffic, kAgentBytes, false);
     }
 }
 
 void PrefetchParts(const engine::Handle<TrafficClass>& handle) {
     if (const TrafficClass* traffic = handle.Get()) {
         if (const engine::Transform* transform = traffic->KnownTransform()) {
-            const auto* bytes = reinterpret_cast<const char*>(transform);
-            for (std::size_t offset = 0; offset < sizeof(engine::Transform); offset += 64) {
-                __builtin_prefetch(bytes + offset, 1);
-            }
+            PrefetchBytes(transform, sizeof(engine::Transform), true);
         }
         __builtin_prefetch(&traffic->GetGameObject());
         traffic->targetBezier.Prefetch();
         traffic->targetWayPoint.Prefetch();
+        if (const engine::HandleBase* held = traffic->ReadAhead()) {
+            held->Prefetch();
+        }
+    }
+}
+
+void PrefetchHeld(const engine::Handle<TrafficClass>& handle) {
+    if (const TrafficClass* traffic = handle.Get()) {
+        if (const engine::HandleBase* held = traffic->ReadAhead()) {
+            if (const engine::Object* object = held->Resolve()) {
+                PrefetchBytes(object, kHeldBytes, false);
+            }
+        }
     }
 }
 
@@ -239,11 +259,14 @@ void TrafficManager::UpdateTrafficGroup(TrafficGroup& group) {
         if (i >= static_cast<std::ptrdiff_t>(group.trafficInGame.size())) {
             continue;
         }
+        if (i >= 3 * kPrefetchStride) {
+            PrefetchAgent(group.trafficInGame[static_cast<std::size_t>(i - 3 * kPrefetchStride)]);
+        }
         if (i >= 2 * kPrefetchStride) {
-            PrefetchAgent(group.trafficInGame[static_cast<std::size_t>(i - 2 * kPrefetchStride)]);
+            PrefetchParts(group.trafficInGame[static_cast<std::size_t>(i - 2 * kPrefetchStride)]);
         }
         if (i >= kPrefetchStride) {
-            PrefetchParts(group.trafficInGame[static_cast<std::size_t>(i - kPrefetchStride)]);
+            PrefetchHeld(group.trafficInGame[static_cast<std::size_t>(i - kPrefetchStride)]);
         }
         const auto index = static_cast<std::size_t>(i);
         TrafficClass* traffic = group.trafficInGame[index].Get();

@@ -173,8 +173,7 @@ btTransform BulletWorld::ColliderFrame(const Collider& collider) {
 
 btTransform BulletWorld::BodyFrame(const BodyState& state, const Vector3& position,
                                    const Quaternion& rotation) const {
-    const Vector3 centerOfMass = state.info.body->CenterOfMass();
-    return btTransform(ToBullet(rotation), ToBullet(position + rotation * centerOfMass));
+    return btTransform(ToBullet(rotation), ToBullet(position + rotation * state.centerOfMass));
 }
 
 // [colliders] ---------------------------------------------------------------------------------------------
@@ -527,6 +526,7 @@ void BulletWorld::RebuildBody(RigidBody& body) {
     const Transform& transform = body.GetTransform();
     const Vector3 position = transform.Position();
     const Quaternion rotation = transform.Rotation();
+    state.centerOfMass = body.CenterOfMass();
     const btTransform frame = BodyFrame(state, position, rotation);
 
     state.compound.reset();

@@ -86,6 +86,8 @@ struct BodyState {
     // was last read.
     const Transform* transform = nullptr;
     std::uint32_t seenChange = 0;
+    // The body's centre of mass, local, as it was when the body was last built.
+    Vector3 centerOfMass;
     // A kinematic body that did not move in a step sleeps in Bullet (no pose saved, no bounds updated, no
     // pairs of two sleepers tested) until it moves again; its first step after entering runs awake.
     bool resting = false;
