@@ -17,6 +17,7 @@
 #include "app/CityBuilder.h"
 #include "app/ContentLoader.h"
 #include "bench/CountingAllocator.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/LogSink.h"
@@ -304,6 +305,7 @@ void BM_TiledCityFrame(benchmark::State& state) {
     state.counters["pedestrians_spawned_by_rule"] = spawnedPedestrians;
     state.counters["cars_moving_share"] = MovingShare(traffic.carTraffic);
     state.counters["junctions"] = static_cast<double>(content.city.junctions.size());
+    state.counters["physics_objects"] = engine::PhysicsWorld::Current().ObjectCount();
     engine.reset();
     engine::Log::RemoveSink(&quiet);
 }

@@ -29,10 +29,21 @@ namespace {
 constexpr float kNoDirection = 1e-12f;
 } // namespace
 
-void MoveableClass::Move() { Move(engine::Time::Delta()); }
+void MoveableClass::Move() {
+    Move(engine::Time::Delta());
+}
+
+engine::Transform& MoveableClass::OwnTransform() const {
+    if (cache_.transform == nullptr) {
+        cache_.transform = &GetTransform();
+    }
+    return *cache_.transform;
+}
 
 void MoveableClass::Move(float timeMoved) {
-    RecalculateTrajectory();
+    startPosition = OwnTransform().Position();
+    RefreshTargetPosition();
+    journeyLength = engine::Vector3::Distance(startPosition, targetPosition);
     if (journeyLength < kArrivalDistance) {
         UpdatePoint();
     }
@@ -66,13 +77,13 @@ bool UnscaledChain(const engine::Transform* at) {
 
 engine::Quaternion MoveableClass::WorldRotation() const {
     // As the transform composes it, without computing the mover's whole matrix.
-    const engine::Transform& transform = GetTransform();
+    const engine::Transform& transform = OwnTransform();
     const engine::Transform* parent = transform.Parent();
     return parent != nullptr ? parent->Rotation() * transform.LocalRotation() : transform.LocalRotation();
 }
 
 void MoveableClass::SetPose(const engine::Vector3& position, const engine::Quaternion& rotation) {
-    engine::Transform& transform = GetTransform();
+    engine::Transform& transform = OwnTransform();
     const engine::Transform* parent = transform.Parent();
     if (parent == nullptr) {
         transform.SetLocalPose(position, rotation);
@@ -87,15 +98,32 @@ void MoveableClass::SetPose(const engine::Vector3& position, const engine::Quate
 void MoveableClass::CalculateTargetPosition() {
     if (const BezierPoint* bezier = targetBezier.Get()) {
         targetPosition = bezier->myPosition;
+        cache_.target = TargetSource::Bezier;
+        cache_.from = targetBezier;
     } else if (const WayPoint* wayPoint = targetWayPoint.Get()) {
         targetPosition = wayPoint->Position();
+        cache_.target = TargetSource::WayPoint;
+        cache_.from = targetWayPoint;
     } else {
+        cache_.target = TargetSource::None;
         engine::Log::Error("Both the targetbezier and the targetposition is null", this);
     }
 }
 
+void MoveableClass::RefreshTargetPosition() {
+    // The point the full read would take, a live bezier point before the waypoint; kept when it is the one
+    // read last.
+    const bool kept = targetBezier.IsValid()
+                          ? cache_.target == TargetSource::Bezier && cache_.from.SameTarget(targetBezier)
+                          : cache_.target == TargetSource::WayPoint &&
+                                cache_.from.SameTarget(targetWayPoint) && targetWayPoint.IsValid();
+    if (!kept) {
+        CalculateTargetPosition();
+    }
+}
+
 void MoveableClass::RecalculateTrajectory() {
-    startPosition = GetTransform().Position();
+    startPosition = OwnTransform().Position();
     CalculateTargetPosition();
     journeyLength = engine::Vector3::Distance(startPosition, targetPosition);
 }

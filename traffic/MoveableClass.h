@@ -1,4 +1,5 @@
-/** @file MoveableClass.h Moves an object toward a target point at a constant speed, turning it to face its way. */
+/** @file MoveableClass.h Moves an object toward a target point at a constant speed, turning it to face its
+ * way. */
 #pragma once
 
 #include "engine/math/Quaternion.h"
@@ -42,6 +43,11 @@ public:
     // The step starts from where the mover stands now.
     void RecalculateTrajectory();
 
+    // The mover's transform, looked up once: the traffic reads it for thousands of agents each frame.
+    engine::Transform& OwnTransform() const;
+    // The transform once looked up, else null; reads nothing else.
+    engine::Transform* KnownTransform() const { return cache_.transform; }
+
     WayPoint* StartWayPoint() const { return startWayPoint.Get(); }
     WayPoint* TargetWayPoint() const { return targetWayPoint.Get(); }
 
@@ -71,6 +77,23 @@ protected:
     // Puts the mover at `position` facing `rotation` (world space), in one change of its transform. Traffic
     // agents live under the pool's object; this is the hot path of every traffic frame.
     void SetPose(const engine::Vector3& position, const engine::Quaternion& rotation);
+
+private:
+    // Which point targetPosition was read from. The network's points stand still in play, so a step reads
+    // the kept position while that point is alive, without visiting its transform.
+    enum class TargetSource : unsigned char { None, Bezier, WayPoint };
+    // A copy (a new instance) finds its own transform and reads its target afresh.
+    struct Cache {
+        Cache() = default;
+        Cache(const Cache&) {}
+        Cache& operator=(const Cache&) { return *this; }
+        engine::Transform* transform = nullptr;
+        TargetSource target = TargetSource::None;
+        engine::HandleBase from;
+    };
+    // The kept target position, when its point is alive; else reads it again (and logs a target gone).
+    void RefreshTargetPosition();
+    mutable Cache cache_;
 };
 
 } // namespace Traffic

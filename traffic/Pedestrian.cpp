@@ -88,7 +88,7 @@ void Pedestrian::SwitchTo(Traffic::Behaviour behaviour) {
 
 void Pedestrian::CheckIfAnimationShouldBeSwitched() {
     const engine::Transform* bus = playerCar.Get();
-    distanceToPlayer = bus != nullptr ? engine::Vector3::Distance(GetTransform().Position(), bus->Position())
+    distanceToPlayer = bus != nullptr ? engine::Vector3::Distance(OwnTransform().Position(), bus->Position())
                                       : engine::Mathf::Infinity;
     if (CheckIfRunAway() || CheckIfWalkPanicly() || CheckIfSwitchToWalk()) {
         return;

@@ -37,6 +37,8 @@ public:
     void TrafficUpdate() override;
     // Asks the manager to take the pedestrian out of play.
     void ReachedEnd() override;
+    // The clip player, which every update asks whether a clip plays.
+    const engine::HandleBase* ReadAhead() const override { return &thisAnimation; }
 
     void SwitchAnimation(Traffic::Behaviour newBehaviour) override;
     // A behaviour without clips falls back (FallbackBehaviour) and leaves the player stopped on the

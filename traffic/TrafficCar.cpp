@@ -76,7 +76,7 @@ void TrafficCar::TrafficUpdate() {
             if (const engine::Transform* border = redLight->Border()) {
                 // movementSpeed / ((movementSpeed * 0.5) / d) is 2 d for a moving car; written as 2 d so that a
                 // standing car gets a rate instead of 0 / 0.
-                const float distance = engine::Vector3::Distance(GetTransform().Position(), border->Position());
+                const float distance = engine::Vector3::Distance(OwnTransform().Position(), border->Position());
                 speedIncreasePerSecond = 2.0f * distance;
             }
         }
@@ -99,7 +99,7 @@ void TrafficCar::TrafficUpdate() {
 }
 
 bool TrafficCar::CheckForObstacles() {
-    const engine::Transform& transform = GetTransform();
+    const engine::Transform& transform = OwnTransform();
     const engine::Vector3 origin = transform.Position() + engine::Vector3::Up * kRayHeight;
     const std::optional<engine::RayHit> hit = engine::PhysicsWorld::Current().CastRay(
         origin, transform.Forward(), movementSpeed, kObstacleLayers);

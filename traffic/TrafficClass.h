@@ -36,6 +36,10 @@ public:
     void ResumeMoving();
     void UpdateWayPoint();
 
+    // An object the agent's update reads besides itself and its transform, for the manager's walk to ask
+    // for ahead of the update; none here.
+    virtual const engine::HandleBase* ReadAhead() const { return nullptr; }
+
     // Whether `line` leads somewhere and both of its ends allow every kind this agent is.
     bool LineAllowed(const WayPointManager::Line& line) const;
 

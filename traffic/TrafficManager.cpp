@@ -11,7 +11,9 @@
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "flow/GameManager.h"
+#include "traffic/Pedestrian.h"
 #include "traffic/PrefabPoolManager.h"
+#include "traffic/TrafficCar.h"
 
 namespace Traffic {
 
@@ -193,6 +195,60 @@ void TrafficManager::RemoveTraffic(TrafficClass* traffic, TrafficGroup* theTraff
     PrefabPoolManager::Instance().RemoveTraffic(traffic);
 }
 
+namespace {
+
+// Agents lie scattered over the heap, and each update waits on its agent, its transform, its object and
+// the slots and objects its handles name, each in turn. The walk asks for them ahead, a stage per stride:
+// the agent's own memory three strides before its update; once that has come, its transform, its object
+// and its handles' slots; once those have come, what a pedestrian's clip player holds.
+constexpr std::ptrdiff_t kPrefetchStride = 4;
+// The larger of the two kinds the groups hold, and what is asked for of an object an agent reads.
+constexpr std::size_t kAgentBytes = std::max(sizeof(TrafficCar), sizeof(Pedestrian));
+constexpr std::size_t kHeldBytes = std::max(sizeof(engine::Animation), std::size_t{128});
+
+void PrefetchBytes(const void* at, std::size_t size, bool forWriting) {
+    const auto* bytes = static_cast<const char*>(at);
+    for (std::size_t offset = 0; offset < size; offset += 64) {
+        if (forWriting) {
+            __builtin_prefetch(bytes + offset, 1);
+        } else {
+            __builtin_prefetch(bytes + offset);
+        }
+    }
+}
+
+void PrefetchAgent(const engine::Handle<TrafficClass>& handle) {
+    if (const TrafficClass* traffic = handle.Get()) {
+        PrefetchBytes(traffic, kAgentBytes, false);
+    }
+}
+
+void PrefetchParts(const engine::Handle<TrafficClass>& handle) {
+    if (const TrafficClass* traffic = handle.Get()) {
+        if (const engine::Transform* transform = traffic->KnownTransform()) {
+            PrefetchBytes(transform, sizeof(engine::Transform), true);
+        }
+        __builtin_prefetch(&traffic->GetGameObject());
+        traffic->targetBezier.Prefetch();
+        traffic->targetWayPoint.Prefetch();
+        if (const engine::HandleBase* held = traffic->ReadAhead()) {
+            held->Prefetch();
+        }
+    }
+}
+
+void PrefetchHeld(const engine::Handle<TrafficClass>& handle) {
+    if (const TrafficClass* traffic = handle.Get()) {
+        if (const engine::HandleBase* held = traffic->ReadAhead()) {
+            if (const engine::Object* object = held->Resolve()) {
+                PrefetchBytes(object, kHeldBytes, false);
+            }
+        }
+    }
+}
+
+} // namespace
+
 void TrafficManager::UpdateTrafficGroup(TrafficGroup& group) {
     if (group.prefabsLength <= 0) {
         return;
@@ -202,6 +258,15 @@ void TrafficManager::UpdateTrafficGroup(TrafficGroup& group) {
     for (auto i = static_cast<std::ptrdiff_t>(group.trafficInGame.size()) - 1; i >= 0; --i) {
         if (i >= static_cast<std::ptrdiff_t>(group.trafficInGame.size())) {
             continue;
+        }
+        if (i >= 3 * kPrefetchStride) {
+            PrefetchAgent(group.trafficInGame[static_cast<std::size_t>(i - 3 * kPrefetchStride)]);
+        }
+        if (i >= 2 * kPrefetchStride) {
+            PrefetchParts(group.trafficInGame[static_cast<std::size_t>(i - 2 * kPrefetchStride)]);
+        }
+        if (i >= kPrefetchStride) {
+            PrefetchHeld(group.trafficInGame[static_cast<std::size_t>(i - kPrefetchStride)]);
         }
         const auto index = static_cast<std::size_t>(i);
         TrafficClass* traffic = group.trafficInGame[index].Get();
@@ -226,7 +291,7 @@ bool TrafficManager::CheckIfTrafficMustBeRemoved(const TrafficClass& traffic,
     if (const engine::Transform* bus = playerCar.Get()) {
         const auto limit = static_cast<float>(group.maxDistanceToPlayer);
         if (limit < 0.0f ||
-            (traffic.GetTransform().Position() - bus->Position()).SqrMagnitude() > limit * limit) {
+            (traffic.OwnTransform().Position() - bus->Position()).SqrMagnitude() > limit * limit) {
             return true;
         }
     }

@@ -26,10 +26,26 @@ namespace engine {
 
 namespace {
 
-// Bullet's own group bits stay as they are: our pair rules live in the filter callback below, and ray
-// queries apply their own.
-constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
-constexpr int kMask = btBroadphaseProxy::AllFilter;
+// Our pair rules live in the filter callback below, and ray queries apply their own; Bullet's group bits
+// only say what kind of object a proxy stands for (KindGroup), and its mask bits hold the object's layer
+// bit (LayerBits), so that the filter turns away a pair of standing and kinematic things, thousands of cars
+// in a queue, and a ray the grounds and zones it is not after, from the proxies alone.
+int LayerBits(const ProxyInfo& info) {
+    return static_cast<int>(LayerBit(info.layer));
+}
+constexpr int kMovesOthers = btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::SensorTrigger;
+
+int KindGroup(const ProxyInfo& info) {
+    switch (info.kind) {
+    case ProxyInfo::Kind::Trigger:
+        return btBroadphaseProxy::SensorTrigger;
+    case ProxyInfo::Kind::Body:
+        return info.dynamic ? btBroadphaseProxy::DefaultFilter : btBroadphaseProxy::KinematicFilter;
+    case ProxyInfo::Kind::Static:
+        break;
+    }
+    return btBroadphaseProxy::StaticFilter;
+}
 // Rays longer than this are cut, so that an infinite reach never reaches Bullet.
 constexpr float kLongestRay = 100000.0f;
 
@@ -37,6 +53,9 @@ class PairFilter final : public btOverlapFilterCallback {
 public:
     explicit PairFilter(const BulletWorld& world) : world_(world) {}
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+        if (((proxy0->m_collisionFilterGroup | proxy1->m_collisionFilterGroup) & kMovesOthers) == 0) {
+            return false; // neither dynamic nor a trigger: never a pair (ShouldPair)
+        }
         const auto* a = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
         const auto* infoA = static_cast<const ProxyInfo*>(a->getUserPointer());
@@ -65,17 +84,27 @@ float LargestAxis(const Vector3& v) {
 BulletWorld::BulletWorld() {
     configuration_ = std::make_unique<CollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    // Bounds of a moving object reach half its size ahead of it, so that a car driving along is re-sorted
+    // into the tree (and looks for new pairs) every dozen steps, not every step; the pairs' own tests stay
+    // exact.
+    broadphase->setVelocityPrediction(1.0f);
+    broadphase_ = std::move(broadphase);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           configuration_.get());
     dynamics_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
     dynamics_->setInternalTickCallback(&BulletWorld::BeforeStep, this, true);
+    // Only awake objects get new bounds: what stands still keeps them (see Rest).
+    dynamics_->setForceUpdateAllAabbs(false);
     pairFilter_ = std::make_unique<PairFilter>(*this);
     dynamics_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
     layerMasks_.fill(kAllLayers);
     // Room for a level's worth of objects and contacts, so that steady steps never grow these.
     bodies_.reserve(512);
+    dynamicBodies_.reserve(16);
+    actingBodies_.reserve(16);
+    targetsReached_.reserve(64);
     ownObjects_.reserve(2048);
     touches_.reserve(256);
     nextTouches_.reserve(256);
@@ -144,8 +173,7 @@ btTransform BulletWorld::ColliderFrame(const Collider& collider) {
 
 btTransform BulletWorld::BodyFrame(const BodyState& state, const Vector3& position,
                                    const Quaternion& rotation) const {
-    const Vector3 centerOfMass = state.info.body->CenterOfMass();
-    return btTransform(ToBullet(rotation), ToBullet(position + rotation * centerOfMass));
+    return btTransform(ToBullet(rotation), ToBullet(position + rotation * state.centerOfMass));
 }
 
 // [colliders] ---------------------------------------------------------------------------------------------
@@ -331,14 +359,12 @@ void BulletWorld::MakeOwnObject(Collider& collider, RigidBody* ridesOn) {
     }
     object.setCollisionFlags(flags);
     object.setWorldTransform(ColliderFrame(collider));
-    dynamics_->addCollisionObject(&object, kGroup, kMask);
-    if (trigger) {
-        // A trigger must keep testing a body that lies still inside it.
-        object.forceActivationState(DISABLE_DEACTIVATION);
-    }
+    dynamics_->addCollisionObject(&object, KindGroup(state.info), LayerBits(state.info));
+    // Awake for its first step, so that a trigger notices a body already lying still inside it.
+    object.forceActivationState(DISABLE_DEACTIVATION);
     state.listIndex = static_cast<int>(ownObjects_.size());
     const Transform& transform = collider.GetTransform();
-    ownObjects_.push_back(OwnObject{&state, &transform, transform.LocalToWorld()});
+    ownObjects_.push_back(OwnObject{&state, &transform, transform.LocalToWorld(), transform.ChangeCount()});
 }
 
 void BulletWorld::RemoveOwnObject(ColliderState& state) {
@@ -390,6 +416,11 @@ void BulletWorld::AttachAction(RigidBody& body, btActionInterface& action) {
         if (!body.IsKinematic()) {
             state.body->forceActivationState(DISABLE_DEACTIVATION);
         }
+        WakeBody(state);
+        if (state.actingIndex < 0) {
+            state.actingIndex = static_cast<int>(actingBodies_.size());
+            actingBodies_.push_back(&state);
+        }
     }
 }
 
@@ -404,6 +435,9 @@ void BulletWorld::DetachAction(RigidBody& body, btActionInterface& action) {
     }
     state.actions.erase(found);
     state.keepAwake = !state.actions.empty();
+    if (state.actions.empty() && state.actingIndex >= 0) {
+        Unlist(actingBodies_, state.actingIndex, &BodyState::actingIndex);
+    }
 }
 
 void BulletWorld::GatherParts(RigidBody& body) {
@@ -492,6 +526,7 @@ void BulletWorld::RebuildBody(RigidBody& body) {
     const Transform& transform = body.GetTransform();
     const Vector3 position = transform.Position();
     const Quaternion rotation = transform.Rotation();
+    state.centerOfMass = body.CenterOfMass();
     const btTransform frame = BodyFrame(state, position, rotation);
 
     state.compound.reset();
@@ -549,7 +584,9 @@ void BulletWorld::RebuildBody(RigidBody& body) {
     rigid.setWorldTransform(frame);
     rigid.setInterpolationWorldTransform(frame);
     rigid.updateInertiaTensor();
+    state.transform = &transform;
     state.lastPose = transform.LocalToWorld();
+    state.seenChange = transform.ChangeCount();
     state.hasTarget = false;
     state.writeTarget = false;
     if (body.IsKinematic()) {
@@ -562,7 +599,7 @@ void BulletWorld::RebuildBody(RigidBody& body) {
 void BulletWorld::InsertBody(BodyState& state) {
     btRigidBody& rigid = *state.body;
     RigidBody& body = *state.info.body;
-    dynamics_->addRigidBody(&rigid, kGroup, kMask);
+    dynamics_->addRigidBody(&rigid, KindGroup(state.info), LayerBits(state.info));
     rigid.setGravity(body.UsesGravity() ? dynamics_->getGravity() : btVector3(0.0f, 0.0f, 0.0f));
     // Kinematic bodies must never sleep, or Bullet stops deriving their velocity; a vehicle's chassis must
     // not either, or its wheels stop working.
@@ -572,9 +609,27 @@ void BulletWorld::InsertBody(BodyState& state) {
         rigid.forceActivationState(ACTIVE_TAG);
         rigid.activate(true);
     }
+    state.resting = false;
+    state.stepAwake = true;
     state.inWorld = true;
     state.listIndex = static_cast<int>(bodies_.size());
     bodies_.push_back(&state);
+    if (state.info.dynamic) {
+        state.dynamicIndex = static_cast<int>(dynamicBodies_.size());
+        dynamicBodies_.push_back(&state);
+    }
+    if (!state.actions.empty()) {
+        state.actingIndex = static_cast<int>(actingBodies_.size());
+        actingBodies_.push_back(&state);
+    }
+}
+
+void BulletWorld::Unlist(std::vector<BodyState*>& list, int& index, int BodyState::*member) {
+    const auto at = static_cast<std::size_t>(index);
+    list[at] = list.back();
+    list[at]->*member = index;
+    list.pop_back();
+    index = -1;
 }
 
 void BulletWorld::ExtractBody(BodyState& state) {
@@ -584,6 +639,12 @@ void BulletWorld::ExtractBody(BodyState& state) {
     bodies_[index]->listIndex = state.listIndex;
     bodies_.pop_back();
     state.listIndex = -1;
+    if (state.dynamicIndex >= 0) {
+        Unlist(dynamicBodies_, state.dynamicIndex, &BodyState::dynamicIndex);
+    }
+    if (state.actingIndex >= 0) {
+        Unlist(actingBodies_, state.actingIndex, &BodyState::actingIndex);
+    }
     state.inWorld = false;
 }
 
@@ -593,18 +654,21 @@ void BulletWorld::ReaddAll() {
         RigidBody& body = *state->info.body;
         state->info.layer = body.GetGameObject().Layer();
         dynamics_->removeRigidBody(state->body.get());
-        dynamics_->addRigidBody(state->body.get(), kGroup, kMask);
+        dynamics_->addRigidBody(state->body.get(), KindGroup(state->info), LayerBits(state->info));
         state->body->forceActivationState(body.IsKinematic() || state->keepAwake ? DISABLE_DEACTIVATION
                                                                                  : ACTIVE_TAG);
+        // The pairs are made anew: a step awake finds the touches again.
+        state->resting = false;
+        state->stepAwake = true;
     }
-    for (const OwnObject& own : ownObjects_) {
+    for (OwnObject& own : ownObjects_) {
         ColliderState* state = own.state;
         state->info.layer = state->info.collider->GetGameObject().Layer();
         dynamics_->removeCollisionObject(state->object.get());
-        dynamics_->addCollisionObject(state->object.get(), kGroup, kMask);
-        if (state->info.kind == ProxyInfo::Kind::Trigger) {
-            state->object->forceActivationState(DISABLE_DEACTIVATION);
-        }
+        dynamics_->addCollisionObject(state->object.get(), KindGroup(state->info), LayerBits(state->info));
+        state->object->forceActivationState(DISABLE_DEACTIVATION);
+        own.resting = false;
+        own.stepAwake = true;
     }
 }
 
@@ -631,47 +695,120 @@ void BulletWorld::BeforeStep(btDynamicsWorld* dynamics, btScalar seconds) {
     // Before gravity and the solver, unlike Bullet's own actions: then the velocity a step reports is the
     // one it moved the body with, and a bus at rest reads 0 and not the suspension's last push.
     auto& world = *static_cast<BulletWorld*>(dynamics->getWorldUserInfo());
-    for (BodyState* state : world.bodies_) {
+    for (BodyState* state : world.actingBodies_) {
         for (btActionInterface* action : state->actions) {
             action->updateAction(dynamics, seconds);
         }
     }
 }
 
+void BulletWorld::Rest(btCollisionObject& object) {
+    object.forceActivationState(ISLAND_SLEEPING);
+}
+
+void BulletWorld::RestBody(BodyState& state) {
+    if (state.info.dynamic || state.keepAwake || state.resting) {
+        return;
+    }
+    if (state.stepAwake) {
+        state.stepAwake = false;
+        return;
+    }
+    // What Bullet's own step works out for a kinematic body that stood still: no velocity.
+    btRigidBody& rigid = *state.body;
+    const btVector3 none(0.0f, 0.0f, 0.0f);
+    rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+    rigid.setLinearVelocity(none);
+    rigid.setAngularVelocity(none);
+    rigid.setInterpolationLinearVelocity(none);
+    rigid.setInterpolationAngularVelocity(none);
+    Rest(rigid);
+    state.resting = true;
+}
+
+void BulletWorld::WakeBody(BodyState& state) {
+    if (state.resting) {
+        state.body->forceActivationState(DISABLE_DEACTIVATION);
+        state.resting = false;
+    }
+}
+
 void BulletWorld::SyncIn() {
-    for (BodyState* state : bodies_) {
-        RigidBody& body = *state->info.body;
-        const Transform& transform = body.GetTransform();
+    targetsReached_.clear();
+    // Thousands of bodies lie scattered over the heap: each is asked for two strides ahead, and its
+    // transform and Bullet body one stride ahead, once the state that names them has come.
+    constexpr std::size_t kStride = 6;
+    const std::size_t count = bodies_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 2 * kStride < count) {
+            __builtin_prefetch(bodies_[i + 2 * kStride]);
+            __builtin_prefetch(reinterpret_cast<const char*>(bodies_[i + 2 * kStride]) + 64);
+        }
+        if (i + kStride < count) {
+            const BodyState& ahead = *bodies_[i + kStride];
+            const auto* transform = reinterpret_cast<const char*>(ahead.transform);
+            for (std::size_t offset = 0; offset < sizeof(Transform); offset += 64) {
+                __builtin_prefetch(transform + offset);
+            }
+            __builtin_prefetch(ahead.body.get());
+        }
+        BodyState* state = bodies_[i];
         btRigidBody& rigid = *state->body;
-        state->linearBefore = rigid.getLinearVelocity();
-        state->angularBefore = rigid.getAngularVelocity();
+        if (state->info.dynamic) {
+            state->linearBefore = rigid.getLinearVelocity();
+            state->angularBefore = rigid.getAngularVelocity();
+        }
         if (state->hasTarget) {
             // A kinematic move: Bullet derives the velocity from the previous pose to this one.
             state->hasTarget = false;
             state->writeTarget = true;
+            targetsReached_.push_back(state);
             rigid.setWorldTransform(BodyFrame(*state, state->targetPosition, state->targetRotation));
+            WakeBody(*state);
             continue;
         }
-        const Matrix4x4& pose = transform.LocalToWorld();
-        if (pose == state->lastPose) {
-            continue;
+        const Transform& transform = *state->transform;
+        if (!transform.UnchangedSince(state->seenChange)) {
+            const Matrix4x4& pose = transform.LocalToWorld();
+            state->seenChange = transform.ChangeCount();
+            if (!(pose == state->lastPose)) {
+                // The game placed the object: the body jumps there without a sweep.
+                state->lastPose = pose;
+                const btTransform frame = BodyFrame(*state, transform.Position(), transform.Rotation());
+                rigid.setWorldTransform(frame);
+                rigid.setInterpolationWorldTransform(frame);
+                if (state->info.dynamic) {
+                    rigid.activate(true);
+                } else {
+                    WakeBody(*state);
+                }
+                continue;
+            }
         }
-        // The game placed the object: the body jumps there without a sweep.
-        state->lastPose = pose;
-        const btTransform frame = BodyFrame(*state, transform.Position(), transform.Rotation());
-        rigid.setWorldTransform(frame);
-        rigid.setInterpolationWorldTransform(frame);
-        if (!body.IsKinematic()) {
-            rigid.activate(true);
-        }
+        RestBody(*state);
     }
     for (OwnObject& own : ownObjects_) {
-        const Matrix4x4& pose = own.transform->LocalToWorld();
-        if (pose == own.lastPose) {
-            continue;
+        const Transform& transform = *own.transform;
+        if (!transform.UnchangedSince(own.seenChange)) {
+            const Matrix4x4& pose = transform.LocalToWorld();
+            own.seenChange = transform.ChangeCount();
+            if (!(pose == own.lastPose)) {
+                own.lastPose = pose;
+                btCollisionObject& object = *own.state->object;
+                object.setWorldTransform(ColliderFrame(*own.state->info.collider));
+                if (own.resting) {
+                    object.forceActivationState(DISABLE_DEACTIVATION);
+                    own.resting = false;
+                }
+                continue;
+            }
         }
-        own.lastPose = pose;
-        own.state->object->setWorldTransform(ColliderFrame(*own.state->info.collider));
+        if (own.stepAwake) {
+            own.stepAwake = false;
+        } else if (!own.resting) {
+            Rest(*own.state->object);
+            own.resting = true;
+        }
     }
     CheckLayers();
 }
@@ -694,25 +831,31 @@ void BulletWorld::CheckLayers() {
 }
 
 void BulletWorld::SyncOut() {
-    for (BodyState* state : bodies_) {
+    for (BodyState* state : targetsReached_) {
+        if (!state->writeTarget) {
+            continue;
+        }
+        state->writeTarget = false;
+        Transform& transform = state->info.body->GetTransform();
+        transform.SetPositionAndRotation(state->targetPosition, state->targetRotation);
+        state->lastPose = transform.LocalToWorld();
+        state->seenChange = transform.ChangeCount();
+    }
+    targetsReached_.clear();
+    for (BodyState* state : dynamicBodies_) {
+        const btRigidBody& rigid = *state->body;
+        if (!rigid.isActive()) {
+            continue;
+        }
         RigidBody& body = *state->info.body;
         Transform& transform = body.GetTransform();
-        if (state->writeTarget) {
-            state->writeTarget = false;
-            transform.SetPositionAndRotation(state->targetPosition, state->targetRotation);
-            state->lastPose = transform.LocalToWorld();
-            continue;
-        }
-        const btRigidBody& rigid = *state->body;
-        if (body.IsKinematic() || !rigid.isActive()) {
-            continue;
-        }
         const btTransform& frame = rigid.getWorldTransform();
         const Quaternion rotation = FromBullet(frame.getRotation());
         transform.SetPositionAndRotation(FromBullet(frame.getOrigin()) - rotation * body.CenterOfMass(),
                                          rotation);
         // What the transform reads back, so that only the game's own changes count as teleports.
         state->lastPose = transform.LocalToWorld();
+        state->seenChange = transform.ChangeCount();
     }
 }
 

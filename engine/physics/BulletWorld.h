@@ -80,6 +80,18 @@ struct BodyState {
     ProxyInfo info;
     bool inWorld = false;
     int listIndex = -1;
+    int dynamicIndex = -1;
+    int actingIndex = -1;
+    // The body's transform, which stays the same for the body's life, and its change count when its pose
+    // was last read.
+    const Transform* transform = nullptr;
+    std::uint32_t seenChange = 0;
+    // The body's centre of mass, local, as it was when the body was last built.
+    Vector3 centerOfMass;
+    // A kinematic body that did not move in a step sleeps in Bullet (no pose saved, no bounds updated, no
+    // pairs of two sleepers tested) until it moves again; its first step after entering runs awake.
+    bool resting = false;
+    bool stepAwake = true;
     Matrix4x4 lastPose;
     bool hasTarget = false;   // MoveTo since the last step
     bool writeTarget = false; // the target reached in this step goes back to the transform
@@ -157,6 +169,7 @@ private:
     void RebuildBody(RigidBody& body);
     void InsertBody(BodyState& state);
     void ExtractBody(BodyState& state);
+    static void Unlist(std::vector<BodyState*>& list, int& index, int BodyState::*member);
     // Colliders and triggers below the body that now belong to it, and those that no longer do.
     void GatherParts(RigidBody& body);
     void Rehome(RigidBody& leaving);
@@ -188,13 +201,27 @@ private:
     std::unique_ptr<btOverlapFilterCallback> pairFilter_;
 
     std::vector<BodyState*> bodies_;
+    // The bodies the step writes back (dynamic ones) and those with actions: few among thousands of
+    // kinematic ones.
+    std::vector<BodyState*> dynamicBodies_;
+    std::vector<BodyState*> actingBodies_;
+    std::vector<BodyState*> targetsReached_;
     // Own objects with what the per-step check of their transforms needs, side by side, so that hundreds of
     // static colliders cost one visit to each transform and nothing else.
     struct OwnObject {
         ColliderState* state;
         const Transform* transform;
         Matrix4x4 lastPose; // the transform's matrix when the object was last placed
+        std::uint32_t seenChange = 0;
+        // Static and riding objects sleep in Bullet while they stand still, as resting bodies do; a step in
+        // which one moved, and its first step, run awake.
+        bool resting = false;
+        bool stepAwake = true;
     };
+    // Sleep and wake of the objects the game places; see OwnObject and BodyState.
+    static void Rest(btCollisionObject& object);
+    static void RestBody(BodyState& state);
+    static void WakeBody(BodyState& state);
     std::vector<OwnObject> ownObjects_;
     // Layer changes are looked for a few objects per step.
     std::size_t layerCursor_ = 0;

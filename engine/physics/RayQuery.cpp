@@ -22,6 +22,12 @@ void RayQuery::Run(btBroadphaseInterface& broadphase) {
 }
 
 bool RayQuery::process(const btBroadphaseProxy* proxy) {
+    // The proxy names the object's layer and kind (BulletWorld's LayerBits and KindGroup): most misses are
+    // told without reading the object.
+    if ((mask_ & static_cast<LayerMask>(proxy->m_collisionFilterMask)) == 0 ||
+        (!hitTriggers_ && (proxy->m_collisionFilterGroup & btBroadphaseProxy::SensorTrigger) != 0)) {
+        return true;
+    }
     const auto* candidate = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (candidate == skip_) {
         return true;

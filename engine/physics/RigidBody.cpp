@@ -163,7 +163,8 @@ void RigidBody::MoveTo(const Vector3& position, const Quaternion& rotation) {
 }
 
 bool RigidBody::IsSleeping() const {
-    return state_ != nullptr && state_->inWorld && !state_->body->isActive();
+    // A kinematic body at rest sleeps in Bullet only to save the step its work; the game moves it at will.
+    return state_ != nullptr && state_->inWorld && !kinematic_ && !state_->body->isActive();
 }
 
 void RigidBody::WakeUp() {

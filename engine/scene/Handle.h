@@ -15,12 +15,15 @@ class HandleBase {
 public:
     HandleBase() = default;
     explicit HandleBase(const Object* object)
-        : slot_(object != nullptr ? object->Slot() : 0), generation_(object != nullptr ? object->Generation() : 0) {}
+        : slot_(object != nullptr ? object->Slot() : 0),
+          generation_(object != nullptr ? object->Generation() : 0) {}
 
     Object* Resolve() const { return ObjectTable::Instance().Resolve(slot_, generation_); }
     bool IsValid() const { return Resolve() != nullptr; }
     explicit operator bool() const { return IsValid(); }
     void Reset() { slot_ = generation_ = 0; }
+    // Asks for the target's slot ahead of a Resolve (see ObjectTable::Prefetch).
+    void Prefetch() const { ObjectTable::Instance().Prefetch(slot_); }
 
     // Same target, whether or not it is still alive.
     bool SameTarget(const HandleBase& other) const {
@@ -38,8 +41,7 @@ private:
     std::uint32_t generation_ = 0;
 };
 
-template <class T>
-class Handle : public HandleBase {
+template <class T> class Handle : public HandleBase {
 public:
     Handle() = default;
     Handle(const T* target) : HandleBase(target) {} // NOLINT: converting from a pointer is the point

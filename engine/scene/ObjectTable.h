@@ -1,4 +1,5 @@
-/** @file ObjectTable.h The slot table behind handles: resolves (slot, generation) to a live object in constant time. */
+/** @file ObjectTable.h The slot table behind handles: resolves (slot, generation) to a live object in
+ * constant time. */
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,13 @@ public:
         }
         const Entry& entry = entries_[slot];
         return entry.generation == generation ? entry.object : nullptr;
+    }
+
+    // Asks the memory for the slot ahead of a Resolve, for walks over thousands of handles; reads nothing.
+    void Prefetch(std::uint32_t slot) const {
+        if (slot < entries_.size()) {
+            __builtin_prefetch(&entries_[slot]);
+        }
     }
 
     // Live objects, for leak checks in tests.

@@ -14,9 +14,14 @@ void Transform::MarkDirty() {
         return;
     }
     dirty_ = true;
+    ++changes_;
+    if (staleChildren_) {
+        return;
+    }
     for (Transform* child : children_) {
         child->MarkDirty();
     }
+    staleChildren_ = true;
 }
 
 void Transform::Refresh() const {
@@ -25,6 +30,7 @@ void Transform::Refresh() const {
     }
     Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     if (parent_ != nullptr) {
+        parent_->staleChildren_ = false;
         localToWorld_ = parent_->LocalToWorld() * local;
         worldRotation_ = parent_->Rotation() * localRotation_;
         lossyScale_ = Vector3::Scale(parent_->LossyScale(), localScale_);

@@ -49,6 +49,11 @@ public:
     Vector3 Up() const;
 
     const Matrix4x4& LocalToWorld() const;
+    // Counts the times the world pose went stale. A transform that is not stale now and counts what it
+    // counted when its pose was last read has not moved since, and the check reads no matrix: the physics
+    // step asks it of thousands of standing bodies each step.
+    std::uint32_t ChangeCount() const { return changes_; }
+    bool UnchangedSince(std::uint32_t changeCount) const { return !dirty_ && changes_ == changeCount; }
     Matrix4x4 WorldToLocal() const;
     Vector3 TransformPoint(const Vector3& point) const;
     Vector3 InverseTransformPoint(const Vector3& point) const;
@@ -97,6 +102,10 @@ private:
     std::vector<Transform*> children_;
 
     mutable bool dirty_ = true;
+    // Every child is stale already, so a change here need not visit them: agents move every frame while only
+    // the drawing reads their parts' poses.
+    mutable bool staleChildren_ = false;
+    std::uint32_t changes_ = 0;
     mutable Matrix4x4 localToWorld_;
     mutable Quaternion worldRotation_{0.0f, 0.0f, 0.0f, 1.0f};
     mutable Vector3 lossyScale_{1.0f, 1.0f, 1.0f};

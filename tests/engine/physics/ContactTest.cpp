@@ -22,6 +22,7 @@ using Lines = std::vector<std::string>;
 class Contacts : public PhysicsTest {
 public:
     using PhysicsTest::Body;
+    using PhysicsTest::Physics;
     using PhysicsTest::Box;
     using PhysicsTest::Probe;
     using PhysicsTest::Steps;
@@ -220,6 +221,75 @@ TEST_F(Contacts, ACallbackMayDestroyEitherSide) {
     Steps(60);
     EXPECT_EQ(Probe(zone).lines, Lines{}) << "its probe comes after the destroyer and sees no ball";
     EXPECT_EQ(engine::World::Current().Find("ball"), nullptr);
+}
+
+// Objects that stand still for a while rest in the physics step; whatever then happens to them or around
+// them is noticed as it would be on an object that never stood still.
+TEST_F(Contacts, WhatStoodStillForAWhileStillNoticesWhatHappensToIt) {
+    const auto kinematicCar = [this](const Vector3& at) {
+        GameObject* car = Box("car", at, {2.0f, 1.0f, 4.0f});
+        Body(car).SetKinematic(true);
+        Body(car).SetUseGravity(false);
+        return car;
+    };
+    struct Row {
+        const char* name;
+        std::function<void(Contacts&, GameObject*& zone, GameObject*& car)> setUp;
+        std::function<void(Contacts&, GameObject*& zone, GameObject*& car)> change;
+        Lines carHears;
+    };
+    const Row rows[] = {
+        {"a car standing in a zone, then placed out of it",
+         [&](Contacts&, GameObject*& zone, GameObject*& car) {
+             zone = Zone("zone", Vector3::Zero, {6.0f, 2.0f, 6.0f});
+             car = kinematicCar(Vector3::Zero);
+         },
+         [](Contacts&, GameObject*&, GameObject*& car) {
+             car->GetTransform().SetPosition({20.0f, 0.0f, 0.0f});
+         },
+         {"enter zone", "exit zone"}},
+        {"a car standing out of a zone, then placed in it",
+         [&](Contacts&, GameObject*& zone, GameObject*& car) {
+             zone = Zone("zone", Vector3::Zero, {6.0f, 2.0f, 6.0f});
+             car = kinematicCar({20.0f, 0.0f, 0.0f});
+         },
+         [](Contacts&, GameObject*&, GameObject*& car) { car->GetTransform().SetPosition(Vector3::Zero); },
+         {"enter zone"}},
+        {"a zone made around a car that stood still",
+         [&](Contacts&, GameObject*&, GameObject*& car) { car = kinematicCar(Vector3::Zero); },
+         [](Contacts& test, GameObject*& zone, GameObject*&) {
+             zone = test.Zone("zone", Vector3::Zero, {6.0f, 2.0f, 6.0f});
+         },
+         {"enter zone"}},
+        {"a zone that stood still, placed over a car that stood still",
+         [&](Contacts&, GameObject*& zone, GameObject*& car) {
+             zone = Zone("zone", {20.0f, 0.0f, 0.0f}, {6.0f, 2.0f, 6.0f});
+             car = kinematicCar(Vector3::Zero);
+         },
+         [](Contacts&, GameObject*& zone, GameObject*&) { zone->GetTransform().SetPosition(Vector3::Zero); },
+         {"enter zone"}},
+        {"a layer change while a car stands in a zone",
+         [&](Contacts&, GameObject*& zone, GameObject*& car) {
+             zone = Zone("zone", Vector3::Zero, {6.0f, 2.0f, 6.0f});
+             car = kinematicCar(Vector3::Zero);
+         },
+         [](Contacts& test, GameObject*&, GameObject*&) { test.Physics().SetLayersCollide(3, 4, false); },
+         {"enter zone"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GameObject* zone = nullptr;
+        GameObject* car = nullptr;
+        row.setUp(*this, zone, car);
+        Probe(car);
+        Steps(30);
+        row.change(*this, zone, car);
+        Steps(30);
+        EXPECT_EQ(Probe(car).lines, row.carHears);
+        EXPECT_FALSE(Body(car).IsSleeping()) << "a kinematic body is never reported asleep";
+        engine::DestroyImmediate(zone);
+        engine::DestroyImmediate(car);
+    }
 }
 
 } // namespace
