@@ -22,7 +22,9 @@ add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/packaging/kestrova.6.gz"
 
 # The icon is drawn by our own generator at the sizes desktops look for.
 set(KESTROVA_ICON_SIZES 16 22 24 32 48 64 128 256 512)
-add_executable(kestrova_make_icon "${CMAKE_SOURCE_DIR}/tools/make_icon.cpp")
+# The same drawing the game gives its window at start (app/GameIcon.cpp).
+add_executable(kestrova_make_icon "${CMAKE_SOURCE_DIR}/tools/make_icon.cpp" "${CMAKE_SOURCE_DIR}/app/GameIcon.cpp")
+target_include_directories(kestrova_make_icon PRIVATE "${CMAKE_SOURCE_DIR}")
 target_link_libraries(kestrova_make_icon PRIVATE PkgConfig::STB kestrova_warnings)
 set(kestrova_icons)
 foreach(size IN LISTS KESTROVA_ICON_SIZES)
