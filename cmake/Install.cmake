@@ -38,17 +38,44 @@ add_custom_target(kestrova_install_files ALL DEPENDS ${kestrova_icons} "${CMAKE_
 install(DIRECTORY "${CMAKE_BINARY_DIR}/icons/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
 install(FILES "${CMAKE_BINARY_DIR}/packaging/kestrova.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 
-# --- The Debian package ------------------------------------------------------------------------------------
 set(KESTROVA_PACKAGE_CONTACT "Kestrova developers <kestrova@localhost>" CACHE STRING
-    "The Debian package's maintainer field")
+    "The Debian package's maintainer field and its changelog's signature")
+
+# The package's copyright file and its changelog, where Debian's tools look for them. The changelog's
+# newest entry is the version being built: a version raised without an entry stops here.
+set(KESTROVA_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/kestrova")
+install(FILES "${CMAKE_SOURCE_DIR}/packaging/copyright" DESTINATION "${KESTROVA_DOC_DIR}")
+file(STRINGS "${CMAKE_SOURCE_DIR}/packaging/changelog.in" kestrova_changelog_top LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/packaging/changelog.in")
+if(NOT kestrova_changelog_top MATCHES "^kestrova \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "packaging/changelog.in starts with \"${kestrova_changelog_top}\": its newest entry must be "
+        "for version ${PROJECT_VERSION}, the one being built")
+endif()
+configure_file("${CMAKE_SOURCE_DIR}/packaging/changelog.in" "${CMAKE_BINARY_DIR}/packaging/changelog" @ONLY)
+add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/packaging/changelog.gz"
+    COMMAND "${GZIP_PROGRAM}" -9 -n -c "${CMAKE_BINARY_DIR}/packaging/changelog"
+        > "${CMAKE_BINARY_DIR}/packaging/changelog.gz"
+    DEPENDS "${CMAKE_BINARY_DIR}/packaging/changelog"
+    COMMENT "Compressing the changelog")
+add_custom_target(kestrova_changelog ALL DEPENDS "${CMAKE_BINARY_DIR}/packaging/changelog.gz")
+add_dependencies(kestrova_install_files kestrova_changelog)
+install(FILES "${CMAKE_BINARY_DIR}/packaging/changelog.gz" DESTINATION "${KESTROVA_DOC_DIR}")
+
+# --- The Debian package ------------------------------------------------------------------------------------
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestrova)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${KESTROVA_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "city-bus driving game")
-set(CPACK_PACKAGE_DESCRIPTION "Drive a city bus from stop to stop against the clock: dock, open the doors, let the \
-passengers board and earn gold for fares and punctuality, while traffic, pedestrians, traffic lights and level \
-crossings run around you. Content version ${KESTROVA_CONTENT_VERSION}.")
+# Lines under 80 characters, as the package tools show them.
+set(CPACK_PACKAGE_DESCRIPTION "Drive a city bus from stop to stop against the clock: dock at each stop,
+open the doors, let the passengers board and earn gold for fares and
+punctuality, while cars, pedestrians, traffic lights and level crossings
+run around you.
+
+Levels come in packs that open one after the other; the gold buys new
+buses and paints in the garage. Play with the keyboard, a mouse, a touch
+screen or a game controller. Content version ${KESTROVA_CONTENT_VERSION}.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
