@@ -5,7 +5,37 @@ file(READ "${CMAKE_SOURCE_DIR}/content/version.json" kestrova_content_json)
 string(JSON KESTROVA_CONTENT_VERSION GET "${kestrova_content_json}" version)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/version.json")
 
-install(DIRECTORY "${CMAKE_SOURCE_DIR}/content/" DESTINATION "${CMAKE_INSTALL_DATADIR}/kestrova")
+# Debian ships the same DejaVu files (fonts-dejavu-core): its package links to those rather than carry a
+# second copy, and depends on them. A plain install carries its own.
+option(KESTROVA_SYSTEM_FONTS "Install links to the system's DejaVu fonts instead of copies of them" OFF)
+set(KESTROVA_SYSTEM_FONT_DIR /usr/share/fonts/truetype/dejavu)
+set(KESTROVA_FONTS DejaVuSans.ttf DejaVuSans-Bold.ttf)
+if(KESTROVA_SYSTEM_FONTS)
+    # Only where the files are the very ones shipped: the game's look must not change with the link.
+    foreach(font IN LISTS KESTROVA_FONTS)
+        file(SHA256 "${CMAKE_SOURCE_DIR}/content/fonts/${font}" kestrova_own_font)
+        set(kestrova_system_font)
+        if(EXISTS "${KESTROVA_SYSTEM_FONT_DIR}/${font}")
+            file(SHA256 "${KESTROVA_SYSTEM_FONT_DIR}/${font}" kestrova_system_font)
+        endif()
+        if(NOT kestrova_own_font STREQUAL kestrova_system_font)
+            message(FATAL_ERROR "KESTROVA_SYSTEM_FONTS: ${KESTROVA_SYSTEM_FONT_DIR}/${font} is missing or is not "
+                "content/fonts/${font} (install fonts-dejavu-core, or turn the option off)")
+        endif()
+    endforeach()
+    install(DIRECTORY "${CMAKE_SOURCE_DIR}/content/" DESTINATION "${CMAKE_INSTALL_DATADIR}/kestrova"
+        PATTERN "*.ttf" EXCLUDE)
+    # Relative, as Debian wants links within /usr, worked out at install time for the prefix installed to.
+    foreach(font IN LISTS KESTROVA_FONTS)
+        install(CODE "
+            set(folder \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/kestrova/fonts\")
+            file(RELATIVE_PATH target \"\${folder}\" \"${KESTROVA_SYSTEM_FONT_DIR}/${font}\")
+            file(CREATE_LINK \"\${target}\" \"\$ENV{DESTDIR}\${folder}/${font}\" SYMBOLIC)")
+    endforeach()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+else()
+    install(DIRECTORY "${CMAKE_SOURCE_DIR}/content/" DESTINATION "${CMAKE_INSTALL_DATADIR}/kestrova")
+endif()
 
 # The desktop entry and the manual page carry the versions the program prints with --version.
 configure_file("${CMAKE_SOURCE_DIR}/packaging/kestrova.desktop.in" "${CMAKE_BINARY_DIR}/packaging/kestrova.desktop"

@@ -103,6 +103,11 @@ if [ -z "${KESTROVA_PACKAGE_TEST_UNPACK:-}" ] && [ "$(id -u)" -eq 0 ] && fresh_r
     /usr/share/doc/kestrova/copyright /usr/share/doc/kestrova/changelog.gz; do
     [ -f "$root$file" ] || { echo "FAILED: the package did not install $file"; exit 1; }
   done
+  # The fonts are links to Debian's own, which apt brought along.
+  for font in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+    chroot "$root" test -f "/usr/share/kestrova/fonts/$font" ||
+      { echo "FAILED: /usr/share/kestrova/fonts/$font leads to no font"; exit 1; }
+  done
   # A player's home, not root's: the files go to the player's own places.
   chroot "$root" useradd --create-home player
   play "chroot --userspec=player:player $root env -i HOME=/home/player PATH=/usr/games:/usr/bin:/bin"
