@@ -49,7 +49,7 @@ desktop-file-validate "$scratch/unpacked/usr/share/applications/kestrova.desktop
 
 # Debian's own checks. Errors fail, except the maintainer's address, which is a setting
 # (KESTROVA_PACKAGE_CONTACT) its default cannot answer for; warnings are shown.
-lintian --allow-root --no-tag-display-limit "$deb" >"$scratch/lintian.log" 2>&1 || true
+lintian --allow-root --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 || true
 sed 's/^/lintian: /' "$scratch/lintian.log"
 if grep '^E: ' "$scratch/lintian.log" | grep -v ' bogus-mail-host' | grep -q .; then
   echo "FAILED: lintian reports errors"
