@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package (the `package` preset: a release build of what ships) and installs it the way a
-# player does, `apt install ./kestrova_*.deb`, into a fresh Debian 12 root made by debootstrap; there the
-# installed game checks its content and the driving bot plays the first level, from the installed files only.
+# Builds the Debian package (the `package` preset: a release build of what ships), has lintian check it, and
+# installs it the way a player does, `apt install ./kestrova_*.deb`, into a fresh Debian 12 root made by
+# debootstrap; there the installed game checks its content and the driving bot plays the first level, from
+# the installed files only.
 # Where no root can be made (no network, no chroot), the package is unpacked with `dpkg -x` into a scratch
 # prefix instead and its dependencies are checked against this system.
 #   tools/package_test.sh            (run by .ci/run; about 3 minutes after the first run on 2 cores)
@@ -11,7 +12,8 @@ cd "$(dirname "$0")/.."
 source tools/setup.sh
 kestrova_setup
 kestrova_setup "${KESTROVA_PACKAGE_TEST_PACKAGES[@]}"
-[ -f build/package/build.ninja ] || cmake --preset package >&2
+# Configured each time: a build folder made before a change of the preset keeps its old layout otherwise.
+cmake --preset package >/dev/null
 cmake --build --preset package -j "$(nproc 2>/dev/null || echo 2)" --target kestrova kestrova_install_files >&2
 
 build=build/package
@@ -44,6 +46,15 @@ trap cleanup EXIT
 # The desktop entry as desktop environments read it.
 dpkg-deb -x "$deb" "$scratch/unpacked"
 desktop-file-validate "$scratch/unpacked/usr/share/applications/kestrova.desktop"
+
+# Debian's own checks. Errors fail, except the maintainer's address, which is a setting
+# (KESTROVA_PACKAGE_CONTACT) its default cannot answer for; warnings are shown.
+lintian --allow-root --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 || true
+sed 's/^/lintian: /' "$scratch/lintian.log"
+if grep '^E: ' "$scratch/lintian.log" | grep -v ' bogus-mail-host' | grep -q .; then
+  echo "FAILED: lintian reports errors"
+  exit 1
+fi
 
 # Checks run the same way in either root: $1 runs a command line as the player would.
 play() {
@@ -87,13 +98,19 @@ if [ -z "${KESTROVA_PACKAGE_TEST_UNPACK:-}" ] && [ "$(id -u)" -eq 0 ] && fresh_r
   # checks run headless.
   chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
     "/tmp/$(basename "$deb")" >"$scratch/apt.log" 2>&1 || { tail -20 "$scratch/apt.log"; exit 1; }
-  for file in /usr/bin/kestrova /usr/share/kestrova/packs.json /usr/share/applications/kestrova.desktop \
-    /usr/share/icons/hicolor/48x48/apps/kestrova.png /usr/share/man/man6/kestrova.6.gz; do
+  for file in /usr/games/kestrova /usr/share/kestrova/packs.json /usr/share/applications/kestrova.desktop \
+    /usr/share/icons/hicolor/48x48/apps/kestrova.png /usr/share/man/man6/kestrova.6.gz \
+    /usr/share/doc/kestrova/copyright /usr/share/doc/kestrova/changelog.gz; do
     [ -f "$root$file" ] || { echo "FAILED: the package did not install $file"; exit 1; }
+  done
+  # The fonts are links to Debian's own, which apt brought along.
+  for font in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+    chroot "$root" test -f "/usr/share/kestrova/fonts/$font" ||
+      { echo "FAILED: /usr/share/kestrova/fonts/$font leads to no font"; exit 1; }
   done
   # A player's home, not root's: the files go to the player's own places.
   chroot "$root" useradd --create-home player
-  play "chroot --userspec=player:player $root env -i HOME=/home/player PATH=/usr/bin:/bin"
+  play "chroot --userspec=player:player $root env -i HOME=/home/player PATH=/usr/games:/usr/bin:/bin"
   for file in .local/share/kestrova/preferences.db .config/kestrova/settings.json .local/state/kestrova/kestrova.log; do
     [ -f "$root/home/player/$file" ] || { echo "FAILED: the installed game left no ~/$file"; exit 1; }
   done
@@ -103,6 +120,6 @@ else
     while read -r pkg; do dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || echo "$pkg"; done)
   [ -z "$missing" ] || { echo "FAILED: this system lacks what the package depends on: $missing"; exit 1; }
   mkdir -p "$scratch/home"
-  play "env -i HOME=$scratch/home PATH=$scratch/unpacked/usr/bin:/usr/bin:/bin"
+  play "env -i HOME=$scratch/home PATH=$scratch/unpacked/usr/games:/usr/bin:/bin"
 fi
 echo "the package installs and plays"

@@ -11,8 +11,9 @@ KESTROVA_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri
 )
 
-# What the package test (tools/package_test.sh) needs besides: a fresh Debian root, the desktop entry's check.
-KESTROVA_PACKAGE_TEST_PACKAGES=(debootstrap desktop-file-utils dpkg-dev fakeroot)
+# What the package test (tools/package_test.sh) needs besides: a fresh Debian root, the desktop entry's check,
+# Debian's own checker of packages.
+KESTROVA_PACKAGE_TEST_PACKAGES=(debootstrap desktop-file-utils dpkg-dev fakeroot lintian)
 
 # kestrova_missing_packages [package...]: of these (KESTROVA_PACKAGES when none are named), those not installed.
 kestrova_missing_packages() {

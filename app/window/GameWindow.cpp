@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/DisplaySettings.h"
+#include "app/GameIcon.h"
 #include "app/ScreenshotDirector.h"
 #include "engine/platform/SdlEventPump.h"
 #include "engine/platform/SdlWindow.h"
@@ -38,6 +39,10 @@ bool GameWindow::Open(const Options& options, const std::string& contentFolder) 
         error_ = "Kestrova cannot open its window here (" + window_->Error() + ")";
         return false;
     }
+    // The desktop's icon files may not be installed (a build folder): the window draws its own. A refusal is
+    // logged by the window and costs nothing else.
+    constexpr int kIconSize = 64;
+    (void)window_->SetIcon(DrawGameIcon(kIconSize), kIconSize);
     events_ = std::make_unique<engine::SdlEventPump>(window_.get());
     renderer_ = std::make_unique<engine::Renderer>();
     const std::string fonts = (std::filesystem::path(contentFolder) / "fonts").string();

@@ -96,6 +96,29 @@ void SdlWindow::Close() {
     vsync_ = false;
 }
 
+bool SdlWindow::SetIcon(const std::vector<unsigned char>& rgba, int size) {
+    if (window_ == nullptr) {
+        return false;
+    }
+    if (size <= 0 || rgba.size() != static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4) {
+        Log::Warning("Window: an icon of " + std::to_string(rgba.size()) + " bytes is not " +
+                     std::to_string(size) + " x " + std::to_string(size) +
+                     " RGBA pixels; the default is kept");
+        return false;
+    }
+    // SDL copies the pixels into the window's icon: the surface only borrows them for the call.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba.data()), size,
+                                                              size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        Log::Warning(std::string("Window: the icon could not be set, the default is kept: ") +
+                     SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
 void SdlWindow::Swap() {
     if (window_ != nullptr) {
         SDL_GL_SwapWindow(window_);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/math/Vector2.h"
 
@@ -58,6 +59,10 @@ public:
     bool SetFullscreen(bool fullscreen);
     bool ToggleFullscreen() { return SetFullscreen(!fullscreen_); }
     void SetTitle(const std::string& title);
+    // The picture the desktop shows for the window (task bar, switcher): `rgba` holds size x size pixels,
+    // 8 bits a channel, top row first. False, logged, for a picture of the wrong size or one SDL refuses;
+    // the window goes on with the desktop's default icon.
+    bool SetIcon(const std::vector<unsigned char>& rgba, int size);
     bool VsyncOn() const { return vsync_; }
 
     SDL_Window* Handle() const { return window_; }

@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <execinfo.h>
 #include <unistd.h>
+
+#include "engine/runtime/UtcStamp.h"
 
 namespace engine {
 
@@ -59,10 +63,12 @@ void WriteNumber(int fd, int value) {
     WriteText(fd, digits + at, sizeof digits - static_cast<std::size_t>(at));
 }
 
-void Report(int fd, int signal, void* const* frames, int count) {
+void Report(int fd, const char* stamp, int signal, void* const* frames, int count) {
     if (fd < 0) {
         return;
     }
+    WriteText(fd, stamp, kUtcStampLength);
+    WriteText(fd, " ");
     WriteText(fd, gPrefix, gPrefixLength);
     WriteNumber(fd, signal);
     const char* name = "unknown";
@@ -81,8 +87,13 @@ void OnFatalSignal(int signal, siginfo_t*, void*) {
     const int savedErrno = errno;
     void* frames[kMaxFrames];
     const int count = backtrace(frames, kMaxFrames);
-    Report(gLogFd, signal, frames, count);
-    Report(STDERR_FILENO, signal, frames, count);
+    // clock_gettime is on POSIX's list of calls safe in a handler; time zones and locale are not needed.
+    timespec now{};
+    (void)clock_gettime(CLOCK_REALTIME, &now);
+    char stamp[kUtcStampLength];
+    FormatUtcStamp(static_cast<std::int64_t>(now.tv_sec), stamp);
+    Report(gLogFd, stamp, signal, frames, count);
+    Report(STDERR_FILENO, stamp, signal, frames, count);
     errno = savedErrno;
     // SA_RESETHAND put the default action back: raised again, the signal ends the process as it would have.
     ::raise(signal);

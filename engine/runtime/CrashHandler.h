@@ -8,13 +8,15 @@ namespace engine {
 // For SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS and SIGQUIT (those that end the process with
 // a core dump; SIGINT and SIGTERM stay with the window, which turns them into a quit): writes
 //
-//     [Crash] Kestrova 1.1 (content 1.0) stopped by signal 11 (SIGSEGV); stack:
+//     2026-12-26T02:31:07Z [Crash] Kestrova 1.1 (content 1.0) stopped by signal 11 (SIGSEGV); stack:
 //     <one line per frame, as backtrace_symbols_fd writes it>
 //
-// to the log file and to standard error, then lets the signal end the process as it would have (its exit
-// status and core dump unchanged). Only async-signal-safe calls run in the handler: the message is made at
-// install time, the descriptor is opened by the caller beforehand, the stack is walked on a stack of its own
-// (a stack overflow still gets its line). The save needs nothing here: each of its writes is a transaction.
+// to the log file and to standard error, stamped with the UTC time as the log's other lines are, then lets
+// the signal end the process as it would have (its exit status and core dump unchanged). Only
+// async-signal-safe calls run in the handler: the message is made at install time, the time stamp from
+// clock_gettime by plain arithmetic, the descriptor is opened by the caller beforehand, the stack is walked
+// on a stack of its own (a stack overflow still gets its line). The save needs nothing here: each of its
+// writes is a transaction.
 class CrashHandler {
 public:
     CrashHandler() = delete;

@@ -23,7 +23,8 @@ if ! "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1
 fi
 
 for file in bin/kestrova share/kestrova/packs.json share/kestrova/version.json share/kestrova/fonts/DejaVuSans.ttf \
-  share/applications/kestrova.desktop share/man/man6/kestrova.6.gz; do
+  share/applications/kestrova.desktop share/man/man6/kestrova.6.gz share/doc/kestrova/copyright \
+  share/doc/kestrova/changelog.gz; do
   [ -f "$prefix/$file" ] || fail "no $file under the prefix"
 done
 for size in 16 22 24 32 48 64 128 256 512; do

@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "app/GameIcon.h"
 #include "engine/runtime/CaptureLogSink.h"
 #include "engine/runtime/Log.h"
 #include "tests/platform/PlatformTestKit.h"
@@ -47,6 +49,26 @@ TEST_F(Window, F11TogglesFullScreen) {
     PushKey(true, SDL_SCANCODE_F11);
     EXPECT_TRUE(Frame().fullscreen);
     EXPECT_FALSE(window.Fullscreen());
+}
+
+TEST_F(Window, TakesTheGamesIconAndKeepsTheDefaultForAPictureOfTheWrongSize) {
+    log.Clear(); // what the opening said
+    EXPECT_TRUE(window.SetIcon(kestrova::DrawGameIcon(64), 64));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+    const struct {
+        const char* what;
+        std::vector<unsigned char> pixels;
+        int size;
+    } wrong[] = {
+        {"fewer bytes than the size says", std::vector<unsigned char>(63 * 64 * 4), 64},
+        {"more bytes than the size says", std::vector<unsigned char>(65 * 64 * 4), 64},
+        {"no pixels", {}, 0},
+        {"a negative size", std::vector<unsigned char>(16), -2},
+    };
+    for (const auto& c : wrong) {
+        EXPECT_FALSE(window.SetIcon(c.pixels, c.size)) << c.what;
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "the default is kept"), 4);
 }
 
 TEST(WindowWithoutVideo, FailsWithAClearErrorTheGameCanShow) {

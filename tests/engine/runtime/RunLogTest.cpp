@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -12,12 +14,19 @@
 #include "engine/runtime/CrashHandler.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/RunLogSink.h"
+#include "engine/runtime/UtcStamp.h"
 #include "tests/support/TempFolder.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string Stamp(std::int64_t seconds) {
+    char out[kUtcStampLength];
+    FormatUtcStamp(seconds, out);
+    return {out, kUtcStampLength};
+}
 
 std::string Logged(const test::TempFolder& folder, const std::string& name) {
     return test::TempFolder::Read(folder.File(name)).value_or("(missing)");
@@ -59,6 +68,34 @@ TEST(RunLog, AFolderThatCannotBeMadeIsRefusedWithTheReason) {
     std::string error;
     EXPECT_EQ(RunLogSink::Open(root.File("a-file") + "/kestrova", error), nullptr);
     EXPECT_NE(error.find("cannot make the log folder"), std::string::npos) << error;
+}
+
+TEST(UtcStamp, AgreesWithTheCLibraryAcrossLeapDaysAndCenturies) {
+    const std::int64_t seconds[] = {
+        0,                // 1970-01-01T00:00:00Z
+        -1,               // the last second of 1969: floor, not truncation
+        -86400 * 365 - 1, // a day boundary before 1970
+        951782400,        // 2000-02-29, a leap day in a year divisible by 400
+        951868799,        // its last second
+        4107542400,       // 2100-03-01: 2100 is no leap year
+        2147483647,       // the last second of a 32-bit time_t
+        2147483648,       // and the one after it
+        1798761599,       // 2026-12-31T23:59:59Z
+        1798761600,       // 2027-01-01T00:00:00Z
+        253402300799,     // 9999-12-31T23:59:59Z
+        -30610224000,     // 1000-01-01T00:00:00Z, the first year of four digits
+    };
+    for (const std::int64_t value : seconds) {
+        const std::time_t time = static_cast<std::time_t>(value);
+        std::tm parts{};
+        ASSERT_NE(gmtime_r(&time, &parts), nullptr);
+        char expected[32];
+        ASSERT_EQ(std::strftime(expected, sizeof expected, "%Y-%m-%dT%H:%M:%SZ", &parts), kUtcStampLength);
+        EXPECT_EQ(Stamp(value), expected) << value;
+    }
+    // Beyond four digits of year the stamp stays a stamp, at the end of its range.
+    EXPECT_EQ(Stamp(INT64_MAX), "9999-12-31T23:59:59Z");
+    EXPECT_EQ(Stamp(INT64_MIN), "0000-01-01T00:00:00Z");
 }
 
 // Real faults, not signals sent from outside: the handler runs on the faulting thread, and for a stack
@@ -104,6 +141,7 @@ TEST(CrashHandler, AFaultLeavesTheVersionAndAStackTraceInTheLogAndEndsAsItsSigna
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempFolder folder;
+        const std::string before = Stamp(std::time(nullptr));
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -119,6 +157,7 @@ TEST(CrashHandler, AFaultLeavesTheVersionAndAStackTraceInTheLogAndEndsAsItsSigna
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
+        const std::string after = Stamp(std::time(nullptr));
         ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
         EXPECT_EQ(WTERMSIG(status), c.signal);
         const std::string log = Logged(folder, "kestrova.log");
@@ -127,6 +166,14 @@ TEST(CrashHandler, AFaultLeavesTheVersionAndAStackTraceInTheLogAndEndsAsItsSigna
                                  std::to_string(c.signal) + " (" + c.name + "); stack:\n";
         const std::size_t at = log.find(line);
         ASSERT_NE(at, std::string::npos) << log;
+        // Stamped as the other lines are, with the time it happened.
+        ASSERT_GE(at, kUtcStampLength + 1) << log;
+        const std::size_t lineStart = at - kUtcStampLength - 1;
+        EXPECT_TRUE(lineStart == 0 || log[lineStart - 1] == '\n') << log;
+        const std::string stamp = log.substr(lineStart, kUtcStampLength);
+        EXPECT_EQ(log[at - 1], ' ') << log;
+        EXPECT_LE(before, stamp);
+        EXPECT_LE(stamp, after);
         // backtrace_symbols_fd writes one line per frame, each naming the file the frame's code is in.
         const std::string stack = log.substr(at + line.size());
         EXPECT_NE(stack.find("engine_tests"), std::string::npos) << stack;
