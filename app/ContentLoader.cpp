@@ -777,6 +777,7 @@ void ReadCity(Reader& reader, const json& root, ContentSet& content) {
                       reader.Point(item, at, "at", stop.position);
                       reader.Float(item, at, "heading", stop.heading, false);
                       reader.Bool(item, at, "mustFace", stop.mustFace, false);
+                      reader.String(item, at, "landmark", stop.landmark, false);
                       ReadBox(reader, item, at, "front", stop.front);
                       ReadBox(reader, item, at, "rear", stop.rear);
                       ReadBox(reader, item, at, "standing", stop.standing);
