@@ -14,6 +14,7 @@
 #include "app/BusTemplate.h"
 #include "app/ContentFiles.h"
 #include "app/ContentValidator.h"
+#include "app/art/StopArt.h"
 #include "engine/math/Quaternion.h"
 #include "engine/media/Animation.h"
 #include "engine/media/AnimationClip.h"
@@ -824,6 +825,7 @@ Level* MakeLevel(const ContentSet& content, const ContentSet::LevelData& data, c
             auto* hit = zone->AddComponent<HitTrigger>();
             hit->myParkingSpotTrigger = trigger;
             hit->myHitSpot = which;
+            kestrova::art::StopArt::DockingMarker(zone, *box);
         }
         GameObject* standing = GameObject::Create("Waiting " + stop.id, &spot->GetTransform());
         standing->GetTransform().SetLocalPosition(stop.standing.center);
