@@ -154,6 +154,24 @@ ArtMesh& ArtMesh::Cylinder(const Vector3& base, float radius, float height, int 
     return *this;
 }
 
+ArtMesh& ArtMesh::Disc(const Vector3& centre, const Vector3& normal, float radius, int sides,
+                       const Band& band) {
+    sides = std::max(3, sides);
+    const Vector3 n = normal.Normalized();
+    const Vector3 u =
+        (std::fabs(n.y) < 0.9f ? Vector3::Cross(Vector3::Up, n) : Vector3::Cross(Vector3::Right, n))
+            .Normalized();
+    const Vector3 v = Vector3::Cross(n, u).Normalized();
+    for (int i = 0; i < sides; ++i) {
+        const float a0 = 2.0f * engine::Mathf::PI * static_cast<float>(i) / static_cast<float>(sides);
+        const float a1 = 2.0f * engine::Mathf::PI * static_cast<float>(i + 1) / static_cast<float>(sides);
+        const Vector3 corners[3] = {centre, centre + (u * std::cos(a0) + v * std::sin(a0)) * radius,
+                                    centre + (u * std::cos(a1) + v * std::sin(a1)) * radius};
+        Triangle(corners, n, band);
+    }
+    return *this;
+}
+
 ArtMesh& ArtMesh::Gable(const Vector3& base, const Vector3& size, const Band& roof, const Band& ends) {
     const float hx = size.x * 0.5f;
     const float hz = size.z * 0.5f;

@@ -54,6 +54,9 @@ public:
     // An upright prism of `sides` sides standing on `base` (a cylinder at 8 or more), capped at the top.
     ArtMesh& Cylinder(const engine::Vector3& base, float radius, float height, int sides, const Band& band,
                       float topRadius = -1.0f);
+    // A flat disc of `sides` facing `normal`, centred on `centre`: a lamp's glass, a clock's face.
+    ArtMesh& Disc(const engine::Vector3& centre, const engine::Vector3& normal, float radius, int sides,
+                  const Band& band);
     // A roof ridge along z: a triangular prism over the footprint `size` (x, z), `height` tall.
     ArtMesh& Gable(const engine::Vector3& base, const engine::Vector3& size, const Band& roof,
                    const Band& ends);

@@ -188,7 +188,7 @@ float Hospital(ArtMesh& m, float w, float d, Sign& sign) {
     const float depth = std::min(d * 0.75f, 18.0f);
     const float back = -d * 0.5f;
     const float front = back + depth;
-    BuildingArt::Section(m, {0.0f, 0.0f, (back + front) * 0.5f}, {w, height, depth}, kOffices, kWhite, false,
+    BuildingArt::Section(m, {0.0f, 0.0f, (back + front) * 0.5f}, {w, height, depth}, kFlats, kWhite, false,
                          false);
     // The red cross on the front and on a sign over the roof, and the covered entrance.
     Box(m, kRed, {0.0f, height - 3.0f, front + 0.1f}, {1.0f, 3.4f, 0.2f});
@@ -327,9 +327,17 @@ float Stadium(ArtMesh& m, float w, float d, Sign& sign) {
         const Vector3 o0{std::cos(a0) * rx, 0.0f, std::sin(a0) * rz};
         const Vector3 o1{std::cos(a1) * rx, 0.0f, std::sin(a1) * rz};
         const Vector3 out = (o0 + o1).Normalized();
-        Facade(m, kWhite, o0, o1, 0.0f, height, Tex::Offices, out);
-        Box(m, i % 2 == 0 ? kRed : kBlue, (o0 + o1) * 0.5f + out * 0.1f + Vector3::Up * (height - 1.0f),
-            {0.1f, 1.2f, 0.1f});
+        // Concrete with a gate in every other bay and the clubs' colours in a band under the rim.
+        Facade(m, kWhite, o0, o1, 0.0f, height, Tex::Concrete, out);
+        const Vector3 middle = (o0 + o1) * 0.5f;
+        const Vector3 along = (o1 - o0).Normalized();
+        const engine::Quaternion turn = engine::Quaternion::LookRotation(along);
+        m.Slot(i % 2 == 0 ? kRed : kBlue)
+            .Box(middle + out * 0.12f + Vector3::Up * (height - 2.2f),
+                 {0.1f, 2.4f, Vector3::Distance(o0, o1) * 0.96f}, kPlain, turn);
+        if (i % 2 == 0) {
+            m.Slot(kDark).Box(middle + out * 0.1f + Vector3::Up * 1.6f, {0.1f, 3.2f, 4.0f}, kPlain, turn);
+        }
         // The seats, from the wall's top down to the pitch's edge.
         const Vector3 i0 = o0 * 0.72f;
         const Vector3 i1 = o1 * 0.72f;
@@ -348,7 +356,7 @@ float Stadium(ArtMesh& m, float w, float d, Sign& sign) {
             Box(m, kWhite, at + Vector3{0.0f, 24.5f, 0.0f}, {3.0f, 1.6f, 0.4f});
         }
     }
-    sign = {{0.0f, 9.0f, rz + 0.3f}, w * 0.3f};
+    sign = {{0.0f, 6.0f, rz + 0.3f}, w * 0.3f};
     return height;
 }
 
@@ -596,8 +604,8 @@ void LandmarkArt::Build(engine::GameObject* object, const std::string& kind, con
     // About 0.45 m of text a letter at character size 1.
     text->SetCharacterSize(std::clamp(
         place.width / (0.45f * static_cast<float>(std::max<std::size_t>(4, name.size()))), 0.35f, 1.5f));
-    text->SetColor(kind == "hospital" || kind == "office" || kind == "stadium" ? Color{0.1f, 0.2f, 0.5f, 1.0f}
-                                                                               : Color::White);
+    // Red letters on the hospital's white walls, white on the others.
+    text->SetColor(kind == "hospital" ? Color{0.75f, 0.08f, 0.08f, 1.0f} : Color::White);
     text->SetAnchor(engine::TextAnchor::MiddleCenter);
 }
 

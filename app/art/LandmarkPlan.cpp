@@ -78,7 +78,7 @@ bool LandmarkPlan::Overlap(const std::vector<Vector3>& a, const std::vector<Vect
     return true;
 }
 
-LandmarkPlan::LandmarkPlan(const CityNetwork& city, const RoadLayout& layout) : city_(city), layout_(layout) {
+LandmarkPlan::LandmarkPlan(const CityNetwork& city, const RoadLayout& layout) : city_(city) {
     for (std::size_t r = 0; r < city.roads.size(); ++r) {
         roadLines_.push_back(SimplifyLine(layout.CentreLine(static_cast<int>(r)).points));
     }

@@ -46,7 +46,6 @@ private:
     bool Fits(const Spot& spot) const;
 
     const CityNetwork& city_;
-    const RoadLayout& layout_;
     std::vector<std::vector<engine::Vector3>> roadLines_;
     std::vector<engine::Vector3> railway_;
     std::vector<std::vector<engine::Vector3>> taken_;

@@ -36,47 +36,51 @@ enum Slot { kPoleSlot, kHousingSlot, kGlassSlot, kWhiteSlot, kRedSlot };
 const std::vector<Color> kPostColors{
     kPole, kHousing, SignalArt::kDarkGlass, {0.96f, 0.96f, 0.96f, 1.0f}, {0.80f, 0.08f, 0.08f, 1.0f}};
 
-// A disc facing +x, `depth` thick, centred on `at`.
-void Disc(ArtMesh& mesh, const Vector3& at, float radius, float depth) {
-    mesh.SetFrame(at + Vector3{-depth * 0.5f, 0.0f, 0.0f}, Quaternion::Euler(0.0f, 0.0f, -90.0f));
-    mesh.Cylinder({}, radius, depth, 12, CityTextures::BandOf(Kind::Plain));
-    mesh.ResetFrame();
+// A lamp's face toward +x, at `at`.
+void Lens(ArtMesh& mesh, const Vector3& at, float radius) {
+    mesh.Disc(at, Vector3::Right, radius, 10, CityTextures::BandOf(Kind::Plain));
 }
 
 } // namespace
 
 SignalArt::SignalArt(ArtPalette& palette) : palette_(palette) {
     ArtMesh lens;
-    Disc(lens, {}, kLensRadius + 0.01f, 0.03f);
+    Lens(lens, {}, kLensRadius + 0.01f);
     lens_ = lens.Build("Lit lamp");
     ArtMesh flat;
-    Disc(flat, {}, kLensRadius + 0.02f, 0.03f);
+    Lens(flat, {}, kLensRadius + 0.02f);
     flatLens_ = flat.Build("Lit crossing lamp");
 }
 
 void SignalArt::Head(GameObject* post, const Vector3& at, Lamps& lamps) const {
     ArtMesh mesh;
     const float tops[3] = {kTopLamp - kMiddleLamp, 0.0f, kBottomLamp - kMiddleLamp};
-    mesh.Slot(kHousingSlot).Box(at, {0.28f, 1.05f, 0.40f}, CityTextures::BandOf(Kind::Plain));
-    // The back plate that frames the head against the sky, white edged.
-    mesh.Slot(kWhiteSlot)
-        .Box(at + Vector3{-0.17f, 0.0f, 0.0f}, {0.03f, 1.30f, 0.62f}, CityTextures::BandOf(Kind::Plain));
-    mesh.Slot(kHousingSlot)
-        .Box(at + Vector3{-0.15f, 0.0f, 0.0f}, {0.03f, 1.22f, 0.54f}, CityTextures::BandOf(Kind::Plain));
+    const Band plain = CityTextures::BandOf(Kind::Plain);
+    mesh.Slot(kHousingSlot).Box(at, {0.28f, 1.05f, 0.40f}, plain);
+    // The back plate that frames the head against the sky, white edged: a face toward the traffic.
+    const Vector3 plate = at + Vector3{-0.15f, 0.0f, 0.0f};
+    const Vector3 rim[4] = {plate + Vector3{0.0f, -0.65f, -0.31f}, plate + Vector3{0.0f, 0.65f, -0.31f},
+                            plate + Vector3{0.0f, 0.65f, 0.31f}, plate + Vector3{0.0f, -0.65f, 0.31f}};
+    mesh.Slot(kWhiteSlot).Flat(rim, Vector3::Right, plain);
+    const Vector3 inner = plate + Vector3{0.01f, 0.0f, 0.0f};
+    const Vector3 back[4] = {inner + Vector3{0.0f, -0.6f, -0.26f}, inner + Vector3{0.0f, 0.6f, -0.26f},
+                             inner + Vector3{0.0f, 0.6f, 0.26f}, inner + Vector3{0.0f, -0.6f, 0.26f}};
+    mesh.Slot(kHousingSlot).Flat(back, Vector3::Right, plain);
     for (const float dy : tops) {
-        const Vector3 lamp = at + Vector3{0.15f, dy, 0.0f};
+        const Vector3 lamp = at + Vector3{0.145f, dy, 0.0f};
         mesh.Slot(kGlassSlot);
-        Disc(mesh, lamp, kLensRadius, 0.02f);
+        Lens(mesh, lamp, kLensRadius);
         // A hood over each lamp keeps the sun off it.
-        mesh.Slot(kHousingSlot)
-            .Box(lamp + Vector3{0.09f, kLensRadius + 0.02f, 0.0f}, {0.18f, 0.025f, 0.32f},
-                 CityTextures::BandOf(Kind::Plain));
+        const Vector3 hood = lamp + Vector3{0.0f, kLensRadius + 0.03f, 0.0f};
+        const Vector3 roof[4] = {hood + Vector3{0.0f, 0.0f, -0.16f}, hood + Vector3{0.0f, 0.0f, 0.16f},
+                                 hood + Vector3{0.17f, -0.04f, 0.16f}, hood + Vector3{0.17f, -0.04f, -0.16f}};
+        mesh.Slot(kHousingSlot).Flat(roof, Vector3::Up, plain);
     }
     palette_.Part(post, "Head", mesh.Build("Light head"), kPostColors, true);
 
     const auto lit = [&](const char* name, float dy, const Color& color) {
         GameObject* object = GameObject::Create(name, &post->GetTransform());
-        object->GetTransform().SetLocalPosition(at + Vector3{0.17f, dy, 0.0f});
+        object->GetTransform().SetLocalPosition(at + Vector3{0.155f, dy, 0.0f});
         auto* renderer = object->AddComponent<engine::MeshRenderer>();
         renderer->SetMesh(lens_);
         renderer->SetSharedMaterial(palette_.Lamp(color));
@@ -90,7 +94,7 @@ SignalArt::Lamps SignalArt::RoadLight(GameObject* post, float reach) const {
     Lamps lamps;
     ArtMesh pole;
     const Band plain = CityTextures::BandOf(Kind::Plain);
-    pole.Slot(kPoleSlot).Cylinder({}, 0.11f, 5.9f, 10, plain).Cylinder({}, 0.2f, 0.35f, 10, plain, 0.12f);
+    pole.Slot(kPoleSlot).Cylinder({}, 0.11f, 5.9f, 6, plain).Cylinder({}, 0.2f, 0.35f, 6, plain, 0.12f);
     // The arm out over the lane.
     pole.Box({0.0f, 5.75f, -reach * 0.5f}, {0.12f, 0.12f, reach}, plain);
     palette_.Part(post, "Pole", pole.Build("Light pole"), kPostColors, true);
@@ -102,7 +106,7 @@ SignalArt::Lamps SignalArt::RoadLight(GameObject* post, float reach) const {
 std::vector<engine::MeshRenderer*> SignalArt::CrossingLight(GameObject* post) const {
     ArtMesh mesh;
     const Band plain = CityTextures::BandOf(Kind::Plain);
-    mesh.Slot(kPoleSlot).Cylinder({}, 0.09f, 3.9f, 10, plain);
+    mesh.Slot(kPoleSlot).Cylinder({}, 0.09f, 3.9f, 6, plain);
     // The cross: two boards, white with a red edge.
     for (const float tilt : {35.0f, -35.0f}) {
         const Quaternion turn = Quaternion::Euler(tilt, 0.0f, 0.0f);
@@ -113,15 +117,14 @@ std::vector<engine::MeshRenderer*> SignalArt::CrossingLight(GameObject* post) co
     mesh.Slot(kHousingSlot).Box({0.05f, 2.75f, 0.0f}, {0.10f, 0.34f, 1.15f}, plain);
     for (const float side : {-0.42f, 0.42f}) {
         mesh.Slot(kGlassSlot);
-        Disc(mesh, {0.12f, 2.75f, side}, kLensRadius + 0.01f, 0.03f);
-        mesh.Slot(kHousingSlot).Box({0.2f, 2.75f + kLensRadius + 0.03f, side}, {0.2f, 0.03f, 0.34f}, plain);
+        Lens(mesh, {0.105f, 2.75f, side}, kLensRadius + 0.01f);
     }
     palette_.Part(post, "Crossing post", mesh.Build("Crossing post"), kPostColors, true);
     std::vector<engine::MeshRenderer*> lamps;
     for (const float side : {-0.42f, 0.42f}) {
         GameObject* object =
             GameObject::Create(side < 0.0f ? "Lamp left" : "Lamp right", &post->GetTransform());
-        object->GetTransform().SetLocalPosition({0.145f, 2.75f, side});
+        object->GetTransform().SetLocalPosition({0.115f, 2.75f, side});
         auto* renderer = object->AddComponent<engine::MeshRenderer>();
         renderer->SetMesh(flatLens_);
         renderer->SetSharedMaterial(palette_.Lamp(kRedLamp));

@@ -119,6 +119,9 @@ void StopArt::Stop(GameObject* spot, const CityNetwork::Stop& stop) const {
     mesh.Box({kShelterBack - 0.08f, 0.7f, 0.0f}, {0.06f, 0.4f, 3.2f}, plain);
     mesh.Slot(kFrame).Box({kShelterBack - 0.3f, 0.22f, -1.4f}, {0.4f, 0.44f, 0.06f}, plain);
     mesh.Box({kShelterBack - 0.3f, 0.22f, 1.4f}, {0.4f, 0.44f, 0.06f}, plain);
+    // A name board along the roof's front edge, toward the road.
+    mesh.Slot(kSignBlue).Box({kShelterFront - 0.06f, kShelterHeight + 0.38f, 0.0f},
+                             {0.06f, 0.52f, 2.0f * kShelterHalfLength}, plain);
     // A lit poster at the end the bus comes from.
     mesh.Slot(kPoster).Box({(kShelterFront + kShelterBack) * 0.5f + 0.5f, 1.3f, -kShelterHalfLength - 0.03f},
                            {1.0f, 1.5f, 0.03f}, plain);
@@ -126,11 +129,9 @@ void StopArt::Stop(GameObject* spot, const CityNetwork::Stop& stop) const {
     // The sign at the kerb ahead of the bay: a pole, the round bus sign and a plate with the stop's name.
     constexpr float kSignX = kKerb + 0.6f;
     constexpr float kSignZ = kHalf - 0.5f;
-    mesh.Slot(kFrame).Cylinder({kSignX, 0.0f, kSignZ}, 0.05f, 3.1f, 8, plain);
-    mesh.Slot(kSignBlue);
-    mesh.SetFrame({kSignX, 2.85f, kSignZ - 0.04f}, Quaternion::Euler(90.0f, 0.0f, 0.0f));
-    mesh.Cylinder({}, 0.36f, 0.04f, 16, plain);
-    mesh.ResetFrame();
+    mesh.Slot(kFrame).Box({kSignX, 1.55f, kSignZ}, {0.08f, 3.1f, 0.08f}, plain);
+    mesh.Slot(kSignBlue).Disc({kSignX, 2.85f, kSignZ - 0.04f}, Vector3::Back, 0.36f, 12, plain);
+    mesh.Disc({kSignX, 2.85f, kSignZ - 0.02f}, Vector3::Forward, 0.36f, 12, plain);
     mesh.Box({kSignX, 2.2f, kSignZ - 0.04f}, {1.7f, 0.5f, 0.04f}, plain);
     mesh.Slot(kSignWhite).Box({kSignX, 2.2f, kSignZ - 0.035f}, {1.62f, 0.42f, 0.045f}, plain);
     mesh.Slot(kSignBlue).Box({kSignX, 2.2f, kSignZ - 0.03f}, {1.54f, 0.34f, 0.05f}, plain);
@@ -143,9 +144,9 @@ void StopArt::Stop(GameObject* spot, const CityNetwork::Stop& stop) const {
          0.22f * std::min(1.0f, 12.0f / static_cast<float>(std::max<std::size_t>(1, name.size()))),
          Color::White);
     Text(spot, "Sign bus", "BUS", {kSignX, 2.85f, kSignZ - 0.07f}, Quaternion::Identity, 0.28f, Color::White);
-    Text(spot, "Shelter name", name, {kShelterFront - 0.3f, kShelterHeight + 0.06f, 0.0f},
+    Text(spot, "Shelter name", name, {kShelterFront - 0.1f, kShelterHeight + 0.38f, 0.0f},
          Quaternion::Euler(0.0f, 90.0f, 0.0f),
-         0.13f * std::min(1.0f, 12.0f / static_cast<float>(std::max<std::size_t>(1, name.size()))) * 1.6f,
+         0.3f * std::min(1.0f, 14.0f / static_cast<float>(std::max<std::size_t>(1, name.size()))),
          Color::White);
     Text(spot, "Bay word", "BUS STOP", {0.4f, kPaint + 0.005f, 2.0f},
          Quaternion::LookRotation(Vector3::Down, Vector3::Forward), 0.7f, kStopColors[kYellow]);

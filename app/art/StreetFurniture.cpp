@@ -44,18 +44,21 @@ float DistanceToLine(const Vector3& point, const std::vector<Vector3>& line) {
 }
 
 void Lamp(ArtMesh& m, const Vector3& foot, const Vector3& toRoad) {
+    // Boxes: as light to draw as a post can be, and a post is thin enough that nobody counts its sides.
     const Band plain = CityTextures::BandOf(Tex::Plain);
-    m.Slot(kMetal).Cylinder(foot, 0.09f, 7.0f, 6, plain);
-    m.Cylinder(foot, 0.16f, 0.6f, 6, plain, 0.1f);
-    const Vector3 arm = foot + toRoad * 0.9f + Vector3::Up * 7.0f;
     const engine::Quaternion along = engine::Quaternion::LookRotation(toRoad);
-    m.Box(arm, {0.08f, 0.08f, 1.9f}, plain, along);
+    m.Slot(kMetal).Box(foot + Vector3::Up * 3.5f, {0.16f, 7.0f, 0.16f}, plain, along);
+    m.Box(foot + toRoad * 0.9f + Vector3::Up * 7.0f, {0.08f, 0.08f, 1.9f}, plain, along);
     m.Box(foot + toRoad * 1.7f + Vector3::Up * 6.95f, {0.35f, 0.16f, 0.7f}, plain, along);
-    m.Slot(kLampGlass).Box(foot + toRoad * 1.7f + Vector3::Up * 6.85f, {0.28f, 0.05f, 0.55f}, plain, along);
+    const Vector3 glow = foot + toRoad * 1.7f + Vector3::Up * 6.86f;
+    const Vector3 side = RightOf(toRoad);
+    const Vector3 glass[4] = {glow - side * 0.14f - toRoad * 0.28f, glow - side * 0.14f + toRoad * 0.28f,
+                              glow + side * 0.14f + toRoad * 0.28f, glow + side * 0.14f - toRoad * 0.28f};
+    m.Slot(kLampGlass).Flat(glass, Vector3::Down, plain);
 }
 
 void Tree(ArtMesh& m, const Vector3& at, float height) {
-    m.Slot(kTrunk).Cylinder(at, 0.2f, height * 0.45f, 6, CityTextures::BandOf(Tex::Plain));
+    m.Slot(kTrunk).Cylinder(at, 0.2f, height * 0.45f, 4, CityTextures::BandOf(Tex::Plain), 0.0f);
     m.Slot(kLeaves).Cylinder(at + Vector3::Up * (height * 0.35f), height * 0.3f, height * 0.35f, 8,
                              CityTextures::BandOf(Tex::Grass), height * 0.24f);
     m.Cylinder(at + Vector3::Up * (height * 0.7f), height * 0.24f, height * 0.3f, 8,
