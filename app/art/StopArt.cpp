@@ -129,9 +129,11 @@ void StopArt::Stop(GameObject* spot, const CityNetwork::Stop& stop) const {
     // The sign at the kerb ahead of the bay: a pole, the round bus sign and a plate with the stop's name.
     constexpr float kSignX = kKerb + 0.6f;
     constexpr float kSignZ = kHalf - 0.5f;
-    mesh.Slot(kFrame).Box({kSignX, 1.55f, kSignZ}, {0.08f, 3.1f, 0.08f}, plain);
-    mesh.Slot(kSignBlue).Disc({kSignX, 2.85f, kSignZ - 0.04f}, Vector3::Back, 0.36f, 12, plain);
-    mesh.Disc({kSignX, 2.85f, kSignZ - 0.02f}, Vector3::Forward, 0.36f, 12, plain);
+    constexpr float kPoleOut = 0.89f;
+    // The pole at the plate's end toward the pavement, the round sign on top of it.
+    mesh.Slot(kFrame).Box({kSignX + kPoleOut, 1.62f, kSignZ - 0.04f}, {0.08f, 3.24f, 0.08f}, plain);
+    mesh.Slot(kSignBlue).Disc({kSignX + kPoleOut, 2.95f, kSignZ - 0.09f}, Vector3::Back, 0.36f, 12, plain);
+    mesh.Disc({kSignX + kPoleOut, 2.95f, kSignZ + 0.01f}, Vector3::Forward, 0.36f, 12, plain);
     mesh.Box({kSignX, 2.2f, kSignZ - 0.04f}, {1.7f, 0.5f, 0.04f}, plain);
     mesh.Slot(kSignWhite).Box({kSignX, 2.2f, kSignZ - 0.035f}, {1.62f, 0.42f, 0.045f}, plain);
     mesh.Slot(kSignBlue).Box({kSignX, 2.2f, kSignZ - 0.03f}, {1.54f, 0.34f, 0.05f}, plain);
@@ -140,10 +142,17 @@ void StopArt::Stop(GameObject* spot, const CityNetwork::Stop& stop) const {
     const std::string name = DisplayName(stop.id);
     // Texts read from their -z side: the sign toward the bus coming to the stop, the roof's edge toward the
     // road, the bay's word up from the road.
-    Text(spot, "Sign name", name, {kSignX, 2.2f, kSignZ - 0.06f}, Quaternion::Identity,
-         0.22f * std::min(1.0f, 12.0f / static_cast<float>(std::max<std::size_t>(1, name.size()))),
-         Color::White);
-    Text(spot, "Sign bus", "BUS", {kSignX, 2.85f, kSignZ - 0.07f}, Quaternion::Identity, 0.28f, Color::White);
+    // The sign's plate and disc carry their words on both faces: toward the bus coming in, and toward one
+    // leaving or waiting at the stop.
+    const float signSize =
+        0.22f * std::min(1.0f, 12.0f / static_cast<float>(std::max<std::size_t>(1, name.size())));
+    for (const float face : {-1.0f, 1.0f}) {
+        const Quaternion turn = Quaternion::Euler(0.0f, face < 0.0f ? 0.0f : 180.0f, 0.0f);
+        Text(spot, "Sign name", name, {kSignX, 2.2f, face < 0.0f ? kSignZ - 0.07f : kSignZ + 0.005f}, turn,
+             signSize, Color::White);
+        Text(spot, "Sign bus", "BUS", {kSignX, 2.85f, face < 0.0f ? kSignZ - 0.05f : kSignZ - 0.01f}, turn,
+             0.28f, Color::White);
+    }
     Text(spot, "Shelter name", name, {kShelterFront - 0.1f, kShelterHeight + 0.38f, 0.0f},
          Quaternion::Euler(0.0f, 90.0f, 0.0f),
          0.3f * std::min(1.0f, 14.0f / static_cast<float>(std::max<std::size_t>(1, name.size()))),
