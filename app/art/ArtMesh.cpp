@@ -23,15 +23,17 @@ std::vector<Vector3> SimplifyLine(const std::vector<Vector3>& line, float tolera
     }
     std::vector<Vector3> out{line.front()};
     std::size_t anchor = 0;
+    const auto off = [&](std::size_t i, const Vector3& chord, float length) {
+        return Vector3::Cross(chord, line[i] - line[anchor]).Magnitude() / length;
+    };
     for (std::size_t next = 2; next < line.size(); ++next) {
-        // Keep the point before `next` once a point of the run strays from the chord anchor..next.
+        // The lines are smooth curves sampled finely: the first, middle and last points of the run stand for
+        // it, so a long straight road costs one pass.
         const Vector3 chord = line[next] - line[anchor];
         const float length = chord.Magnitude();
-        bool straight = length > 0.0f;
-        for (std::size_t i = anchor + 1; straight && i < next; ++i) {
-            const Vector3 off = Vector3::Cross(chord, line[i] - line[anchor]);
-            straight = off.Magnitude() / length <= tolerance;
-        }
+        const bool straight = length > 0.0f && off(anchor + 1, chord, length) <= tolerance &&
+                              off((anchor + next) / 2, chord, length) <= tolerance &&
+                              off(next - 1, chord, length) <= tolerance;
         if (!straight) {
             anchor = next - 1;
             out.push_back(line[anchor]);

@@ -190,7 +190,7 @@ void RoadArt::Roads(GameObject* parent) const {
         };
         for (std::size_t i = 0; i + 1 < pavement.size(); ++i) {
             const float length = Vector3::Distance(pavement[i], pavement[i + 1]);
-            const int steps = std::max(1, static_cast<int>(std::ceil(length / 2.0f)));
+            const int steps = std::clamp(static_cast<int>(std::ceil(length / 2.0f)), 1, 2000);
             for (int k = 0; k <= steps; ++k) {
                 const Vector3 p = Vector3::Lerp(pavement[i], pavement[i + 1], static_cast<float>(k) / steps);
                 bool free = !NearRailway(p, kRailClearance);
@@ -292,7 +292,10 @@ void RoadArt::Road(GameObject* parent, int road) const {
         if (length > 2.0f * kSolidTo) {
             paint(first, kSolidTo);
             paint(length - kSolidTo, length - first);
-            for (float s = kSolidTo + kDashPeriod - kDash; s + kDash < length - kSolidTo; s += kDashPeriod) {
+            // Counted, not stepped: a float stepped along a very long road would stop moving.
+            const int dashes = std::min(5000, static_cast<int>((length - 2.0f * kSolidTo) / kDashPeriod));
+            for (int d = 0; d < dashes; ++d) {
+                const float s = kSolidTo + kDashPeriod - kDash + kDashPeriod * static_cast<float>(d);
                 paint(s, s + kDash);
             }
         } else {

@@ -99,10 +99,13 @@ StreetFurniture::StreetFurniture(const CityNetwork& city, const RoadLayout& layo
     for (std::size_t r = 0; r < city.roads.size(); ++r) {
         const RoadLayout::Path& centre = layout.CentreLine(static_cast<int>(r));
         const float length = centre.Length();
-        int count = 0;
-        for (float s = 25.0f; s < length - 25.0f; s += kLampSpacing * 0.5f, ++count) {
+        // Sides in turn every half spacing, counted rather than stepped (a float stepped along a very long
+        // road stops moving), and a bounded count however long the road.
+        const int count = std::clamp(static_cast<int>((length - 50.0f) / (kLampSpacing * 0.5f)), 0, 400);
+        for (int k = 0; k <= count && length > 50.0f; ++k) {
+            const float s = 25.0f + (length - 50.0f) * (count > 0 ? static_cast<float>(k) / count : 0.0f);
             const Vector3 way = centre.DirectionAt(s);
-            const float side = count % 2 == 0 ? 1.0f : -1.0f;
+            const float side = k % 2 == 0 ? 1.0f : -1.0f;
             const Vector3 foot = centre.At(s) + RightOf(way) * (side * kLampOffset);
             bool free = Clear(foot, 1.0f);
             for (const CityNetwork::Stop& stop : city.stops) {
@@ -129,10 +132,17 @@ StreetFurniture::StreetFurniture(const CityNetwork& city, const RoadLayout& layo
         high = {std::max(high.x, junction.position.x), 0.0f, std::max(high.z, junction.position.z)};
     }
     const float half = kParkSize * 0.5f;
-    for (float z = low.z + half; z <= high.z - half && static_cast<int>(parks_.size()) < kMaxParks;
-         z += 10.0f) {
-        for (float x = low.x + half; x <= high.x - half && static_cast<int>(parks_.size()) < kMaxParks;
-             x += 10.0f) {
+    // Lots every 10 m, or fewer over a city so wide that would be too many to try.
+    const int columns = std::clamp(static_cast<int>((high.x - low.x - kParkSize) / 10.0f), 0, 200);
+    const int rows = std::clamp(static_cast<int>((high.z - low.z - kParkSize) / 10.0f), 0, 200);
+    const bool room = high.x - low.x >= kParkSize && high.z - low.z >= kParkSize;
+    for (int zi = 0; room && zi <= rows && static_cast<int>(parks_.size()) < kMaxParks; ++zi) {
+        for (int xi = 0; xi <= columns && static_cast<int>(parks_.size()) < kMaxParks; ++xi) {
+            const float x =
+                low.x + half +
+                (high.x - low.x - kParkSize) * (columns > 0 ? static_cast<float>(xi) / columns : 0.0f);
+            const float z = low.z + half +
+                            (high.z - low.z - kParkSize) * (rows > 0 ? static_cast<float>(zi) / rows : 0.0f);
             const Vector3 at{x, 0.0f, z};
             const std::vector<Vector3> lot = LandmarkPlan::Corners(at, 0.0f, kParkSize, kParkSize);
             bool free = true;

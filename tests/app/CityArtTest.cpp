@@ -2,6 +2,7 @@
  * merged and the moving ones are not, every stop's landmark stands clear of what the city already holds. */
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/art/LandmarkArt.h"
 #include "app/art/LandmarkPlan.h"
 #include "app/art/StopArt.h"
+#include "app/art/StreetFurniture.h"
 #include "engine/media/Material.h"
 #include "engine/media/Mesh.h"
 #include "engine/media/MeshRenderer.h"
@@ -271,6 +273,21 @@ TEST(Landmarks, AStopWithNoRoomLeftHasNoneAndIsToldOf) {
     const LandmarkArt::Size natural = LandmarkArt::NaturalSize("station");
     EXPECT_FLOAT_EQ(open.Spots().front().size.width, natural.width);
     EXPECT_LT(open.Spots().front().position.z, -15.5f - natural.depth * 0.5f + 0.01f);
+}
+
+TEST(StreetFurniture, ACityOfOneVeryLongRoadGetsABoundedNumberOfLampsAndParks) {
+    CityNetwork city;
+    city.junctions = {{"a", {0.0f, 0.0f, 0.0f}, {}}, {"b", {20000.0f, 0.0f, 0.0f}, {}}};
+    city.roads = {{0, 1, false, {}}};
+    const kestrova::RoadLayout layout(city);
+    const LandmarkPlan plan(city, layout);
+    const kestrova::art::StreetFurniture furniture(city, layout, plan);
+    EXPECT_GT(furniture.Lamps().size(), 100u);
+    EXPECT_LE(furniture.Lamps().size(), 401u);
+    EXPECT_LE(furniture.Parks().size(), static_cast<std::size_t>(kestrova::art::StreetFurniture::kMaxParks));
+    for (const Vector3& lamp : furniture.Lamps()) {
+        EXPECT_NEAR(std::fabs(lamp.z), 13.9f, 0.01f) << "at the pavement's outer edge";
+    }
 }
 
 } // namespace city_art_test
