@@ -51,6 +51,11 @@ bool Green(const Color& c) {
     return c.g > 0.55f && c.r < 0.45f && c.b < 0.6f;
 }
 
+// A green glow over whatever lies under it: green clearly above the other two.
+bool Greenish(const Color& c) {
+    return c.g > c.r + 0.12f && c.g > c.b + 0.08f;
+}
+
 class CityLooks : public WindowGame {
 protected:
     // The first level through the menus by the bot, up to the moment it may drive; then the bus is the
@@ -128,6 +133,43 @@ TEST_F(CityLooks, ALightAtRedShowsRedInItsTopLampAndNoneBelowThenGreenInItsBotto
             EXPECT_EQ(CountWhere(shot, lower, Red), 0);
         }
     }
+}
+
+TEST_F(CityLooks, OnlyTheNextStopsDockingZonesGlowAndTheyShowWhereTheyAre) {
+    SeedSave();
+    if (!Start()) {
+        GTEST_SKIP() << "no window with OpenGL 3.3 here: " << window->Error();
+    }
+    engine::Camera* camera = OpenALevel();
+    ASSERT_NE(camera, nullptr);
+    std::vector<engine::MeshRenderer*> renderers;
+    engine::World::Current().FindObjectsOfType(renderers, true);
+    std::vector<engine::MeshRenderer*> shown;
+    int hidden = 0;
+    for (engine::MeshRenderer* renderer : renderers) {
+        if (renderer->GetGameObject().Name() == "Marker") {
+            if (renderer->GetGameObject().ActiveInHierarchy()) {
+                shown.push_back(renderer);
+            } else {
+                ++hidden;
+            }
+        }
+    }
+    ASSERT_EQ(shown.size(), 2u) << "the front and the rear zone of the next stop";
+    EXPECT_GT(hidden, 0) << "the other stops' zones are dark";
+
+    // From above the stop, each zone glows green where it is, and the road between them does not.
+    const Vector3 front = shown[0]->GetTransform().Position();
+    const Vector3 rear = shown[1]->GetTransform().Position();
+    engine::Transform& eye = camera->GetTransform();
+    eye.SetPosition((front + rear) * 0.5f + Vector3{0.5f, 16.0f, 0.3f});
+    eye.SetRotation(engine::Quaternion::LookRotation(((front + rear) * 0.5f - eye.Position()).Normalized()));
+    const Picture shot = Draw();
+    Keep(shot, "docking-markers");
+    for (const Vector3& zone : {front, rear}) {
+        EXPECT_GT(CountWhere(shot, Around(OnScreen(*camera, zone), 40.0f), Greenish), 1500);
+    }
+    EXPECT_EQ(CountWhere(shot, Around(OnScreen(*camera, (front + rear) * 0.5f), 30.0f), Greenish), 0);
 }
 
 } // namespace
