@@ -21,9 +21,9 @@ using engine::Quaternion;
 using engine::Vector3;
 using Kind = CityTextures::Kind;
 
-const Color SignalArt::kRedLamp{1.0f, 0.10f, 0.06f, 1.0f};
+const Color SignalArt::kRedLamp{1.0f, 0.08f, 0.04f, 1.0f};
 const Color SignalArt::kAmberLamp{1.0f, 0.62f, 0.05f, 1.0f};
-const Color SignalArt::kGreenLamp{0.15f, 1.0f, 0.35f, 1.0f};
+const Color SignalArt::kGreenLamp{0.05f, 1.0f, 0.22f, 1.0f};
 const Color SignalArt::kDarkGlass{0.16f, 0.16f, 0.17f, 1.0f};
 
 namespace {

@@ -25,6 +25,8 @@ class ArtPalette;
 // its -z toward the lane), and the gate's in the gate's (its -x across the lane).
 class SignalArt {
 public:
+    // Deep colours: a lit lamp is drawn over-bright (ArtPalette::Lamp), and a weak channel lit three times
+    // over in full sun would wash the colour toward white.
     static const engine::Color kRedLamp;
     static const engine::Color kAmberLamp;
     static const engine::Color kGreenLamp;
