@@ -18,6 +18,7 @@
 #include "app/ContentLoader.h"
 #include "app/ContentValidator.h"
 #include "app/GameSession.h"
+#include "app/PlayerSettings.h"
 #include "app/SaveWarningBanner.h"
 #include "core/Constants.h"
 #include "engine/media/AudioOutput.h"
@@ -31,6 +32,8 @@
 #include "engine/sound/AudioLibrary.h"
 #include "engine/sound/HeadlessAudioDevice.h"
 #include "engine/sound/SdlAudioDevice.h"
+#include "engine/store/JsonPreferencesFile.h"
+#include "engine/store/SplitPreferencesStore.h"
 #include "engine/store/SqlitePreferencesStore.h"
 #include "flow/GameManager.h"
 #include "flow/SaveScore.h"
@@ -99,12 +102,15 @@ int Application::Validate(const std::string& contentFolder, std::ostream& out) {
 int Application::Run(std::ostream& out) {
     // Declared before the session, so that they outlive everything the engine's objects hold.
     std::unique_ptr<engine::SqlitePreferencesStore> store;
+    std::unique_ptr<engine::JsonPreferencesFile> settings;
+    std::unique_ptr<engine::SplitPreferencesStore> split;
     engine::PlatformServices services = engine::PlatformServices::Desktop(options_.dataFolder);
     if (!options_.notification.empty()) {
         engine::Notification launched;
         std::string error;
         if (engine::LaunchNotificationService::Parse(options_.notification, launched, error)) {
-            static_cast<engine::LaunchNotificationService&>(*services.notifications).Hand(std::move(launched));
+            static_cast<engine::LaunchNotificationService&>(*services.notifications)
+                .Hand(std::move(launched));
         } else {
             engine::Log::Error("The notification given with --notification is ignored: " + error);
         }
@@ -124,13 +130,30 @@ int Application::Run(std::ostream& out) {
         engine::Log::Error("Cannot open the preferences store " + storePath);
         return 1;
     }
+    if (!options_.settingsFolder.empty()) {
+        settings = engine::JsonPreferencesFile::Open(
+            (std::filesystem::path(options_.settingsFolder) / "settings.json").string());
+        (void)PlayerSettings::MoveOutOfSaveOnce(*store, *settings);
+        split =
+            std::make_unique<engine::SplitPreferencesStore>(*store, *settings, &PlayerSettings::IsSetting);
+    }
+    engine::PreferencesStore& preferences =
+        split != nullptr ? static_cast<engine::PreferencesStore&>(*split) : *store;
 #ifdef KESTROVA_HAS_WINDOW
     std::unique_ptr<GameWindow> window;
     if (!options_.headless) {
         window = std::make_unique<GameWindow>();
         GameWindow::Options opening;
-        opening.width = options_.windowWidth;
-        opening.height = options_.windowHeight;
+        // The size the player left the window at, unless this run asks for one.
+        const bool defaultSize = options_.windowWidth == ApplicationOptions{}.windowWidth &&
+                                 options_.windowHeight == ApplicationOptions{}.windowHeight;
+        const int keptWidth = preferences.GetInt(PlayerSettings::kWindowWidth);
+        const int keptHeight = preferences.GetInt(PlayerSettings::kWindowHeight);
+        const bool kept =
+            defaultSize && keptWidth >= 320 && keptHeight >= 200 && keptWidth <= 16384 && keptHeight <= 16384;
+        opening.width = kept ? keptWidth : options_.windowWidth;
+        opening.height = kept ? keptHeight : options_.windowHeight;
+        opening.title = options_.title;
         opening.screenshotFolder = options_.screenshotFolder;
         opening.screenshotEverySeconds = options_.screenshotEverySeconds;
         if (!window->Open(opening, options_.contentFolder)) {
@@ -155,7 +178,7 @@ int Application::Run(std::ostream& out) {
     SavedProgress saved;
     {
         GameSession& session = *game;
-        if (!session.Start(options_.seed, *store, services,
+        if (!session.Start(options_.seed, preferences, services,
                            speakers != nullptr ? static_cast<engine::AudioOutput&>(*speakers) : silent)) {
             return 2;
         }
@@ -229,9 +252,17 @@ int Application::Run(std::ostream& out) {
             saved.levels = GameManager::Instance().GetLevelPackSaveData();
         }
         engine::Log::Info("Stopped after " + std::to_string(engine.GetTime().frameCount) + " frames");
+#ifdef KESTROVA_HAS_WINDOW
+        if (window != nullptr && !window->Window().Fullscreen()) {
+            const engine::Vector2 size = window->Window().WindowSize();
+            preferences.SetInt(PlayerSettings::kWindowWidth, static_cast<int>(size.x));
+            preferences.SetInt(PlayerSettings::kWindowHeight, static_cast<int>(size.y));
+        }
+#endif
     }
     // The engine goes before the store it writes to.
     game.reset();
+    split.reset();
     if (const int lost = SaveWarningBanner::ReportAtExit(*store, out); lost != 0) {
         return status != 0 ? status : lost;
     }
@@ -323,6 +354,8 @@ int Application::VerifyRoutes(int seeds, std::ostream& out) {
             std::filesystem::remove_all(folder, failed);
         }
         run.dataFolder = folder.string();
+        // The bot's runs are no player's: they leave the player's settings file alone.
+        run.settingsFolder.clear();
         std::ostringstream report;
         Application game(run);
         const int result = game.Run(report);

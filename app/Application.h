@@ -16,6 +16,11 @@ struct ApplicationOptions {
     std::string dataFolder;
     // Where the content files are.
     std::string contentFolder;
+    // Where the player's settings file (settings.json: controls, the window) lives; empty keeps the settings
+    // in the save, as a self-contained data folder does.
+    std::string settingsFolder;
+    // The window's title.
+    std::string title = "Kestrova";
     std::uint64_t seed = 1;
     // Frames to run before the program ends by itself; 0 runs until something asks to quit.
     int frames = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/CityBuilder.h"
+#include "app/art/BusArt.h"
 #include "customization/CustomizeBehaviour.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
@@ -65,18 +66,6 @@ std::shared_ptr<engine::Mesh> ArrowMesh() {
     return mesh;
 }
 
-// In the body's unit box (the object is scaled to the bus's size): the painted body (sub-mesh 1) with a band
-// of windows along both sides, the windscreen and the rear window standing just proud of it in glass
-// (sub-mesh 0).
-std::shared_ptr<engine::Mesh> BusBodyMesh() {
-    static const std::shared_ptr<engine::Mesh> mesh = engine::MeshBuilder()
-                                                          .Box({0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 1)
-                                                          .Box({0.0f, 0.2f, -0.02f}, {1.01f, 0.34f, 0.9f}, 0)
-                                                          .Box({0.0f, 0.12f, 0.0f}, {0.9f, 0.55f, 1.005f}, 0)
-                                                          .Build("Bus Body");
-    return mesh;
-}
-
 } // namespace
 
 engine::CarController* MakeBusTemplate(const ContentSet::BusData& data, const engine::AudioLibrary* clips) {
@@ -87,36 +76,8 @@ engine::CarController* MakeBusTemplate(const ContentSet::BusData& data, const en
     auto* controller = root->AddComponent<engine::CarController>();
     controller->tuning = data.tuning;
     auto* looks = root->AddComponent<CustomizeBehaviour>();
-    // The painted body: glass is material 0, the paint material 1, as the garage paints it.
-    GameObject* body = GameObject::Create("Body", &root->GetTransform());
-    body->GetTransform().SetLocalPosition({0.0f, 1.75f, 0.0f});
-    body->GetTransform().SetLocalScale({2.5f, 2.6f, 12.0f});
-    auto* bodyRenderer = body->AddComponent<engine::MeshRenderer>();
-    bodyRenderer->SetMesh(BusBodyMesh());
-    auto glass = engine::Material::Create("Bus Glass");
-    glass->SetMainColor({0.15f, 0.22f, 0.28f, 1.0f});
-    auto paint = engine::Material::Create("Bus Paint");
-    paint->SetMainColor(data.asset->CarPaints().empty() ? engine::Color::White
-                                                        : data.asset->CarPaints().front().paintColor);
-    bodyRenderer->SetSharedMaterials({glass, paint});
-    looks->body = bodyRenderer;
-    looks->glassMaterialNumber = 0;
-    looks->bodyMaterialNumber = 1;
-    auto tyre = engine::Material::Create("Bus Tyre");
-    tyre->SetMainColor({0.1f, 0.1f, 0.1f, 1.0f});
-    const std::shared_ptr<engine::Mesh> wheelMesh = engine::PrimitiveMeshes::MakeCylinder();
-    for (const engine::WheelSetup& wheel : data.tuning.wheels) {
-        GameObject* shown = GameObject::Create("Wheel", &root->GetTransform());
-        shown->GetTransform().SetLocalPosition(wheel.position);
-        shown->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, 90.0f));
-        // The unit cylinder is 2 m tall: a tyre 0.4 m wide.
-        shown->GetTransform().SetLocalScale({2.0f * wheel.radius, 0.2f, 2.0f * wheel.radius});
-        auto* wheelRenderer = shown->AddComponent<engine::MeshRenderer>();
-        wheelRenderer->SetMesh(wheelMesh);
-        wheelRenderer->SetSharedMaterial(tyre);
-        looks->wheels.emplace_back(wheelRenderer);
-    }
-    for (const float end : {6.02f, -6.02f}) {
+    const float halfLength = data.shape.length * 0.5f;
+    for (const float end : {halfLength + 0.04f, -halfLength - 0.04f}) {
         GameObject* plate =
             GameObject::Create(end > 0.0f ? "Front Plate" : "Rear Plate", &root->GetTransform());
         plate->GetTransform().SetLocalPosition({0.0f, 0.8f, end});
@@ -149,7 +110,8 @@ engine::CarController* MakeBusTemplate(const ContentSet::BusData& data, const en
         variables->placesToSit.push_back(PassengerSeat{&seat->GetTransform(), true});
     }
     GameObject* driverSeat = GameObject::Create("Driver Seat", &root->GetTransform());
-    driverSeat->GetTransform().SetLocalPosition({-0.7f, 1.2f, 5.0f});
+    // Behind the windscreen, however long the bus is drawn.
+    driverSeat->GetTransform().SetLocalPosition({-0.7f, 1.2f, halfLength - 1.05f});
     variables->placeForDriverToSit = PassengerSeat{&driverSeat->GetTransform(), true};
     // Outside the right-hand front door, in it, then into the aisle, each facing down the bus.
     const Vector3 nodes[] = {{2.5f, 0.0f, 4.5f}, {1.0f, 0.5f, 4.5f}, {0.0f, 1.2f, 4.0f}};
@@ -175,7 +137,9 @@ engine::CarController* MakeBusTemplate(const ContentSet::BusData& data, const en
     chase.ArrowOffset = {0.0f, 3.2f, 2.0f};
     variables->theCameraViewPoints.push_back(chase);
     GameObject* cab = GameObject::Create("Cab", &root->GetTransform());
-    cab->GetTransform().SetLocalPosition({-0.7f, 2.3f, 5.3f});
+    // Over the driver's seat, looking a little down so the dashboard's gauge shows under the road.
+    cab->GetTransform().SetLocalPosition({-0.7f, 2.3f, halfLength - 1.0f});
+    cab->GetTransform().SetLocalRotation(engine::Quaternion::Euler(7.0f, 0.0f, 0.0f));
     PlayerVariables::CameraViewPoint eyes;
     eyes.ToLookAtPoint = &cab->GetTransform();
     eyes.ForceAtLocation = true;
@@ -201,6 +165,7 @@ engine::CarController* MakeBusTemplate(const ContentSet::BusData& data, const en
     arrowPaint->SetMainColor({1.0f, 0.75f, 0.05f, 1.0f});
     arrowRenderer->SetSharedMaterial(std::move(arrowPaint));
     variables->theDirectionalArrow = arrow->AddComponent<DirectionalArrow>();
+    (void)art::BuildBusArt(root, data, *looks, *variables);
     return controller;
 }
 

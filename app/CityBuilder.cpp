@@ -15,6 +15,8 @@
 #include "app/LevelTraffic.h"
 #include "app/art/ArtPalette.h"
 #include "app/art/BuildingArt.h"
+#include "app/art/CarArt.h"
+#include "app/art/FigureArt.h"
 #include "app/art/LandmarkArt.h"
 #include "app/art/LandmarkPlan.h"
 #include "app/art/RailArt.h"
@@ -688,13 +690,17 @@ private:
             Color color;
             Vector3 size;
             float speed;
+            art::CarBody body;
         };
         const Kind kinds[] = {
-            {"Traffic Car red", {0.80f, 0.15f, 0.12f, 1.0f}, {1.8f, 1.45f, 4.2f}, 10.5f},
-            {"Traffic Car blue", {0.15f, 0.30f, 0.75f, 1.0f}, {1.85f, 1.5f, 4.6f}, 10.0f},
-            {"Traffic Car white", {0.92f, 0.92f, 0.90f, 1.0f}, {1.9f, 1.5f, 4.4f}, 9.5f},
-            {"Traffic Car green", {0.20f, 0.55f, 0.30f, 1.0f}, {1.75f, 1.4f, 3.9f}, 11.0f},
-            {"Traffic Van yellow", {0.95f, 0.78f, 0.15f, 1.0f}, {2.0f, 2.2f, 5.2f}, 8.5f},
+            {"Traffic Car red", {0.80f, 0.15f, 0.12f, 1.0f}, {1.8f, 1.45f, 4.2f}, 10.5f,
+             art::CarBody::Hatchback},
+            {"Traffic Car blue", {0.15f, 0.30f, 0.75f, 1.0f}, {1.85f, 1.5f, 4.6f}, 10.0f,
+             art::CarBody::Saloon},
+            {"Traffic Car white", {0.92f, 0.92f, 0.90f, 1.0f}, {1.9f, 1.5f, 4.4f}, 9.5f, art::CarBody::Taxi},
+            {"Traffic Car green", {0.20f, 0.55f, 0.30f, 1.0f}, {1.75f, 1.4f, 3.9f}, 11.0f,
+             art::CarBody::Hatchback},
+            {"Traffic Van yellow", {0.95f, 0.78f, 0.15f, 1.0f}, {2.0f, 2.2f, 5.2f}, 8.5f, art::CarBody::Van},
         };
         std::shared_ptr<engine::AudioClip> horn = clips_ != nullptr ? clips_->Get("bus_horn") : nullptr;
         std::vector<engine::Handle<Traffic::TrafficClass>> made;
@@ -705,14 +711,6 @@ private:
             auto* body = object->AddComponent<engine::RigidBody>();
             body->SetKinematic(true);
             body->SetUseGravity(false);
-            const float lower = kind.size.y * 0.55f;
-            Show(object,
-                 BoxMesh("Car body", {kind.size.x, lower, kind.size.z}, {0.0f, lower * 0.5f + 0.15f, 0.0f}),
-                 kind.color);
-            Part(object, "Cabin",
-                 BoxMesh("Car cabin", {kind.size.x * 0.9f, kind.size.y - lower, kind.size.z * 0.55f},
-                         {0.0f, lower + (kind.size.y - lower) * 0.5f, -kind.size.z * 0.05f}),
-                 {0.6f, 0.75f, 0.85f, 1.0f});
             auto* car = object->AddComponent<Traffic::TrafficCar>();
             car->movementSpeed = kind.speed;
             car->rotationSpeed = 6.0f;
@@ -730,17 +728,13 @@ private:
                 source->SetClip(horn);
                 car->myAudioSource = source;
             }
+            (void)art::BuildCarArt(object, kind.body, kind.size, kind.color, car);
             made.emplace_back(car);
         }
         return made;
     }
 
     std::vector<engine::Handle<Traffic::TrafficClass>> PedestrianTemplates() {
-        const Color shirts[] = {{0.8f, 0.3f, 0.2f, 1.0f},
-                                {0.2f, 0.4f, 0.7f, 1.0f},
-                                {0.3f, 0.6f, 0.3f, 1.0f},
-                                {0.7f, 0.6f, 0.2f, 1.0f},
-                                {0.5f, 0.3f, 0.6f, 1.0f}};
         std::vector<ContentSet::FigureData> figures;
         for (const ContentSet::FigureData& figure : content_.figures) {
             if (figure.passenger) {
@@ -763,12 +757,7 @@ private:
             walker->runPanicAnimations = {AnimationClip::Create("run panic", figure.walkSeconds * 0.5f)};
             walker->movementSpeed = 1.2f + 0.1f * static_cast<float>(f % 4);
             walker->rotationSpeed = 8.0f;
-            Show(object, BoxMesh("Figure", {0.5f, 1.1f, 0.3f}, {0.0f, 1.15f, 0.0f}),
-                 shirts[f % std::size(shirts)]);
-            Part(object, "Legs", BoxMesh("Figure legs", {0.4f, 0.6f, 0.25f}, {0.0f, 0.3f, 0.0f}),
-                 {0.2f, 0.2f, 0.3f, 1.0f});
-            Part(object, "Head", BoxMesh("Figure head", {0.25f, 0.25f, 0.25f}, {0.0f, 1.85f, 0.0f}),
-                 {0.85f, 0.7f, 0.55f, 1.0f});
+            (void)art::BuildFigureArt(object, figure.id, true, walker);
             made.emplace_back(walker);
         }
         return made;

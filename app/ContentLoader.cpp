@@ -2,6 +2,7 @@
 #include "app/ContentLoader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstddef>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/BusTemplate.h"
+#include "app/art/FigureArt.h"
 #include "app/ContentFiles.h"
 #include "app/ContentValidator.h"
 #include "app/art/StopArt.h"
@@ -407,6 +409,43 @@ void ReadBusSounds(Reader& reader, const json& item, const std::string& at, Cont
     }
 }
 
+// "10.2", "3": a bound as the content file would write it.
+std::string Trimmed(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+// The look's keys: each left out keeps the twelve-metre city bus's; out of range is an error, since a bus
+// drawn shorter than the front door or taller than the bridges would mislead the player.
+void ReadBusShape(Reader& reader, const json& item, const std::string& at, ContentSet::BusShape& shape) {
+    const json* found = reader.Object(item, at, "shape", false);
+    if (found == nullptr) {
+        return;
+    }
+    const std::string place = Reader::At(at, "shape");
+    const auto range = [&](const char* key, float value, float low, float high, const char* unit) {
+        if (value < low || value > high) {
+            reader.Fail(Reader::At(place, key), "must be " + Trimmed(low) + " to " + Trimmed(high) + unit);
+        }
+    };
+    if (reader.Float(*found, place, "length", shape.length, false)) {
+        range("length", shape.length, 10.2f, 12.5f,
+              " metres (the collider is 12 m; the front door stays where passengers board)");
+    }
+    if (reader.Float(*found, place, "height", shape.height, false)) {
+        range("height", shape.height, 2.6f, 4.2f, " metres");
+    }
+    if (reader.Int(*found, place, "windows", shape.windows, false)) {
+        range("windows", static_cast<float>(shape.windows), 2.0f, 10.0f, "");
+    }
+    if (reader.Int(*found, place, "doors", shape.doors, false)) {
+        range("doors", static_cast<float>(shape.doors), 1.0f, 3.0f, "");
+    }
+    reader.Bool(*found, place, "articulated", shape.articulated, false);
+    reader.Bool(*found, place, "roofPod", shape.roofPod, false);
+}
+
 void ReadBuses(Reader& reader, const json& root, ContentSet& content) {
     ForEachObject(
         reader, reader.Array(root, "", "buses"), "/buses", [&](const json& item, const std::string& at) {
@@ -434,6 +473,7 @@ void ReadBuses(Reader& reader, const json& root, ContentSet& content) {
             }
             ReadTuning(reader, item, at, data.tuning);
             ReadBusSounds(reader, item, at, data);
+            ReadBusShape(reader, item, at, data.shape);
             content.buses.push_back(std::move(data));
         });
 }
@@ -798,6 +838,8 @@ engine::GameObject* MakeFigure(const ContentSet::FigureData& figure, bool asPass
     person->walkAnimations = {engine::AnimationClip::Create("walk", figure.walkSeconds)};
     person->sitDownAnimations = {engine::AnimationClip::Create("sit down", figure.sitDownSeconds)};
     person->sitAnimations = {engine::AnimationClip::Create("sit", figure.sitSeconds)};
+    // Passengers are dressed afresh at every stop; the chosen driver always looks the same.
+    (void)kestrova::art::BuildFigureArt(root, figure.id, asPassenger);
     return root;
 }
 

@@ -52,9 +52,20 @@ public:
         std::string id;
         std::shared_ptr<Difficulty> asset;
     };
+    // How a bus looks, apart from its paint; only the look, never the driving (the collider stays a
+    // twelve-metre box).
+    struct BusShape {
+        float length = 12.0f; // metres, bumper to bumper
+        float height = 3.05f; // metres, ground to roof
+        int windows = 6;      // side windows along each side
+        int doors = 2;        // on the kerb side, the first where passengers board
+        bool articulated = false;
+        bool roofPod = false; // batteries or air conditioning on the roof
+    };
     struct BusData {
         std::string id;
         int seats = 0;
+        BusShape shape;
         engine::CarTuning tuning;
         // Clip names of content/audio, by what they are for: "engine", "horn", "doorOpen", "doorClose".
         std::vector<std::pair<std::string, std::string>> sounds;

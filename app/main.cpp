@@ -4,18 +4,26 @@
 #include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <unistd.h>
 
 #include "app/Application.h"
 #include "app/CityMap.h"
+#include "app/ContentLocation.h"
+#include "app/GameVersion.h"
+#include "core/Constants.h"
 #include "engine/runtime/ConsoleLogSink.h"
+#include "engine/runtime/CrashHandler.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/RunLogSink.h"
+#include "engine/services/XdgFolders.h"
 #include "engine/store/SqlitePreferencesStore.h"
 
-#ifndef KESTROVA_CONTENT_DIR
-#define KESTROVA_CONTENT_DIR "content"
+#ifdef KESTROVA_PROJECT_VERSION
+static_assert(Constants::APP_VERSION == KESTROVA_PROJECT_VERSION,
+              "The game's version and the project's (CMakeLists.txt, the package's) must be the same");
 #endif
 
 namespace {
@@ -89,8 +97,8 @@ std::string SeedProblem(const std::string& text) {
 
 int main(int argc, char** argv) {
     kestrova::ApplicationOptions options;
-    options.contentFolder = KESTROVA_CONTENT_DIR;
     bool headless = false;
+    bool version = false;
     bool quiet = false;
     bool validate = false;
     bool verifyRoutes = false;
@@ -101,9 +109,14 @@ int main(int argc, char** argv) {
     CLI::App cli{"Kestrova, a city-bus driving game"};
     cli.add_flag("--headless", headless, "Run without a window");
     cli.add_option("--data-dir", options.dataFolder,
-                   "Folder of the preferences store (default: the user's data folder)")
+                   "Folder of the save (default: the user's data folder); a folder named here also keeps "
+                   "the run's settings and log")
         ->check(CLI::Validator(DataFolderProblem, "FOLDER", "a usable folder"));
-    cli.add_option("--content", options.contentFolder, "Folder of the game's content")->capture_default_str();
+    cli.add_option("--content", options.contentFolder,
+                   "Folder of the game's content (default: share/kestrova beside the program's bin/ folder, "
+                   "then kestrova/ in each of XDG_DATA_DIRS)");
+    cli.add_flag("--version", version,
+                 "Print the game's name and version and the content's version, and exit");
     cli.add_option("--seed", options.seed, "Seed of the game's random numbers (the traffic)")
         ->check(CLI::Validator(SeedProblem, "0..2^64-1", "a seed"));
     cli.add_option("--frames", options.frames, "Frames to run, 0 for no limit")
@@ -163,6 +176,19 @@ int main(int argc, char** argv) {
     if (windowAvailable) {
         return kestrova::Application::WindowAvailable() ? 0 : 1;
     }
+    if (options.contentFolder.empty()) {
+        const kestrova::ContentLocation::Found found = kestrova::ContentLocation::Find(
+            kestrova::ContentLocation::RunningExecutable(), engine::XdgFolders::DataDirs());
+        if (found.folder.empty() && !version) {
+            std::cerr << kestrova::ContentLocation::NotFoundMessage(found) << std::endl;
+            return 2;
+        }
+        options.contentFolder = found.folder.string();
+    }
+    if (version) {
+        std::cout << kestrova::GameVersion::Line(options.contentFolder) << std::endl;
+        return 0;
+    }
     if (!mapFile.empty()) {
         return kestrova::CityMap::DrawToFile(options.contentFolder, mapFile, mapLevel, std::cout);
     }
@@ -182,11 +208,37 @@ int main(int argc, char** argv) {
         std::error_code failed;
         std::filesystem::remove_all(options.dataFolder, failed);
     }
-    if (options.dataFolder.empty()) {
+    // A folder named with --data-dir holds the whole run: its settings stay in its save and its log goes
+    // beside it, so a test's or an author's run never touches the player's own files.
+    const bool ownFolders = options.dataFolder.empty();
+    std::string logFolder = options.dataFolder;
+    if (ownFolders) {
         options.dataFolder = engine::SqlitePreferencesStore::DefaultFolder();
+        if (const std::string config = engine::XdgFolders::ConfigHome(); !config.empty()) {
+            options.settingsFolder = (std::filesystem::path(config) / "kestrova").string();
+        }
     }
+    if (ownFolders || trial) {
+        const std::string state = engine::XdgFolders::StateHome();
+        logFolder = state.empty() ? std::string() : (std::filesystem::path(state) / "kestrova").string();
+    }
+    const std::string versionLine = kestrova::GameVersion::Line(options.contentFolder);
+    options.title = versionLine;
     engine::ConsoleLogSink console(!quiet);
     engine::Log::AddSink(&console);
+    std::string logProblem = "no folder for it";
+    std::unique_ptr<engine::RunLogSink> runLog =
+        logFolder.empty() ? nullptr : engine::RunLogSink::Open(logFolder, logProblem);
+    if (runLog != nullptr) {
+        engine::Log::AddSink(runLog.get());
+    } else {
+        engine::Log::Warning("This run keeps no log file: " + logProblem);
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under the address sanitizer its own report of a fault says more than a stack trace.
+    engine::CrashHandler::Install(runLog != nullptr ? runLog->Descriptor() : -1, versionLine);
+#endif
+    engine::Log::Info(versionLine + ", content from " + options.contentFolder);
     int status = 0;
     if (verifyRoutes) {
         if (!options.plan.all && pack == 0) {
@@ -197,6 +249,13 @@ int main(int argc, char** argv) {
         status = kestrova::Application(options).Run(std::cout);
     }
     engine::Log::RemoveSink(&console);
+    if (runLog != nullptr) {
+        engine::Log::RemoveSink(runLog.get());
+#if !defined(__SANITIZE_ADDRESS__)
+        // The descriptor closes with the sink: a crash after this point reaches standard error only.
+        engine::CrashHandler::Install(-1, versionLine);
+#endif
+    }
     if (trial) {
         std::error_code failed;
         std::filesystem::remove_all(options.dataFolder, failed);

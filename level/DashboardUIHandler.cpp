@@ -27,6 +27,7 @@ void DashboardUIHandler::VisitHandles(engine::HandleVisitor& visit) {
 }
 
 void DashboardUIHandler::UpdateDashBoardKMPerHour(float amountOfKilometers) {
+    kmPerHour_ = std::isfinite(amountOfKilometers) ? amountOfKilometers : 0.0f;
     engine::Text* text = kmCounter.Get();
     if (text == nullptr) {
         return;

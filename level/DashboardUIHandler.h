@@ -21,6 +21,8 @@ public:
 
     // Whole kilometres per hour.
     void UpdateDashBoardKMPerHour(float amountOfKilometers);
+    // The last speed given, km/h, for gauges that draw it rather than print it; 0 before any.
+    float KmPerHour() const { return kmPerHour_; }
     void UpdatePassengerCounter(int amountOfPassengers);
     // "mm:ss", with a leading "-" and the late colour once the time has run out.
     void UpdateTimeRemainingCounter(float timeRemaining);
@@ -48,4 +50,7 @@ public:
     engine::Vector3 brakeStart;
     engine::Vector3 brakeEnd;
     engine::Handle<engine::Text> BusStopsToGo;
+
+private:
+    float kmPerHour_ = 0.0f;
 };

@@ -11,10 +11,16 @@ KESTROVA_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri
 )
 
+# What the package test (tools/package_test.sh) needs besides: a fresh Debian root, the desktop entry's check.
+KESTROVA_PACKAGE_TEST_PACKAGES=(debootstrap desktop-file-utils dpkg-dev fakeroot)
+
+# kestrova_missing_packages [package...]: of these (KESTROVA_PACKAGES when none are named), those not installed.
 kestrova_missing_packages() {
   local missing=()
   local pkg
-  for pkg in "${KESTROVA_PACKAGES[@]}"; do
+  local wanted=("$@")
+  [ ${#wanted[@]} -gt 0 ] || wanted=("${KESTROVA_PACKAGES[@]}")
+  for pkg in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$pkg")
     fi
@@ -22,9 +28,10 @@ kestrova_missing_packages() {
   echo "${missing[@]:-}"
 }
 
+# kestrova_setup [package...]: installs those of KESTROVA_PACKAGES (or of the named ones) that are missing.
 kestrova_setup() {
   local missing
-  missing=$(kestrova_missing_packages)
+  missing=$(kestrova_missing_packages "$@")
   if [ -z "$missing" ]; then
     return 0
   fi

@@ -5,11 +5,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "app/art/CityTextures.h"
 #include "engine/math/Color.h"
+#include "engine/media/Material.h"
 
 namespace engine {
 class GameObject;
@@ -27,7 +29,7 @@ namespace kestrova::art {
 class ArtPalette {
 public:
     // The colour property the scene renderer adds to the light, whatever the sun and shadows do.
-    static constexpr const char* kEmission = "_EmissionColor";
+    static constexpr std::string_view kEmission = engine::Material::kEmissionColor;
 
     explicit ArtPalette(const CityTextures& textures = CityTextures::Shared()) : textures_(textures) {}
 

@@ -33,7 +33,7 @@ bool GameWindow::Open(const Options& options, const std::string& contentFolder) 
     opening.width = options.width;
     opening.height = options.height;
     opening.hidden = options.hidden;
-    opening.title = "Kestrova";
+    opening.title = options.title;
     if (!window_->Open(opening)) {
         error_ = "Kestrova cannot open its window here (" + window_->Error() + ")";
         return false;

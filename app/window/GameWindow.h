@@ -35,6 +35,7 @@ public:
         int width = 1280;
         int height = 720;
         bool hidden = false;
+        std::string title = "Kestrova";
         // Pictures of each settled screen go into this folder when it is set.
         std::string screenshotFolder;
         double screenshotEverySeconds = 0.0;

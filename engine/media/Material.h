@@ -22,6 +22,9 @@ class Material {
 public:
     static constexpr std::string_view kMainColor = "_Color";
     static constexpr std::string_view kMainTexture = "_MainTexture";
+    // Light the surface gives off itself, added after the sun and the sky and never shadowed: lamps, lit
+    // screens. Black (or absent) for a surface that only reflects.
+    static constexpr std::string_view kEmissionColor = "_EmissionColor";
 
     explicit Material(std::string name = "Material");
     static std::shared_ptr<Material> Create(std::string name = "Material");

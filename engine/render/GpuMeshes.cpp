@@ -45,7 +45,9 @@ void GpuMesh::Upload(const std::vector<SceneVertex>& vertices, const std::vector
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, At(offsetof(SceneVertex, uv)));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, At(offsetof(SceneVertex, color)));
-        for (GLuint location = 4; location <= 8; ++location) {
+        glEnableVertexAttribArray(9);
+        glVertexAttribPointer(9, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, At(offsetof(SceneVertex, emission)));
+        for (GLuint location : {4u, 5u, 6u, 7u, 8u, 10u}) {
             glEnableVertexAttribArray(location);
             glVertexAttribDivisor(location, 1);
         }
@@ -99,6 +101,7 @@ void GpuMeshes::Convert(const Mesh& mesh, std::vector<SceneVertex>& vertices) {
         v.uv[0] = uvs.empty() ? 0.0f : uvs[i].x;
         v.uv[1] = uvs.empty() ? 0.0f : uvs[i].y;
         v.color[0] = v.color[1] = v.color[2] = v.color[3] = 255;
+        v.emission[0] = v.emission[1] = v.emission[2] = v.emission[3] = 0;
     }
 }
 

@@ -15,17 +15,20 @@ namespace engine {
 
 class Mesh;
 
-// What the scene shaders read per vertex: position, normal, texture coordinates and a colour (white for an
-// asset; merged static geometry carries each part's material colour here, so one draw shows many colours).
+// What the scene shaders read per vertex: position, normal, texture coordinates, a colour and an emission
+// (white and black for an asset; merged static geometry carries each part's material colour and emission
+// here, so one draw shows many colours and lit lamps among them).
 struct SceneVertex {
     float position[3];
     float normal[3];
     float uv[2];
     std::uint8_t color[4];
+    std::uint8_t emission[4];
 };
 
 // One uploaded vertex array: its sub-meshes are ranges of one index buffer. The per-instance attributes
-// (locations 4 to 8: a model matrix and a colour) are pointed at the instance buffer by the draw.
+// (locations 4 to 8 and 10: a model matrix, a colour and an emission) are pointed at the instance buffer by
+// the draw.
 struct GpuMesh {
     std::uint32_t vertexArray = 0;
     std::uint32_t vertexBuffer = 0;

@@ -250,10 +250,16 @@ void SceneRenderer::AddRenderer(const Seen& seen, const Vector3& eye, bool shado
         }
         const Material* material = slot < materials.size() ? materials[slot].get() : nullptr;
         Color color = Color::White;
+        Color emission = Color::Black;
         std::shared_ptr<Texture> texture;
         if (material != nullptr) {
-            if (material->HasColor(Material::kMainColor)) {
-                color = material->MainColor();
+            // One pass over the handful of colours finds both.
+            for (const auto& [name, value] : material->Colors()) {
+                if (name == Material::kMainColor) {
+                    color = value;
+                } else if (name == Material::kEmissionColor) {
+                    emission = value;
+                }
             }
             texture = material->MainTexture();
         }
@@ -267,6 +273,7 @@ void SceneRenderer::AddRenderer(const Seen& seen, const Vector3& eye, bool shado
                             shadowPass ? 0u : textures_->Get(texture),
                             seen.model,
                             color,
+                            emission,
                             distance,
                             false,
                             0.0f,
@@ -305,7 +312,7 @@ void SceneRenderer::CollectItems(std::uint32_t cullingMask, const Matrix4x4& vie
             continue;
         }
         opaque_.push_back({&chunk->mesh, 0, shadowPass ? 0u : textures_->Get(chunk->texture), &kIdentity,
-                           Color::White, chunk->bounds.SqrDistance(eye), true,
+                           Color::White, Color::Black, chunk->bounds.SqrDistance(eye), true,
                            chunk->bounds.extents.SqrMagnitude(), 0u});
     }
     // The city's chunks first, nearest first, so they hide what lies behind them before it is shaded; then
@@ -348,6 +355,10 @@ void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, bool shadowPas
         instance.color[1] = items[i].color.g;
         instance.color[2] = items[i].color.b;
         instance.color[3] = items[i].color.a;
+        instance.emission[0] = items[i].emission.r;
+        instance.emission[1] = items[i].emission.g;
+        instance.emission[2] = items[i].emission.b;
+        instance.emission[3] = 0.0f;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     // A fresh store each pass, so the driver need not wait for the previous pass to finish reading it.
@@ -376,6 +387,7 @@ void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, bool shadowPas
                                   At(base + offsetof(InstanceData, model) + column * 4 * sizeof(float)));
         }
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, At(base + offsetof(InstanceData, color)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, At(base + offsetof(InstanceData, emission)));
         if (!shadowPass && first.texture != boundTexture) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, first.texture);

@@ -39,8 +39,9 @@ class WorldOverlayPass;
 // camera: the sun's shadow map when the settings ask for one, then the renderers on its culling mask inside
 // its view, opaque ones first (the static chunks nearest first, then the rest grouped by mesh and texture,
 // each group one instanced draw), the sky, see-through ones back to front without writing depth, and the
-// overlay pass. Renderers on static objects are merged into chunks when the set of them changes (a scene
-// load) and drawn as those chunks. Light: the first active engine::Light (or DefaultSunDirection), Lambert
+// overlay pass. A material's emission colour (Material::kEmissionColor) is added after the light, shadow or
+// not, for moving and merged renderers alike. Renderers on static objects are merged into chunks when the
+// set of them changes (a scene load) and drawn as those chunks. Light: the first active engine::Light (or DefaultSunDirection), Lambert
 // over hemisphere ambient, fog into the horizon colour towards the far clipping distance.
 //
 // What a frame costs: one walk over the live objects, a box test per renderer per camera (and per shadow
@@ -90,6 +91,8 @@ private:
         std::uint32_t texture;
         const Matrix4x4* model;
         Color color;
+        // Added after the light: the material's emission colour, black for none.
+        Color emission;
         // Squared, from the camera.
         float distance;
         // One of the static chunks.
@@ -103,6 +106,7 @@ private:
     struct InstanceData {
         float model[16];
         float color[4];
+        float emission[4];
     };
     struct TextureAlpha {
         std::weak_ptr<Texture> asset;

@@ -6,7 +6,8 @@ namespace engine::scene_shaders {
 const std::vector<std::string>& Attributes() {
     static const std::vector<std::string> names{"inPosition", "inNormal", "inUv",
                                                 "inColor",    "inModel0", "inModel1",
-                                                "inModel2",   "inModel3", "inInstanceColor"};
+                                                "inModel2",   "inModel3", "inInstanceColor",
+                                                "inEmission", "inInstanceEmission"};
     return names;
 }
 
@@ -20,6 +21,8 @@ in vec4 inModel1;
 in vec4 inModel2;
 in vec4 inModel3;
 in vec4 inInstanceColor;
+in vec4 inEmission;
+in vec4 inInstanceEmission;
 uniform mat4 viewProjection;
 uniform mat4 shadowMatrix;
 uniform float shadowNormalOffset;
@@ -31,6 +34,7 @@ uniform vec3 cameraPosition;
 uniform vec3 cameraForward;
 out vec2 uv;
 out vec4 color;
+out vec3 emission;
 out vec3 ambient;
 out vec3 sunlight;
 out float viewDepth;
@@ -41,6 +45,8 @@ void main() {
     vec3 n = normalize(mat3(model) * inNormal);
     uv = inUv;
     color = inColor * inInstanceColor;
+    // Merged geometry carries its parts' emission per vertex, a moving renderer per instance.
+    emission = inEmission.rgb + inInstanceEmission.rgb;
     // Light per vertex: the game's shapes are flat-faced, where that is exact, and the pixels are what the
     // software renderer pays for.
     ambient = mix(groundAmbient, skyAmbient, n.y * 0.5 + 0.5);
@@ -55,6 +61,7 @@ void main() {
 const char* const kLitFragment = R"(#version 330 core
 in vec2 uv;
 in vec4 color;
+in vec3 emission;
 in vec3 ambient;
 in vec3 sunlight;
 in float viewDepth;
@@ -78,7 +85,7 @@ float Lit() {
 void main() {
     vec4 base = textured != 0 ? texture(mainTexture, uv) * color : color;
     float light = shadowsOn != 0 && sunlight.r + sunlight.g + sunlight.b > 0.0 ? Lit() : 1.0;
-    vec3 lit = base.rgb * (ambient + sunlight * light);
+    vec3 lit = base.rgb * (ambient + sunlight * light) + emission;
     float fog = clamp((viewDepth - fogRange.x) / (fogRange.y - fogRange.x), 0.0, 1.0);
     fragment = vec4(mix(lit, fogColor, fog), base.a);
 }

@@ -62,6 +62,9 @@ void StaticBatches::Rebuild(const std::vector<MeshRenderer*>& renderers) {
             const Color color = material != nullptr && material->HasColor(Material::kMainColor)
                                     ? material->MainColor()
                                     : Color::White;
+            const Color emission = material != nullptr && material->HasColor(Material::kEmissionColor)
+                                       ? material->GetColor(Material::kEmissionColor)
+                                       : Color::Black;
             std::shared_ptr<Texture> texture = material != nullptr ? material->MainTexture() : nullptr;
             Builder& builder = builders[{cellX, cellZ, layer, texture.get(), casts}];
             if (builder.sources == 0) {
@@ -90,6 +93,10 @@ void StaticBatches::Rebuild(const std::vector<MeshRenderer*>& renderers) {
                     v.color[1] = ToByte(color.g);
                     v.color[2] = ToByte(color.b);
                     v.color[3] = 255;
+                    v.emission[0] = ToByte(emission.r);
+                    v.emission[1] = ToByte(emission.g);
+                    v.emission[2] = ToByte(emission.b);
+                    v.emission[3] = 0;
                     builder.vertices.push_back(v);
                     if (builder.any) {
                         builder.bounds.Encapsulate(p);

@@ -14,11 +14,11 @@ class MeshRenderer;
 class Texture;
 
 // The city's roads, blocks and buildings never move, so they are merged when the scene is built: every
-// sub-mesh goes, in world space and with its material's colour in its vertices, into the chunk of the
-// square its renderer's centre lies in (kChunkSize metres a side), flat parts apart from the rest. A chunk is
-// one draw and still culls as a whole. Rebuilt from scratch when the set of static renderers changes; a
-// static renderer that moves or is recoloured afterwards keeps its old look until then, which is what
-// "static" promises.
+// sub-mesh goes, in world space and with its material's colour and emission in its vertices, into the chunk
+// of the square its renderer's centre lies in (kChunkSize metres a side), flat parts apart from the rest. A
+// chunk is one draw and still culls as a whole. Rebuilt from scratch when the set of static renderers
+// changes; a static renderer that moves or is recoloured afterwards keeps its old look until then, which is
+// what "static" promises.
 class StaticBatches {
 public:
     static constexpr float kChunkSize = 96.0f;

@@ -10,7 +10,9 @@ namespace engine {
 
 namespace {
 
-bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
+bool IsAbsolute(const char* path) {
+    return path != nullptr && path[0] == '/';
+}
 
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
@@ -27,24 +29,32 @@ std::string HomeFolder() {
     return {};
 }
 
+// The variable when it holds an absolute path, else the home folder with `fallback` appended.
+std::string BaseFolder(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    if (IsAbsolute(value)) {
+        return value;
+    }
+    std::string home = HomeFolder();
+    return home.empty() ? std::string() : home + fallback;
+}
+
 } // namespace
 
 std::string XdgFolders::DataHome() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (IsAbsolute(dataHome)) {
-        return dataHome;
-    }
-    std::string home = HomeFolder();
-    return home.empty() ? std::string() : home + "/.local/share";
+    return BaseFolder("XDG_DATA_HOME", "/.local/share");
 }
 
 std::string XdgFolders::ConfigHome() {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    if (IsAbsolute(configHome)) {
-        return configHome;
-    }
-    std::string home = HomeFolder();
-    return home.empty() ? std::string() : home + "/.config";
+    return BaseFolder("XDG_CONFIG_HOME", "/.config");
+}
+
+std::string XdgFolders::StateHome() {
+    return BaseFolder("XDG_STATE_HOME", "/.local/state");
+}
+
+std::string XdgFolders::CacheHome() {
+    return BaseFolder("XDG_CACHE_HOME", "/.cache");
 }
 
 std::vector<std::string> XdgFolders::DataDirs() {

@@ -16,6 +16,10 @@ public:
     // $XDG_CONFIG_HOME, else $HOME/.config, else the password database's home folder + /.config. Empty only
     // when no home folder can be found at all.
     static std::string ConfigHome();
+    // $XDG_STATE_HOME, else $HOME/.local/state (logs, and other things worth keeping that are not the save).
+    static std::string StateHome();
+    // $XDG_CACHE_HOME, else $HOME/.cache (what can be made again when it is deleted).
+    static std::string CacheHome();
     // $XDG_DATA_DIRS split at ':', or /usr/local/share and /usr/share when unset or empty.
     static std::vector<std::string> DataDirs();
 };

@@ -50,6 +50,7 @@
 #include "tests/support/EngineTest.h"
 #include "ui/Panel.h"
 #include "ui/Popup.h"
+#include "app/art/BusLooks.h"
 #include "ui/SwitchPanelScriptGame.h"
 #include "ui/SwitchPopupScript.h"
 #include "ui/TutorialPopup.h"
@@ -539,6 +540,50 @@ TEST_F(DrivingScene, TheTutorialLevelOpensItsPagesAtTheStartAndTheDockingPageAtT
     EXPECT_FALSE(ui.tutorialPopup->IsVisable());
     EXPECT_FALSE(Handler().pause);
     EXPECT_NE(GetWorld().Find(DrivingInterface::kOpenDoors), nullptr);
+}
+
+TEST_F(DrivingScene, TheBusShowsItsWheelsRollingItsBrakeLampsOnlyWhileBrakingItsDoorsAndItsSpeed) {
+    Open();
+    auto* looks = Bus().GetComponent<kestrova::art::BusLooks>();
+    ASSERT_NE(looks, nullptr);
+    ASSERT_FALSE(looks->wheels.empty());
+    engine::Material* lamps = looks->brakeLamps->SharedMaterials().front().get();
+    const auto lampGlow = [lamps] { return lamps->GetColor(engine::Material::kEmissionColor).r; };
+
+    const auto gas = Held(ui.gas);
+    gas(true);
+    RunFor(3.0f);
+    const float before = looks->wheels.front().rolled;
+    RunFrames(1);
+    const float turned = engine::Mathf::DeltaAngle(before, looks->wheels.front().rolled);
+    const float expected = Car().ForwardSpeedKmh() / 3.6f * engine::Time::Delta() /
+                           looks->wheels.front().radius * engine::Mathf::Rad2Deg;
+    EXPECT_GT(turned, 1.0f) << "the wheels roll forward as the bus drives";
+    EXPECT_NEAR(turned, expected, expected * 0.2f + 0.5f) << "as far as the road went under them";
+    EXPECT_FALSE(looks->BrakeLampsLit()) << "not while driving on";
+    EXPECT_LT(lampGlow(), 0.05f);
+    EXPECT_GT(looks->GaugeKmPerHour(), 5.0f);
+    EXPECT_NEAR(looks->GaugeKmPerHour(), Car().speed, 1.0f) << "the needle reads what the dashboard shows";
+    gas(false);
+
+    const auto brake = Held(ui.brake);
+    brake(true);
+    RunFor(0.4f);
+    EXPECT_TRUE(looks->BrakeLampsLit()) << "lit while the brakes hold";
+    EXPECT_GT(lampGlow(), 0.5f);
+    brake(false);
+
+    MoveBusTo(1);
+    const Vector3 shut = looks->doorLeaves.front().shown->LocalPosition();
+    ASSERT_TRUE(Tap(DrivingInterface::kOpenDoors));
+    RunFor(1.0f);
+    EXPECT_FLOAT_EQ(looks->DoorOpening(), 1.0f);
+    EXPECT_GT((looks->doorLeaves.front().shown->LocalPosition() - shut).Magnitude(), 0.3f)
+        << "the leaves slid";
+    ASSERT_TRUE(Tap(DrivingInterface::kCloseDoors));
+    RunFor(1.0f);
+    EXPECT_FLOAT_EQ(looks->DoorOpening(), 0.0f);
+    EXPECT_LT((looks->doorLeaves.front().shown->LocalPosition() - shut).Magnitude(), 0.001f);
 }
 
 TEST_F(DrivingScene, TheCameraChasesTheBusAndChangeViewStepsThroughTheBusViews) {

@@ -1,5 +1,5 @@
 /** @file SceneRendererTest.cpp The scene pass drawn for real: colours, sky, layers, camera order, textures,
- * fog, shadows, see-through panes, changed meshes, and what instancing, merging and culling save. */
+ * fog, shadows, emission, see-through panes, changed meshes, and what instancing, merging and culling save. */
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -311,6 +311,63 @@ TEST_F(SceneRendererTest, AShadowDarkensTheGroundUnderABoxOnlyWithAShadowMap) {
     const Color open = At(unshadowed, shadowX, shadowY);
     EXPECT_LT(under.r, open.r * 0.7f) << "the shadow darkens the ground";
     EXPECT_NEAR(At(shadowed, litX, litY).r, At(unshadowed, litX, litY).r, 0.02f) << "away from it, no change";
+}
+
+TEST_F(SceneRendererTest, AnEmissionColourShowsInShadowAndInTheOpenMovingMergedAndInstanced) {
+    KESTROVA_GL_WINDOW(window, kWidth, kHeight);
+    engine::SceneRenderer renderer;
+    ASSERT_TRUE(renderer.Initialize());
+    Show("Ground", GroundMesh(60.0f), Color::White);
+    // As in the shadow test: the box's shadow covers x 1.5..7 and z -1.5..1.5 on the ground.
+    Show("Box", BoxMesh({3.0f, 3.0f, 3.0f}), Color::Gray, {0.0f, 4.0f, 0.0f});
+    engine::GameObject* sun = engine::GameObject::Create("Sun");
+    sun->GetTransform().SetRotation(
+        engine::Quaternion::LookRotation(Vector3{1.0f, -1.0f, 0.0f}.Normalized()));
+    sun->AddComponent<engine::Light>();
+    engine::Camera* camera = AddCamera({1.0f, 14.0f, 0.0f}, engine::Quaternion::Euler(90.0f, 0.0f, 0.0f));
+    camera->SetAspect(static_cast<float>(kWidth) / kHeight);
+
+    // Black lamps, so that whatever colour shows is the emission alone; flat, so they throw no shadow.
+    const Color glow{0.8f, 0.1f, 0.1f, 1.0f};
+    const auto lampMesh = BoxMesh({1.2f, 0.2f, 1.2f});
+    struct Case {
+        const char* what;
+        Vector3 at;
+        bool isStatic;
+        bool lit;
+    };
+    const Case cases[] = {
+        {"moving, in the open", {-5.0f, 0.1f, -3.0f}, false, true},
+        {"moving, in the shadow", {3.0f, 0.1f, -0.8f}, false, true},
+        {"merged, in the shadow", {5.5f, 0.1f, -0.8f}, true, true},
+        {"merged, in the open", {-5.0f, 0.1f, 3.0f}, true, true},
+        // The same mesh as the lit moving lamps, drawn in the same instanced run: its own emission, none.
+        {"instanced beside lit ones, unlit", {3.0f, 0.1f, 0.8f}, false, false},
+    };
+    for (const Case& c : cases) {
+        engine::MeshRenderer* lamp = Show(c.what, lampMesh, Color::Black, c.at);
+        if (c.lit) {
+            lamp->SharedMaterial()->SetColor(engine::Material::kEmissionColor, glow);
+        }
+        lamp->GetGameObject().SetStatic(c.isStatic);
+    }
+    engine::RenderSettings settings = Plain();
+    settings.shadowMapSize = 2048;
+    const auto pixels = Draw(renderer, settings);
+
+    int x = 0;
+    int y = 0;
+    ToPixel(*camera, {6.5f, 0.0f, 0.0f}, x, y);
+    const Color shadowedGround = At(pixels, x, y);
+    ToPixel(*camera, {-5.0f, 0.0f, 0.0f}, x, y);
+    ASSERT_LT(shadowedGround.r, At(pixels, x, y).r * 0.7f) << "the shadow is there";
+    for (const Case& c : cases) {
+        ToPixel(*camera, c.at, x, y);
+        const Color seen = At(pixels, x, y);
+        const Color expected = c.lit ? glow : Color::Black;
+        EXPECT_LT(Distance(seen, expected), 0.08f)
+            << c.what << ": " << seen.r << " " << seen.g << " " << seen.b;
+    }
 }
 
 TEST_F(SceneRendererTest, ATransparentPaneBlendsOverWhatIsBehindIt) {

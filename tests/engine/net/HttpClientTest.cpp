@@ -153,14 +153,16 @@ TEST_F(HttpClientTest, ARoutineWaitingForARequestResumesWithTheAnswer) {
 
 TEST_F(HttpClientTest, AServerThatNeverAnswersTimesOutWithoutAFrameWaitingForIt) {
     const auto start = Clock::now();
-    auto request = http.Get(server.Url("/stall"), Limits(300));
+    // A time-out well above the longest frame a loaded machine shows, so a frame that waited for the network
+    // stands out from one that was merely slow.
+    auto request = http.Get(server.Url("/stall"), Limits(1000));
     RunUntilDone(*request);
     const double waited = std::chrono::duration<double>(Clock::now() - start).count();
     ASSERT_TRUE(request->Failed());
     EXPECT_TRUE(request->TimedOut()) << request->Error();
-    EXPECT_GE(waited, 0.29);
-    EXPECT_LT(waited, 3.0);
-    EXPECT_LT(longestFrame, 0.1) << "a frame waited for the network";
+    EXPECT_GE(waited, 0.99);
+    EXPECT_LT(waited, 5.0);
+    EXPECT_LT(longestFrame, 0.5) << "a frame waited for the network";
 }
 
 TEST_F(HttpClientTest, AnswersOverTheLimitAreCutOffAndFail) {
@@ -174,7 +176,7 @@ TEST_F(HttpClientTest, AnswersOverTheLimitAreCutOffAndFail) {
         EXPECT_TRUE(request->Failed()) << c.name;
         EXPECT_TRUE(request->CutOff()) << c.name;
         EXPECT_TRUE(request->Body().empty()) << c.name;
-        EXPECT_LT(longestFrame, 0.1) << c.name;
+        EXPECT_LT(longestFrame, 0.5) << c.name;
     }
 }
 

@@ -1,6 +1,8 @@
-/** @file SqliteDurabilityTest.cpp A process killed in the middle of writing loses none of the writes it finished. */
+/** @file SqliteDurabilityTest.cpp A process killed in the middle of writing loses none of the writes it
+ * finished. */
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <optional>
 #include <random>
 #include <sqlite3.h>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime/CaptureLogSink.h"
+#include "engine/runtime/CrashHandler.h"
 #include "engine/runtime/Log.h"
 #include "engine/store/SqlitePreferencesStore.h"
 #include "tests/support/TempFolder.h"
@@ -29,9 +32,15 @@ std::string Key(int index, const char* prefix = "k") {
 using namespace std::chrono_literals;
 
 // Child process: writes a stream of values and reports each index on the pipe once its Set has returned.
-[[noreturn]] void WriteUntilKilled(const std::string& path, int reportFd) {
+// With `crashLog`, the crash handler writes its line there when a signal ends the writer.
+[[noreturn]] void WriteUntilKilled(const std::string& path, int reportFd, const std::string& crashLog = {}) {
+    if (!crashLog.empty()) {
+        CrashHandler::Install(open(crashLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644),
+                              "Kestrova 9.9 (content test)");
+    }
     // Frequent checkpoints, so that kills also land while the background thread copies the log.
-    auto store = SqlitePreferencesStore::Open(path, WalCheckpointer::Settings{8, std::chrono::milliseconds(1)});
+    auto store =
+        SqlitePreferencesStore::Open(path, WalCheckpointer::Settings{8, std::chrono::milliseconds(1)});
     for (int i = 0; i < 1000000; ++i) {
         store->SetInt(Key(i), i);
         store->SetString("last", std::to_string(i));
@@ -126,6 +135,66 @@ TEST(SqliteDurabilityTest, EveryWriteReportedBeforeASigkillIsInTheFileAfterIt) {
         EXPECT_TRUE(last == reported || last == reported + 1) << "last " << last << ", reported " << reported;
     }
     EXPECT_GE(rounds, 3);
+}
+
+// A signal the game does not handle stops it at a random moment of its writes: the crash line is in the log,
+// the signal still ends the process as its own, and the save is whole with every finished write in it.
+TEST(SqliteDurabilityTest, AFatalSignalDuringWritesLeavesACrashLineAndAWholeSave) {
+    struct Case {
+        int signal;
+        const char* name;
+    };
+    const Case cases[] = {
+        {SIGSEGV, "SIGSEGV"}, {SIGABRT, "SIGABRT"}, {SIGBUS, "SIGBUS"}, {SIGQUIT, "SIGQUIT"}};
+    std::mt19937 random(20261226);
+    std::uniform_int_distribution<int> killAfter(1, 150);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const std::string path = folder.File("preferences.db");
+        const std::string logPath = folder.File("kestrova.log");
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            WriteUntilKilled(path, fds[1], logPath);
+        }
+        close(fds[1]);
+        int reported = -1;
+        for (int n = killAfter(random); n > 0; --n) {
+            std::optional<int> index = ReadIndex(fds[0]);
+            ASSERT_TRUE(index.has_value()) << "the writer stopped early";
+            reported = *index;
+        }
+        kill(child, c.signal);
+        while (std::optional<int> index = ReadIndex(fds[0])) {
+            reported = *index;
+        }
+        close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), c.signal);
+
+        const std::string log = test::TempFolder::Read(logPath).value_or("");
+        const std::string line = std::string("[Crash] Kestrova 9.9 (content test) stopped by signal ") +
+                                 std::to_string(c.signal) + " (" + c.name + "); stack:\n";
+        const std::size_t at = log.find(line);
+        ASSERT_NE(at, std::string::npos) << log;
+        EXPECT_GT(log.size(), at + line.size()) << "no stack frames after the crash line";
+
+        EXPECT_EQ(IntegrityVerdict(path), "ok");
+        CaptureLogSink reopenLog;
+        Log::AddSink(&reopenLog);
+        auto store = SqlitePreferencesStore::Open(path);
+        Log::RemoveSink(&reopenLog);
+        EXPECT_EQ(reopenLog.Entries().size(), 0u) << "reopening after the crash needed a repair";
+        for (int i = 0; i <= reported; ++i) {
+            ASSERT_EQ(store->GetInt(Key(i), -1), i) << "lost write k" << i << " of " << reported;
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,87 @@
+/** @file CarLooks.cpp */
+#include "app/art/CarLooks.h"
+
+#include <cmath>
+#include <vector>
+
+#include "app/art/ArtShapes.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
+#include "engine/runtime/Time.h"
+#include "traffic/TrafficCar.h"
+
+namespace kestrova::art {
+
+namespace {
+
+const std::vector<engine::Color>& Paints() {
+    static const std::vector<engine::Color> colours{
+        {0.78f, 0.12f, 0.10f}, {0.14f, 0.28f, 0.70f}, {0.92f, 0.92f, 0.90f}, {0.12f, 0.12f, 0.13f},
+        {0.60f, 0.62f, 0.65f}, {0.18f, 0.48f, 0.26f}, {0.85f, 0.55f, 0.10f}, {0.40f, 0.12f, 0.45f},
+        {0.35f, 0.60f, 0.80f}, {0.55f, 0.08f, 0.12f}, {0.85f, 0.80f, 0.62f}, {0.20f, 0.22f, 0.30f},
+        {0.95f, 0.82f, 0.20f}, {0.45f, 0.30f, 0.18f}};
+    return colours;
+}
+
+} // namespace
+
+void CarLooks::VisitHandles(engine::HandleVisitor& visit) {
+    Behaviour::VisitHandles(visit);
+    visit(car, frontAxle, rearAxle, body, brakeLamps);
+}
+
+void CarLooks::OnActivated() {
+    painted_ = false;
+}
+
+void CarLooks::Paint() {
+    painted_ = true;
+    engine::MeshRenderer* shown = body.Get();
+    if (!repaint || shown == nullptr) {
+        return;
+    }
+    // Where the car comes into play picks its paint: the same traffic has the same colours.
+    const engine::Vector3 at = GetTransform().Position();
+    const std::uint32_t place = static_cast<std::uint32_t>(std::lround(at.x * 2.0f)) * 73856093u ^
+                                static_cast<std::uint32_t>(std::lround(at.z * 2.0f)) * 19349663u;
+    if (engine::Material* paint = shown->GetMaterial(0)) {
+        paint->SetMainColor(Pick(Paints(), seed ^ place));
+    }
+}
+
+void CarLooks::OnLateFrame() {
+    const Traffic::TrafficCar* agent = car.Get();
+    if (agent == nullptr) {
+        return;
+    }
+    if (!painted_) {
+        Paint();
+    }
+    if (const engine::Transform* bus = agent->playerCar.Get()) {
+        if ((bus->Position() - GetTransform().Position()).SqrMagnitude() > kLookDistance * kLookDistance) {
+            return;
+        }
+    }
+    const float speed = agent->move ? agent->movementSpeed : 0.0f;
+    const bool braking = speed < kStandingSpeed || speed < lastSpeed_ - 1e-4f;
+    lastSpeed_ = speed;
+    if (braking != lit_) {
+        lit_ = braking;
+        if (engine::MeshRenderer* lamps = brakeLamps.Get()) {
+            lamps->SetSharedMaterial(braking ? lampsOn : lampsOff);
+        }
+    }
+    if (speed <= 0.0f || wheelRadius <= 0.0f) {
+        return;
+    }
+    rolled_ = engine::Mathf::Repeat(
+        rolled_ + speed * engine::Time::Delta() / wheelRadius * engine::Mathf::Rad2Deg, 360.0f);
+    const engine::Quaternion turn = engine::Quaternion::AngleAxis(rolled_, engine::Vector3::Right);
+    for (const auto* axle : {&frontAxle, &rearAxle}) {
+        if (engine::Transform* shown = axle->Get()) {
+            shown->SetLocalRotation(turn);
+        }
+    }
+}
+
+} // namespace kestrova::art

@@ -1,0 +1,63 @@
+/** @file CarLooks.h Turns a traffic car's wheels with its speed and lights its brake lamps as it slows. */
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/media/Material.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Transform.h"
+
+namespace Traffic {
+class TrafficCar;
+} // namespace Traffic
+
+namespace kestrova::art {
+
+// On every traffic car template; the car generator fills it. It reads the car and never changes it. Per
+// frame a car near the bus costs two transform writes (its axles) and, only when its braking changes, one
+// material swap; a car farther away costs one distance test. Nothing is allocated after a car's first use.
+class CarLooks : public engine::Behaviour {
+public:
+    // Beyond this many metres from the bus a wheel's turning is not seen.
+    static constexpr float kLookDistance = 120.0f;
+    // Below this speed (metres per second) a car stands, with its brakes held.
+    static constexpr float kStandingSpeed = 0.3f;
+
+    CarLooks() = default;
+    CarLooks(const CarLooks&) = default;
+
+    // Each use of a pooled car paints it again.
+    void OnActivated() override;
+    // Once per rendered frame, after the traffic moved.
+    void OnLateFrame() override;
+    void VisitHandles(engine::HandleVisitor& visit) override;
+
+    bool BrakeLampsLit() const { return lit_; }
+    float WheelDegrees() const { return rolled_; }
+
+    engine::Handle<Traffic::TrafficCar> car;
+    engine::Handle<engine::Transform> frontAxle;
+    engine::Handle<engine::Transform> rearAxle;
+    engine::Handle<engine::MeshRenderer> body;
+    engine::Handle<engine::MeshRenderer> brakeLamps;
+    std::shared_ptr<engine::Material> lampsOff;
+    std::shared_ptr<engine::Material> lampsOn;
+    // Metres.
+    float wheelRadius = 0.32f;
+    // Repaints the body at each use from the car palette; a taxi keeps its colours.
+    bool repaint = true;
+    std::uint32_t seed = 0;
+
+private:
+    void Paint();
+
+    float rolled_ = 0.0f;
+    float lastSpeed_ = 0.0f;
+    bool lit_ = false;
+    bool painted_ = false;
+};
+
+} // namespace kestrova::art

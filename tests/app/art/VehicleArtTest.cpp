@@ -1,0 +1,176 @@
+/** @file VehicleArtTest.cpp The look's generators: buses that differ in shape, the same look on every run,
+ * shape keys checked, cars' wheels and brake lamps, figures' walk and sitting poses. */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/ContentLoader.h"
+#include "app/art/CarArt.h"
+#include "app/art/CarLooks.h"
+#include "app/art/FigureArt.h"
+#include "app/art/FigureLooks.h"
+#include "engine/math/Mathf.h"
+#include "engine/media/Animation.h"
+#include "engine/media/AnimationClip.h"
+#include "engine/media/Mesh.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/physics/CarController.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "tests/app/ContentTexts.h"
+#include "tests/app/ShippedContent.h"
+#include "tests/support/EngineTest.h"
+#include "traffic/TrafficCar.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+class VehicleArt : public testing_support::EngineTest {
+protected:
+    // The shipped buses' bodies, built as the game builds them.
+    std::vector<const engine::Mesh*> BusBodies(ContentLoader& loader) {
+        EXPECT_TRUE(loader.LoadAndValidate(app_testing::ContentDirectory()));
+        EXPECT_TRUE(loader.Build());
+        std::vector<const engine::Mesh*> bodies;
+        for (const ContentSet::BusData& bus : loader.Content().buses) {
+            engine::CarController* root = bus.asset->carTemplate.Get();
+            const engine::Transform* body = root != nullptr ? root->GetTransform().Find("Body") : nullptr;
+            const auto* shown =
+                body != nullptr ? body->GetGameObject().GetComponent<engine::MeshRenderer>() : nullptr;
+            bodies.push_back(shown != nullptr ? shown->GetMesh().get() : nullptr);
+        }
+        return bodies;
+    }
+};
+
+TEST_F(VehicleArt, EveryShippedBusHasASilhouetteOfItsOwnAndTheSameOnEveryBuild) {
+    ContentLoader first;
+    const std::vector<const engine::Mesh*> bodies = BusBodies(first);
+    ASSERT_GE(bodies.size(), 2u);
+    for (std::size_t a = 0; a < bodies.size(); ++a) {
+        ASSERT_NE(bodies[a], nullptr) << "bus " << a << " has a body";
+        for (std::size_t b = a + 1; b < bodies.size(); ++b) {
+            const Vector3 one = bodies[a]->GetBounds().Size();
+            const Vector3 other = bodies[b]->GetBounds().Size();
+            // Seen from the side: a longer, shorter or taller outline, or another count of windows.
+            const bool outline = std::fabs(one.z - other.z) > 0.3f || std::fabs(one.y - other.y) > 0.15f;
+            const bool windows = bodies[a]->Vertices().size() != bodies[b]->Vertices().size();
+            EXPECT_TRUE(outline && windows) << "buses " << a << " and " << b << " look alike";
+        }
+    }
+    ContentLoader second;
+    const std::vector<const engine::Mesh*> again = BusBodies(second);
+    ASSERT_EQ(again.size(), bodies.size());
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        ASSERT_NE(again[i], nullptr);
+        EXPECT_EQ(again[i]->Vertices(), bodies[i]->Vertices()) << "bus " << i << " is built the same again";
+        EXPECT_EQ(again[i]->Triangles(1), bodies[i]->Triangles(1));
+    }
+}
+
+TEST_F(VehicleArt, ABusShapeOutsideWhatTheGameCanDrawIsRefusedWithItsPlace) {
+    struct Case {
+        const char* shape;
+        const char* place; // empty: accepted
+    };
+    const Case cases[] = {
+        {R"({"length": 11, "height": 3.2, "windows": 4, "doors": 3, "articulated": true, "roofPod": true})",
+         ""},
+        {R"({"length": 9})", "/buses/0/shape/length"},
+        {R"({"length": 14})", "/buses/0/shape/length"},
+        {R"({"height": 2})", "/buses/0/shape/height"},
+        {R"({"windows": 0})", "/buses/0/shape/windows"},
+        {R"({"doors": 4})", "/buses/0/shape/doors"},
+        {R"({"articulated": "yes"})", "/buses/0/shape/articulated"},
+        {R"("long")", "/buses/0/shape"},
+    };
+    for (const Case& c : cases) {
+        app_testing::Texts files = app_testing::ShippedTexts();
+        std::string& buses = files["buses.json"];
+        const std::string shipped = R"("shape": {"length": 12.0, "height": 3.05, "windows": 6, "doors": 2})";
+        ASSERT_NE(buses.find(shipped), std::string::npos);
+        buses.replace(buses.find(shipped), shipped.size(), std::string(R"("shape": )") + c.shape);
+        ContentLoader loader;
+        (void)loader.LoadTexts(files, app_testing::ShippedClips());
+        std::vector<std::string> places;
+        for (const ContentError& problem : loader.Problems()) {
+            places.push_back(problem.place);
+        }
+        if (std::string(c.place).empty()) {
+            EXPECT_TRUE(places.empty()) << c.shape << ": " << (places.empty() ? "" : places.front());
+        } else {
+            ASSERT_EQ(places.size(), 1u) << c.shape;
+            EXPECT_EQ(places.front(), c.place) << c.shape;
+        }
+    }
+}
+
+// A car of each body, driven by hand: the traffic's own step is not run, only its speed is set.
+TEST_F(VehicleArt, CarsRollTheirWheelsWithTheirSpeedAndLightTheirBrakeLampsOnlyWhileSlowingOrStanding) {
+    for (const kestrova::art::CarBody body :
+         {kestrova::art::CarBody::Hatchback, kestrova::art::CarBody::Saloon, kestrova::art::CarBody::Taxi,
+          kestrova::art::CarBody::Van}) {
+        GameObject* object = GameObject::Create("Car");
+        auto* car = object->AddComponent<Traffic::TrafficCar>();
+        kestrova::art::CarLooks* looks =
+            kestrova::art::BuildCarArt(object, body, {1.8f, 1.5f, 4.4f}, engine::Color::White, car);
+        const auto lampGlow = [looks] {
+            return looks->brakeLamps->SharedMaterials().front()->GetColor(engine::Material::kEmissionColor).r;
+        };
+        car->move = true;
+        car->movementSpeed = 10.0f;
+        RunFrames(2);
+        const float before = looks->WheelDegrees();
+        RunFrames(1);
+        const float expected = 10.0f * engine::Time::Delta() / looks->wheelRadius * engine::Mathf::Rad2Deg;
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(before, looks->WheelDegrees()), expected, 0.5f);
+        EXPECT_FALSE(looks->BrakeLampsLit()) << "cruising";
+        EXPECT_LT(lampGlow(), 0.05f);
+        car->movementSpeed = 8.0f;
+        RunFrames(1);
+        EXPECT_TRUE(looks->BrakeLampsLit()) << "slowing";
+        EXPECT_GT(lampGlow(), 0.5f);
+        RunFrames(1);
+        EXPECT_FALSE(looks->BrakeLampsLit()) << "steady again";
+        car->move = false;
+        const float standing = looks->WheelDegrees();
+        RunFrames(2);
+        EXPECT_TRUE(looks->BrakeLampsLit()) << "standing";
+        EXPECT_EQ(looks->WheelDegrees(), standing) << "a standing car's wheels stay";
+    }
+}
+
+TEST_F(VehicleArt, AFigureSwingsItsLegsOncePerWalkClipAndSitsWithItsHipsOnTheSeat) {
+    GameObject* root = GameObject::Create("Person");
+    auto* clips = root->AddComponent<engine::Animation>();
+    const auto walk = engine::AnimationClip::Create("walk", 1.0f, engine::WrapMode::Loop);
+    const auto sit = engine::AnimationClip::Create("sit", 1.0f, engine::WrapMode::Loop);
+    clips->AddClip(walk);
+    clips->AddClip(sit);
+    kestrova::art::FigureLooks* looks = kestrova::art::BuildFigureArt(root, "commuter", false);
+    ASSERT_TRUE(clips->Play("walk"));
+    float forward = 0.0f;
+    float back = 0.0f;
+    for (int frame = 0; frame < 70; ++frame) {
+        RunFrames(1);
+        forward = std::fmax(forward, looks->LegSwing());
+        back = std::fmin(back, looks->LegSwing());
+    }
+    EXPECT_EQ(looks->CurrentPose(), kestrova::art::FigureLooks::Pose::Walk);
+    EXPECT_GT(forward, kestrova::art::FigureLooks::kStride * 0.8f) << "a full stride forward";
+    EXPECT_LT(back, -kestrova::art::FigureLooks::kStride * 0.8f) << "and back, within one clip";
+    ASSERT_TRUE(clips->Play("sit"));
+    RunFrames(2);
+    EXPECT_EQ(looks->CurrentPose(), kestrova::art::FigureLooks::Pose::Sit);
+    EXPECT_LT(looks->body->LocalPosition().y, -0.8f) << "the hips come down to the seat's point";
+    const Vector3 thigh = looks->leftThigh->Rotation() * Vector3::Down;
+    EXPECT_GT(thigh.z, 0.9f) << "thighs forward along the seat";
+}
+
+} // namespace
