@@ -118,6 +118,9 @@ int Application::Run(std::ostream& out) {
     engine::HeadlessAudioDevice silent(kSilentSampleRate);
     std::unique_ptr<engine::SdlAudioDevice> speakers;
     auto game = std::make_unique<GameSession>();
+    if (options_.adTest) {
+        game->OverrideServiceSetting("adTestScreen", "1");
+    }
     // The content is checked before the save is opened: bad content never touches it.
     if (!game->LoadContent(options_.contentFolder)) {
         return 2;

@@ -36,6 +36,8 @@ struct ApplicationOptions {
     bool fitAllowances = false;
     // A push notification the game was launched with, as a JSON object of texts; empty for none.
     std::string notification;
+    // The ad test screen in the menu's settings pop-up, opened once at start.
+    bool adTest = false;
 };
 
 class Application {

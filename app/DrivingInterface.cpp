@@ -15,6 +15,7 @@
 #include "app/ControlBindings.h"
 #include "app/ControlsScreen.h"
 #include "app/DisplaySettingsButtons.h"
+#include "app/HouseAdPlaces.h"
 #include "app/PauseOnFocusLoss.h"
 #include "app/UiKit.h"
 #include "audio/AudioManager.h"
@@ -361,6 +362,7 @@ void BuildPausePanel(GameObject* canvas, DrivingInterface& made) {
     made.menu = EngineButton(
         *SceneButton(made, inside, made.kMenu, "Menu", {{0.0f, -190.0f}, size}, TypeOfScene::MAIN_MENU));
     MoneyLabel(inside, "Pause Gold", -320.0f);
+    HouseAdPlaces::AddToPausePanel(canvas, inside);
 }
 
 void BuildWinPanel(GameObject* canvas, DrivingInterface& made) {
@@ -391,6 +393,7 @@ void BuildWinPanel(GameObject* canvas, DrivingInterface& made) {
         NamedButton<engine::Button>(made, made.kContinue, inside, "Continue", {{0.0f, -330.0f}, size});
     SceneButton(made, inside, made.kReplay, "Replay", {{-460.0f, -330.0f}, size}, TypeOfScene::GAME);
     SceneButton(made, inside, made.kWinMenu, "Menu", {{460.0f, -330.0f}, size}, TypeOfScene::MAIN_MENU);
+    HouseAdPlaces::AddToWinPanel(canvas, inside);
 }
 
 void BuildFailPanel(GameObject* canvas, DrivingInterface& made) {

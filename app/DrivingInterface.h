@@ -41,8 +41,9 @@ namespace kestrova {
 //   while docked),
 //                      "Change View", "Pause"
 //   passengers panel:  "Close Doors"
-//   pause panel:       "Resume", "Restart", "Settings", "Menu"
-//   win panel:         "Continue", "Replay", "Win Menu"
+//   pause panel:       "Resume", "Restart", "Settings", "Menu"; "House Ad Banner", "Pause More Games" as their
+//                      settings allow (app/HouseAdPlaces.h)
+//   win panel:         "Continue", "Replay", "Win Menu"; "House Ad Tile"
 //   fail panel:        "Retry", "Fail Menu"
 //   settings pop-up:   "Music", "Sound Effects", "Graphics Quality", "Close Settings"
 //   tutorial pop-up:   "Tutorial Next <page>" on a page followed by another, "Tutorial Close <page>" on the

@@ -49,6 +49,9 @@ bool GameSession::Start(std::uint64_t seed, engine::PreferencesStore& store,
     engine_->SetServices(&services);
     http_.InstallInto(*engine_);
     serviceSettings_ = ServiceSettings::Load(contentFolder_);
+    for (auto& [name, value] : serviceOverrides_) {
+        serviceSettings_.Set(name, value);
+    }
     ServiceSettings::Use(&serviceSettings_);
     UseAdNetworks();
     UseAnalytics();
@@ -70,6 +73,10 @@ bool GameSession::Start(std::uint64_t seed, engine::PreferencesStore& store,
         [] { return engine::PressControl::ActiveCount() > 0; });
     engine_->Scenes().Load(Constants::INITIALIZATION_SCENE_NUMBER);
     return true;
+}
+
+void GameSession::OverrideServiceSetting(std::string name, std::string value) {
+    serviceOverrides_.emplace_back(std::move(name), std::move(value));
 }
 
 void GameSession::UseAdNetworks() {

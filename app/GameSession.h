@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/ContentLoader.h"
 #include "engine/net/HttpClient.h"
@@ -38,6 +40,9 @@ public:
     [[nodiscard]] bool Start(std::uint64_t seed, engine::PreferencesStore& store,
                              engine::PlatformServices& services, engine::AudioOutput& output);
 
+    // A service setting given for this run (by the command line), over every other source; before Start.
+    void OverrideServiceSetting(std::string name, std::string value);
+
     engine::Engine& GetEngine() { return *engine_; }
     const ContentSet& Content() const { return loader_.Content(); }
     void RunFrame(float seconds);
@@ -54,6 +59,7 @@ private:
     // The web client and the service settings outlive the engine whose routines use them.
     engine::HttpClient http_;
     ServiceSettings serviceSettings_;
+    std::vector<std::pair<std::string, std::string>> serviceOverrides_;
     std::unique_ptr<AdNetwork> displayNetwork_;
     std::unique_ptr<AdNetwork> videoNetwork_;
     std::unique_ptr<HttpAnalyticsClient> analytics_;

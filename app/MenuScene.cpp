@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "app/AdTestScreen.h"
 #include "app/ControlsScreen.h"
 #include "app/DisplaySettingsButtons.h"
+#include "app/HouseAdPlaces.h"
 #include "app/LevelProgressView.h"
 #include "app/UiKit.h"
+#include "app/UsageDataButton.h"
 #include "audio/AudioManager.h"
 #include "core/Constants.h"
 #include "core/EventSystem.h"
-#include "core/FacebookEvent.h"
 #include "core/RequestSwitchPopUpEvent.h"
 #include "customization/GaragePanel.h"
 #include "engine/media/Camera.h"
@@ -25,6 +27,7 @@
 #include "engine/services/PlatformServices.h"
 #include "engine/ui/RawImage.h"
 #include "flow/SaveScore.h"
+#include "services/StoreButtons.h"
 #include "ui/BlinkingButton.h"
 #include "ui/ChangeMoneyLabel.h"
 #include "ui/ChangePanelButton.h"
@@ -80,20 +83,6 @@ void OnClick(engine::Button& button, const engine::Object& owner, std::function<
         AudioManager::Instance().PlayClickSound();
         action();
     });
-}
-
-void OpenAddress(std::string_view address) {
-    engine::Engine& engine = engine::Engine::Current();
-    if (!engine.HasServices()) {
-        return;
-    }
-    if (engine::AddressOpener* opener = engine.Services().addressOpener.get()) {
-        (void)opener->Open(address);
-    }
-}
-
-void ClosePopups() {
-    EventSystem::Instance().Raise(Bus_UI::RequestSwitchPopUpEvent(TypeOfPopup::NONE, false));
 }
 
 template <class T = engine::Button>
@@ -199,11 +188,14 @@ Bus_UI::Panel* BuildMainMenu(GameObject* canvas) {
     PanelButton("Garage", container, "Garage", {{0.0f, 10.0f}, {480.0f, 110.0f}}, TypeOfPanel::GARAGE);
     PopupButton("Settings", container, "Settings", {{0.0f, -130.0f}, {480.0f, 110.0f}},
                 TypeOfPopup::SETTINGS);
-    PopupButton("Rate", container, "Rate us", {{160.0f, 80.0f}, {240.0f, 80.0f}, kBottomLeft},
-                TypeOfPopup::RATE_GAME);
+    auto* rate = PopupButton("Rate", container, "Rate us", {{160.0f, 80.0f}, {240.0f, 80.0f}, kBottomLeft},
+                             TypeOfPopup::RATE_GAME);
+    // Asking for a rating without a store page to rate on would lead nowhere.
+    rate->GetGameObject().SetActive(RateGameButton::HasLink());
     PanelButton("Quit", container, "Quit", {{-160.0f, 80.0f}, {240.0f, 80.0f}, kBottomRight},
                 TypeOfPanel::GO_BACK_SCREEN);
     BuildDailyMissionBox(*menu, container);
+    HouseAdPlaces::AddToMainMenu(container);
     return menu;
 }
 
@@ -436,13 +428,10 @@ Bus_UI::Panel* BuildGarage(GameObject* canvas, const Showroom& room) {
     // What the player chose to drive is kept for the next start, not only what was bought.
     OnClick(*ControlOf(*select), *select, [] { SaveScore::Instance().SaveCustomizationData(); });
 
-    auto* like =
-        MakeButton("Like Us", container, "Like us", {{-200.0f, 80.0f}, {300.0f, 90.0f}, kBottomRight});
-    OnClick(*like, *like, [] {
-        OpenAddress(Constants::FACEBOOK_URL);
-        SaveScore::Instance().SetLikedOnFaceBook(true);
-        EventSystem::Instance().Raise(Tarnwick::Events::FacebookEvent{});
-    });
+    // Opens the social page of the settings, marks the player as a follower and tells the garage, which
+    // unlocks a bus that asks for it.
+    auto* like = MakeButton<FacebookButton>("Like Us", container, "Like us",
+                                            {{-200.0f, 80.0f}, {300.0f, 90.0f}, kBottomRight});
     garage->facebookButton = &like->GetGameObject();
 
     PanelButton("Garage Back", container, "Back", {{160.0f, 80.0f}, {240.0f, 90.0f}, kBottomLeft},
@@ -494,6 +483,8 @@ Bus_UI::Popup* BuildSettings(GameObject* canvas) {
     }
     DisplaySettingsButtons::Add(window, {0.0f, y}, {480.0f, 100.0f}, 120.0f);
     PopupButton("Close Settings", window, "Close", {{0.0f, -420.0f}, {300.0f, 80.0f}}, TypeOfPopup::NONE);
+    AdTestScreen::AddOpenButton(window, {270.0f, -420.0f}, {180.0f, 70.0f});
+    UsageDataButton::Add(window, {{-265.0f, -420.0f}, {210.0f, 70.0f}});
     return popup;
 }
 
@@ -503,13 +494,8 @@ Bus_UI::Popup* BuildRateGame(GameObject* canvas) {
     UiKit::Label("Rate Title", window, "Enjoying Kestrova?", {{0.0f, 140.0f}, {720.0f, 80.0f}}, 56);
     UiKit::Label("Rate Text", window, "A rating in the store helps us a lot.",
                  {{0.0f, 50.0f}, {720.0f, 60.0f}}, 36);
-    auto* rate = MakeButton("Rate Now", window, "Rate now", {{-180.0f, -120.0f}, {320.0f, 100.0f}});
-    // Once rated, the garage stops asking.
-    OnClick(*rate, *rate, [] {
-        OpenAddress(Constants::ASK_FOR_RATINGS_URL);
-        SaveScore::Instance().SetAskForRating(false);
-        ClosePopups();
-    });
+    // Once rated, the garage stops asking; the button's own toggle closes this pop-up.
+    MakeButton<RateGameButton>("Rate Now", window, "Rate now", {{-180.0f, -120.0f}, {320.0f, 100.0f}});
     PopupButton("Not Now", window, "Not now", {{180.0f, -120.0f}, {320.0f, 100.0f}}, TypeOfPopup::NONE);
     return popup;
 }
@@ -572,6 +558,9 @@ void BuildMenuScene(const ContentSet& content) {
     }
     BuildTopBar(canvas);
     ControlsScreen::Build();
+    if (AdTestScreen::Enabled()) {
+        AdTestScreen::Build();
+    }
     for (Bus_UI::Popup* popup : {BuildSettings(canvas), BuildRateGame(canvas),
                                  BuildTutorial(canvas, content.tutorialPages), BuildNotEnoughGold(canvas)}) {
         popups->allPopups.emplace_back(popup);

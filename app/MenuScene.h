@@ -17,7 +17,8 @@ namespace kestrova {
 // unique in the scene, and Find sees a button only while its panel or pop-up is shown:
 //   always:            "Gold" (the balance, a label)
 //   main menu:         "Play", "Garage", "Settings", "Rate", "Quit", "Mission Details" (the daily box's
-//                      compact or detailed view)
+//                      compact or detailed view); "House Ad", "More Games", "Follow Us" as their settings
+//                      allow (app/HouseAdPlaces.h)
 //   tutorial's screen: "Start Tutorial" (the first level of the first pack), "How To Play",
 //                      "Tutorial Settings"
 //   level select:      "Previous Pack", "Next Pack", "Level 1" .. "Level N" (by number in the pack, N the
@@ -25,7 +26,8 @@ namespace kestrova {
 //   garage:            "Bus Tab", "Paint Tab", "Driver Tab", "Garage Previous", "Garage Next", "Buy",
 //                      "Garage Select" (shown for what is owned), "Like Us", "Garage Back"; "Price Text"
 //   leave the game?:   "Leave Game", "Stay"
-//   settings:          "Music", "Sound", "Quality", "Close Settings"
+//   settings:          "Music", "Sound", "Quality", "Close Settings"; "Ad Test" (with --ad-test), "Usage Data"
+//                      (with an analytics collector)
 //   rating:            "Rate Now", "Not Now"
 //   tutorial pages:    "Tutorial Next 1" .. "Tutorial Next K" (one per page), "Close Tutorial"
 //   not enough gold:   "Not Enough Gold OK"

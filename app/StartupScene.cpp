@@ -1,6 +1,7 @@
 /** @file StartupScene.cpp */
 #include "app/StartupScene.h"
 
+#include "app/UiKit.h"
 #include "audio/AudioManager.h"
 #include "customization/CustomizationManager.h"
 #include "engine/scene/GameObject.h"
@@ -9,19 +10,18 @@
 #include "missions/MissionManager.h"
 #include "services/APIManager.h"
 #include "services/AdsColler.h"
+#include "services/Datamanager.h"
 #include "services/DisplayNetManagerInt.h"
 #include "services/DisplayNetVideoReward.h"
-#include "services/ShowAds.h"
-#include "services/VideoNetIntAds.h"
-#include "services/VideoNetVideoAds.h"
-#include "services/tw_interstitial.h"
-#include "app/UiKit.h"
-#include "services/Datamanager.h"
 #include "services/MainManager.h"
 #include "services/NativeNotificationListener.h"
 #include "services/QurekaManager.h"
 #include "services/ServerDataManager.h"
 #include "services/ServiceSettings.h"
+#include "services/ShowAds.h"
+#include "services/VideoNetIntAds.h"
+#include "services/VideoNetVideoAds.h"
+#include "services/tw_interstitial.h"
 
 namespace kestrova {
 
@@ -61,7 +61,8 @@ void BuildOnlineServices(const ServiceSettings& settings) {
     const bool videoTestMode = settings.Get("videoNetTestMode") == "1";
     engine::GameObject::Create("DisplayNetManagerInt")->AddComponent<DisplayNetManagerInt>();
     engine::GameObject::Create("VideoNetIntAds")->AddComponent<VideoNetIntAds>()->testMode = videoTestMode;
-    engine::GameObject::Create("VideoNetVideoAds")->AddComponent<VideoNetVideoAds>()->testMode = videoTestMode;
+    engine::GameObject::Create("VideoNetVideoAds")->AddComponent<VideoNetVideoAds>()->testMode =
+        videoTestMode;
     engine::GameObject* rewarded = engine::GameObject::Create("DisplayNetVideoReward");
     rewarded->AddComponent<DisplayNetVideoReward>();
     rewarded->AddComponent<AdsColler>();
@@ -75,10 +76,22 @@ void BuildOnlineServices(const ServiceSettings& settings) {
     interstitial->BundleId = settings.Get("packageName");
     engine::GameObject* layer = UiKit::Canvas("HouseAdLayer", 900);
     layer->GetTransform().SetParent(&houseAd->GetTransform());
-    engine::Button* picture = UiKit::Button("HouseAdImage", layer, "", Place{{0.0f, 0.0f}, {983.04f, 737.28f}});
-    interstitial->instImage = picture->GetGameObject().GetComponent<engine::Image>();
+    // The game stands still under the ad: the shade keeps taps from the screens below, which would otherwise
+    // act on a frozen game.
+    auto* shade = UiKit::Fill("HouseAdShade", layer)->AddComponent<engine::Image>();
+    shade->SetColor({0.02f, 0.03f, 0.05f, 0.9f});
+    engine::Button* picture =
+        UiKit::Button("HouseAdImage", layer, "", Place{{0.0f, 0.0f}, {983.04f, 737.28f}});
+    engine::Image* shown = picture->GetGameObject().GetComponent<engine::Image>();
+    // The downloaded picture as it is, not tinted by a button's colour.
+    shown->SetColor(engine::Color::White);
+    interstitial->instImage = shown;
     picture->AddClickListener(interstitial, [interstitial] { interstitial->clicked(); });
-    engine::Button* close = UiKit::Button("HouseAdClose", layer, "Close", Place{{420.0f, 330.0f}, {160.0f, 70.0f}});
+    engine::Button* close =
+        UiKit::Button("HouseAdClose", layer, "Close", Place{{420.0f, 330.0f}, {160.0f, 70.0f}});
+    engine::Image* mark = UiKit::Picture("HouseAdMark", layer, {0.0f, 0.0f, 0.0f, 0.7f},
+                                         Place{{-455.0f, 340.0f}, {60.0f, 40.0f}});
+    UiKit::Label("HouseAdMarkText", &mark->GetGameObject(), "Ad", Place{{0.0f, 0.0f}, {60.0f, 40.0f}}, 28);
     close->AddClickListener(interstitial, [interstitial] { interstitial->closenow(); });
     interstitial->instcanvas = layer;
 }

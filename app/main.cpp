@@ -123,6 +123,8 @@ int main(int argc, char** argv) {
         ->check(AtLeast(0, "0 or more"));
     cli.add_option("--notification", options.notification,
                    "A tapped push notification to act on, as JSON: '{\"action\": \"openurl\", \"actioninfo\": ...}'");
+    cli.add_flag("--ad-test", options.adTest,
+                 "Open the ad test screen (request and show each ad network's ads); also in the menu's settings");
     cli.add_flag("--quiet", quiet, "Log warnings and errors only");
     cli.add_flag("--validate", validate, "Check the content, print every problem and exit");
     std::string mapFile;

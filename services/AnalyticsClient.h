@@ -12,6 +12,13 @@ public:
     virtual void SendEvent(std::string_view category, std::string_view action, std::string_view label,
                            long long value) = 0;
 
+    // Whether hits leave the machine at all: the desktop client only writes them to the log.
+    virtual bool SendsOnline() const { return false; }
+    // The player's own choice for an online client, kept across runs: turned off, the hits not yet sent are
+    // dropped and no more are kept or sent.
+    virtual bool PlayerAllows() const { return true; }
+    virtual void SetPlayerAllows(bool /*allows*/) {}
+
     // The installed client, else the desktop one.
     static AnalyticsClient& Current();
     // Borrowed: the caller keeps `client` alive while it is installed. Null goes back to the desktop client,

@@ -1,9 +1,12 @@
 /** @file HouseAd.cpp */
 #include "services/HouseAd.h"
 
+#include <utility>
+
 #include "engine/net/HttpClient.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/HandleVisitor.h"
 #include "engine/services/PlatformServices.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -20,10 +23,32 @@ void HouseAd::StartAds() {
     }
 }
 
+void HouseAd::VisitHandles(engine::HandleVisitor& visit) {
+    OverrideButton::VisitHandles(visit);
+    visit(shownWithBanner);
+}
+
+void HouseAd::OnActivated() {
+    OverrideButton::OnActivated();
+    // Until a banner is shown there is nothing to tap: the spot takes no taps and no menu focus.
+    if (auto* control = GetGameObject().GetComponent<engine::Button>(); control != nullptr && !ready_) {
+        control->SetInteractable(false);
+    }
+    if (engine::GameObject* mark = shownWithBanner.Get(); mark != nullptr && !ready_) {
+        mark->SetActive(false);
+    }
+    if (startWhenShown) {
+        StartAds();
+    }
+}
+
 engine::Routine HouseAd::Fetch() {
     const ServiceSettings& settings = ServiceSettings::Current();
     if (settings.Get("houseAdsUrl").empty() || !engine::Engine::Current().HasHttp()) {
-        engine::Log::Info("No house-ad request address is set (houseAdsUrl): no banner");
+        static bool said = false;
+        if (!std::exchange(said, true)) {
+            engine::Log::Info("No house-ad request address is set (houseAdsUrl): no banner");
+        }
         co_return;
     }
     engine::HttpClient& http = engine::Engine::Current().Http();
@@ -73,6 +98,13 @@ engine::Routine HouseAd::Fetch() {
     picture->SetTexture(bannerimg);
     if (auto* rect = object.GetComponent<engine::RectTransform>()) {
         rect->SetSizeDelta({static_cast<float>(banner_width), static_cast<float>(banner_height)});
+    }
+    ready_ = true;
+    if (auto* control = object.GetComponent<engine::Button>()) {
+        control->SetInteractable(true);
+    }
+    if (engine::GameObject* mark = shownWithBanner.Get()) {
+        mark->SetActive(true);
     }
 }
 

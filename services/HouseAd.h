@@ -7,12 +7,16 @@
 
 #include "engine/media/Texture.h"
 #include "engine/runtime/Routine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Handle.h"
 #include "ui/OverrideButton.h"
 
 class HouseAd : public Bus_UI::OverrideButton {
 public:
     // Loads once, the first time it is called, when the button's object is active.
     void StartAds();
+    // With startWhenShown, the first time the button shows is the first StartAds.
+    void OnActivated() override;
     // The click sound; then, with a banner shown, asks for the ad's link and opens it (http and https only).
     void ButtonClick() override;
 
@@ -21,8 +25,15 @@ public:
     std::shared_ptr<engine::Texture> bannerimg;
     std::string bannerurl;
     bool shownAd = false;
+    // The ad spot loads by itself when it first shows (a panel opening), rather than waiting to be told.
+    bool startWhenShown = false;
+    // Shown with the banner, hidden until it came (optional): the spot's "Ad" mark, say.
+    engine::Handle<engine::GameObject> shownWithBanner;
+
+    void VisitHandles(engine::HandleVisitor& visit) override;
 
 private:
     engine::Routine Fetch();
+    bool ready_ = false;
     engine::Routine OpenLink();
 };

@@ -1,6 +1,8 @@
 /** @file HouseAdComponent.cpp The house-ad components' routines, and the four components' start rules. */
 #include "services/HouseAdComponent.h"
 
+#include <utility>
+
 #include "engine/net/HttpClient.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
@@ -24,6 +26,14 @@ namespace {
 
 engine::PlatformServices& Services() {
     return engine::Engine::Current().Services();
+}
+
+// Every screen with a house-ad spot would say it again.
+void SayNoServerOnce() {
+    static bool said = false;
+    if (!std::exchange(said, true)) {
+        engine::Log::Info("No house-ad server is set (houseAdsInterstitialUrl, houseAdsBannerUrl): no house ad");
+    }
 }
 
 std::string DeviceId() {
@@ -52,6 +62,12 @@ void HouseAdComponent::LayOut() {
     }
 }
 
+void HouseAdComponent::HideInPlace() {
+    if (engine::GameObject* place = instcanvas.Get()) {
+        place->SetActive(false);
+    }
+}
+
 bool HouseAdComponent::IsInstalled(const std::string& bundleId) const {
     engine::Log::Info(" ********LaunchOtherApp " + bundleId);
     // An identifier the query refuses cannot be installed.
@@ -61,8 +77,7 @@ bool HouseAdComponent::IsInstalled(const std::string& bundleId) const {
 
 engine::Routine HouseAdComponent::LoadAd(int index) {
     if (Base().empty() || !engine::Engine::Current().HasHttp()) {
-        engine::Log::Info(
-            "No house-ad server is set (houseAdsInterstitialUrl, houseAdsBannerUrl): no house ad");
+        SayNoServerOnce();
         co_return;
     }
     engine::HttpClient& http = engine::Engine::Current().Http();
@@ -108,6 +123,8 @@ engine::Routine HouseAdComponent::LoadAd(int index) {
             }
             engine::Time::SetScale(0.0f);
             frozeTime_ = true;
+        } else if (engine::GameObject* place = instcanvas.Get()) {
+            place->SetActive(true);
         }
         spotid = ad->spotid;
         adid = ad->adid;
@@ -126,8 +143,7 @@ engine::Routine HouseAdComponent::LoadAd(int index) {
 
 engine::Routine HouseAdComponent::InstallCheckThenClose(bool parseAnswer) {
     if (Base().empty() || !engine::Engine::Current().HasHttp()) {
-        engine::Log::Info(
-            "No house-ad server is set (houseAdsInterstitialUrl, houseAdsBannerUrl): no house ad");
+        SayNoServerOnce();
         closenow();
         co_return;
     }
@@ -220,9 +236,11 @@ void tw_owninterstitial::OnStart() {
 }
 
 void tw_banner::OnStart() {
+    HideInPlace();
     StartRoutine(LoadAd(0));
 }
 
 void tw_moregames::OnStart() {
+    HideInPlace();
     StartRoutine(LoadAd(0));
 }

@@ -35,7 +35,8 @@ public:
 
     std::shared_ptr<engine::Texture> bannerimg;
     engine::Handle<engine::Image> instImage;
-    // The full-screen layer, hidden until an ad is ready; none for the banner and the tile.
+    // The full-screen layer, hidden until an ad is ready. For the banner and the tile, the object shown in
+    // place once their first ad is ready (optional): no empty frame stands where no ad came.
     engine::Handle<engine::GameObject> instcanvas;
     std::string blink;
     std::string spotid;
@@ -55,6 +56,8 @@ protected:
 
     // Full-screen components keep their object across scenes and size their layer; the layer starts hidden.
     void LayOut();
+    // The banner and the tile: their place hidden until an ad is ready.
+    void HideInPlace();
     engine::Routine LoadAd(int index);
     engine::Routine InstallCheckThenClose(bool parseAnswer);
     virtual const std::string& Bid() const { return HouseAdServer::GBundleId; }

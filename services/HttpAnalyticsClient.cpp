@@ -12,8 +12,29 @@ HttpAnalyticsClient::HttpAnalyticsClient(engine::Engine& engine, Options options
     : engine_(engine), options_(std::move(options)) {
     options_.maxBatch = std::max<std::size_t>(options_.maxBatch, 1);
     clientId_ = engine_.Services().deviceIdentifier->Identifier();
-    Load();
+    allowed_ = !engine_.Preferences().HasKey(kPlayerAllowsKey) ||
+               engine_.Preferences().GetInt(kPlayerAllowsKey) == 1;
+    if (allowed_) {
+        Load();
+    } else {
+        engine_.Preferences().DeleteKey(kQueueKey);
+    }
     engine_.AddFrameService(this);
+}
+
+void HttpAnalyticsClient::SetPlayerAllows(bool allows) {
+    allowed_ = allows;
+    engine_.Preferences().SetInt(kPlayerAllowsKey, allows ? 1 : 0);
+    if (!allows) {
+        // What was kept for sending goes at once, and a batch still on its way is stopped.
+        queue_.clear();
+        if (batch_ != nullptr) {
+            engine_.Http().Cancel(*batch_);
+        }
+        batch_.reset();
+        batchCount_ = 0;
+        engine_.Preferences().DeleteKey(kQueueKey);
+    }
 }
 
 HttpAnalyticsClient::~HttpAnalyticsClient() {
@@ -68,6 +89,9 @@ void HttpAnalyticsClient::Save() {
 
 void HttpAnalyticsClient::SendEvent(std::string_view category, std::string_view action,
                                     std::string_view label, long long value) {
+    if (!allowed_) {
+        return;
+    }
     if (queue_.size() >= options_.maxQueued) {
         // A batch in flight holds the oldest hits; they go too, and its answer then drops nothing more.
         const std::size_t dropped = queue_.size() - options_.maxQueued + 1;
@@ -96,6 +120,9 @@ std::string HttpAnalyticsClient::BatchBody(std::size_t count) const {
 }
 
 void HttpAnalyticsClient::Poll() {
+    if (!allowed_) {
+        return;
+    }
     if (batch_ != nullptr) {
         if (!batch_->IsDone()) {
             return;

@@ -19,6 +19,7 @@
 //
 // SendEvent only appends to the queue (one store write); Poll, once per frame, starts a batch when none is in
 // flight, the internet is reachable and the retry pause is over, and drops the hits of an accepted batch.
+// While the player does not allow it (the settings pop-up), nothing is queued and nothing is sent.
 class HttpAnalyticsClient final : public AnalyticsClient, public engine::FrameService {
 public:
     struct Options {
@@ -32,6 +33,8 @@ public:
     };
 
     static constexpr const char* kQueueKey = "AnalyticsQueue";
+    // The player's choice, integer 1 or 0; absent reads as allowed.
+    static constexpr const char* kPlayerAllowsKey = "AnalyticsAllowed";
 
     // Reads the queue a previous run left. `engine` must have its store, services and web client.
     HttpAnalyticsClient(engine::Engine& engine, Options options);
@@ -42,6 +45,9 @@ public:
     void SendEvent(std::string_view category, std::string_view action, std::string_view label,
                    long long value) override;
     void Poll() override;
+    bool SendsOnline() const override { return true; }
+    bool PlayerAllows() const override { return allowed_; }
+    void SetPlayerAllows(bool allows) override;
 
     std::size_t Queued() const { return queue_.size(); }
     bool Sending() const { return batch_ != nullptr; }
@@ -66,4 +72,5 @@ private:
     std::size_t batchCount_ = 0;
     std::chrono::steady_clock::time_point nextTry_{};
     std::string clientId_;
+    bool allowed_ = true;
 };

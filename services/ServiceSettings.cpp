@@ -49,7 +49,7 @@ const std::vector<ServiceSettings::Definition>& ServiceSettings::Definitions() {
         {"videoNetIntId", "", false, "video network: interstitial placement, until the server sends one"},
         {"videoNetVideoId", "", false, "video network: rewarded placement, until the server sends one"},
         {"storeAppPageUrl", "https://play.google.com/store/apps/details?id=", false,
-         "store page of an application: its identifier is appended"},
+         "store page of an application: its identifier is appended; empty: no rating button"},
         {"qurekaUrl", "", false, "the quiz site opened once ads are on; empty: nothing opens"},
         {"adNetwork", "", false,
          "the ad networks: empty for the desktop's (no fill), \"test\" for the local test network"},
@@ -62,12 +62,16 @@ const std::vector<ServiceSettings::Definition>& ServiceSettings::Definitions() {
         {"houseAdsCode", "", true, "house-ad site key, 32 hexadecimal digits (HOUSE_ADS_CODE)"},
         {"houseAdsSecondKey", "", true, "the banner request's second key o, 16 hexadecimal digits"},
         {"storeSearchUrl", "market://search?q=pub:Tarnwick", false,
-         "the store app's search for the maker's games; the store web page where no store app takes it"},
-        {"facebookPageUrl", "", false, "the maker's social page; empty: the button opens nothing"},
+         "the store app's search for the maker's games, else the game's store page; both empty: no "
+         "more-games buttons"},
+        {"facebookPageUrl", "", false, "the maker's social page; empty: no social-page buttons"},
         {"analyticsCollectorUrl", "", false,
          "where analytics hits are sent (tools/analytics_collector); empty: off"},
         {"analyticsTrackingId", "", false, "the game's tracking identifier at the collector"},
-        {"analyticsEnabled", "1", false, "0: the player turned analytics off"},
+        {"analyticsEnabled", "1", false,
+         "0: no analytics hits leave this installation, whatever the player chooses in the settings"},
+        {"adTestScreen", "0", false,
+         "1: the ad test screen, reached from the menu's settings pop-up (kestrova --ad-test sets it)"},
     };
     return definitions;
 }

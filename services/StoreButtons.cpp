@@ -24,10 +24,33 @@ std::string GameStorePage() {
     return settings.Get("storeAppPageUrl") + settings.Get("packageName");
 }
 
+bool MoreGamesButton::HasLink() {
+    const ServiceSettings& settings = ServiceSettings::Current();
+    return !settings.Get("storeSearchUrl").empty() || !settings.Get("storeAppPageUrl").empty();
+}
+
+void MoreGamesButton::OnActivated() {
+    OverrideButton::OnActivated();
+    if (!HasLink()) {
+        GetGameObject().SetActive(false);
+    }
+}
+
 void MoreGamesButton::ButtonClick() {
     OverrideButton::ButtonClick();
     if (!Open(ServiceSettings::Current().Get("storeSearchUrl"))) {
         (void)Open(GameStorePage());
+    }
+}
+
+bool RateGameButton::HasLink() {
+    return !ServiceSettings::Current().Get("storeAppPageUrl").empty();
+}
+
+void RateGameButton::OnActivated() {
+    OverrideButton::OnActivated();
+    if (!HasLink()) {
+        GetGameObject().SetActive(false);
     }
 }
 
@@ -39,13 +62,19 @@ void RateGameButton::ButtonClick() {
     (void)Open(GameStorePage());
 }
 
+bool FacebookButton::HasLink() {
+    return !ServiceSettings::Current().Get("facebookPageUrl").empty();
+}
+
 void FacebookButton::OnActivated() {
     OverrideButton::OnActivated();
+    bool hide = !HasLink();
     if (!checked_) {
         checked_ = true;
-        if (SaveScore::Instance().LikedOnFaceBook()) {
-            GetGameObject().SetActive(false);
-        }
+        hide = hide || SaveScore::Instance().LikedOnFaceBook();
+    }
+    if (hide) {
+        GetGameObject().SetActive(false);
     }
 }
 

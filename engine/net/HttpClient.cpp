@@ -3,9 +3,12 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdint>
 
-#include <poll.h>
+#include <sys/epoll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <mutex>
@@ -31,6 +34,9 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Ready sockets taken from the set per poll.
+constexpr int kReadyPerPoll = 64;
+
 } // namespace
 
 HttpClient::HttpClient(HttpLimits defaults) : defaults_(defaults) {
@@ -42,10 +48,14 @@ HttpClient::HttpClient(HttpLimits defaults) : defaults_(defaults) {
         curl_multi_setopt(Multi(multi_), CURLMOPT_TIMERFUNCTION, &HttpClient::SetTimer);
         curl_multi_setopt(Multi(multi_), CURLMOPT_TIMERDATA, this);
     }
-    // Room for the usual number of requests in flight, so starting one does not grow the lists mid-game.
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    if (epoll_ < 0) {
+        Log::Error(
+            "The web client cannot watch its connections (epoll_create1 failed): no request will finish");
+    }
+    ready_ = std::make_unique<epoll_event[]>(kReadyPerPoll);
+    // Room for the usual number of requests in flight, so starting one does not grow the list mid-game.
     inFlight_.reserve(32);
-    watched_.reserve(64);
-    ready_.reserve(64);
 }
 
 HttpClient::~HttpClient() {
@@ -59,6 +69,9 @@ HttpClient::~HttpClient() {
     }
     inFlight_.clear();
     curl_multi_cleanup(Multi(multi_));
+    if (epoll_ >= 0) {
+        ::close(epoll_);
+    }
 }
 
 void HttpClient::InstallInto(Engine& engine) {
@@ -165,28 +178,42 @@ std::size_t HttpClient::WriteBody(char* data, std::size_t size, std::size_t coun
     return bytes;
 }
 
-int HttpClient::WatchSocket(void* /*easy*/, int socket, int what, void* client, void* /*socketData*/) {
+int HttpClient::WatchSocket(void* /*easy*/, int socket, int what, void* client, void* socketData) {
     auto& self = *static_cast<HttpClient*>(client);
-    auto it = std::find_if(self.watched_.begin(), self.watched_.end(),
-                           [socket](const Watched& w) { return w.socket == socket; });
+    if (self.epoll_ < 0) {
+        return 0;
+    }
+    // libcurl keeps a pointer per socket for us (curl_multi_assign), and forgets it with the socket: non-null
+    // once the socket is in the set.
+    const bool known = socketData != nullptr;
     if (what == CURL_POLL_REMOVE) {
-        if (it != self.watched_.end()) {
-            self.watched_.erase(it);
+        if (known) {
+            // The socket may be closed already, which took it out of the set: nothing to undo then.
+            (void)epoll_ctl(self.epoll_, EPOLL_CTL_DEL, socket, nullptr);
+            --self.watched_;
         }
         return 0;
     }
-    short events = 0;
+    epoll_event wanted{};
     if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) {
-        events |= POLLIN;
+        wanted.events |= EPOLLIN;
     }
     if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) {
-        events |= POLLOUT;
+        wanted.events |= EPOLLOUT;
     }
-    if (it != self.watched_.end()) {
-        it->events = events;
-    } else {
-        self.watched_.push_back(Watched{socket, events, 0});
+    wanted.data.fd = socket;
+    if (known) {
+        if (epoll_ctl(self.epoll_, EPOLL_CTL_MOD, socket, &wanted) != 0 && errno == ENOENT) {
+            (void)epoll_ctl(self.epoll_, EPOLL_CTL_ADD, socket, &wanted);
+        }
+        return 0;
     }
+    // A number the set still holds from a closed socket (a copy of it kept it there) is changed in place.
+    if (epoll_ctl(self.epoll_, EPOLL_CTL_ADD, socket, &wanted) != 0 && errno == EEXIST) {
+        (void)epoll_ctl(self.epoll_, EPOLL_CTL_MOD, socket, &wanted);
+    }
+    ++self.watched_;
+    curl_multi_assign(Multi(self.multi_), static_cast<curl_socket_t>(socket), &self);
     return 0;
 }
 
@@ -207,30 +234,22 @@ void HttpClient::Poll() {
     if (inFlight_.empty()) {
         return;
     }
-    static_assert(sizeof(Watched) == sizeof(pollfd) && offsetof(Watched, socket) == offsetof(pollfd, fd) &&
-                      offsetof(Watched, events) == offsetof(pollfd, events) &&
-                      offsetof(Watched, ready) == offsetof(pollfd, revents),
-                  "Watched must be laid out as a pollfd");
-    if (!watched_.empty() &&
-        ::poll(reinterpret_cast<pollfd*>(watched_.data()), static_cast<nfds_t>(watched_.size()), 0) > 0) {
-        ready_.clear();
-        for (const Watched& w : watched_) {
-            if (w.ready != 0) {
-                ready_.push_back(w);
-            }
-        }
-        for (const Watched& w : ready_) {
+    if (watched_ > 0) {
+        const int ready = epoll_wait(epoll_, ready_.get(), kReadyPerPoll, 0);
+        // Acting on one socket may change the set; the ready list is ours and stays as it was taken.
+        for (int i = 0; i < ready; ++i) {
+            const std::uint32_t got = ready_[static_cast<std::size_t>(i)].events;
             int events = 0;
-            if ((w.ready & POLLIN) != 0) {
+            if ((got & EPOLLIN) != 0) {
                 events |= CURL_CSELECT_IN;
             }
-            if ((w.ready & POLLOUT) != 0) {
+            if ((got & EPOLLOUT) != 0) {
                 events |= CURL_CSELECT_OUT;
             }
-            if ((w.ready & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            if ((got & (EPOLLERR | EPOLLHUP)) != 0) {
                 events |= CURL_CSELECT_ERR;
             }
-            Act(w.socket, events);
+            Act(ready_[static_cast<std::size_t>(i)].data.fd, events);
         }
     }
     if (timerSet_ && std::chrono::steady_clock::now() >= timerDue_) {
@@ -295,6 +314,22 @@ void HttpClient::Finish(HttpRequest& request, int curlCode) {
         return;
     }
     request.state_ = HttpRequest::State::Answered;
+}
+
+void HttpClient::Cancel(HttpRequest& request) {
+    auto it = std::find_if(inFlight_.begin(), inFlight_.end(),
+                           [&request](const std::shared_ptr<HttpRequest>& r) { return r.get() == &request; });
+    if (it == inFlight_.end()) {
+        return;
+    }
+    const std::shared_ptr<HttpRequest> keep = std::move(*it);
+    inFlight_.erase(it);
+    curl_multi_remove_handle(Multi(multi_), Easy(request.easy_));
+    curl_easy_cleanup(Easy(request.easy_));
+    request.easy_ = nullptr;
+    curl_slist_free_all(static_cast<curl_slist*>(request.headers_));
+    request.headers_ = nullptr;
+    Fail(request, "cancelled");
 }
 
 void HttpClient::Fail(HttpRequest& request, std::string error) {

@@ -13,6 +13,8 @@
 #include "engine/net/HttpRequest.h"
 #include "engine/runtime/Engine.h"
 
+struct epoll_event;
+
 namespace engine {
 
 class Texture;
@@ -32,9 +34,11 @@ struct HttpLimits {
 using FormFields = std::vector<std::pair<std::string, std::string>>;
 
 // Only http and https are spoken (also after a redirect); TLS certificates and host names are verified.
-// Poll is event-driven: one poll() over the sockets libcurl watches, with no wait, and libcurl is only called
-// for a socket that is ready or a timer that is due, so requests that are only waiting cost one system call
-// per frame together and allocate nothing. Requests still in flight when the client goes fail with
+// Poll is event-driven: the sockets libcurl watches are kept in an epoll set as libcurl names them, each
+// frame asks that set once, without waiting, which sockets are ready, and libcurl is only called for those
+// and for a timer that is due. Requests that are only waiting cost the frame one system call together,
+// whatever their number (poll() over each socket cost 3 µs for 20 of them; epoll does not look at sockets
+// that have nothing to say), and allocate nothing. Requests still in flight when the client goes fail with
 // "cancelled".
 class HttpClient final : public FrameService {
 public:
@@ -61,6 +65,10 @@ public:
     std::shared_ptr<HttpRequest> GetImage(std::string_view url, std::shared_ptr<Texture> into,
                                           const HttpLimits& limits);
 
+    // Stops a request still in flight: it fails with "cancelled" at once, and whatever the server was about
+    // to answer is not read. A request that is done already stays as it is.
+    void Cancel(HttpRequest& request);
+
     // Called once per frame by the engine: moves every request on and finishes those that are done.
     void Poll() override;
     std::size_t InFlight() const { return inFlight_.size(); }
@@ -86,19 +94,14 @@ private:
     static int SetTimer(void* multi, long timeoutMs, void* client);
     void Act(int socket, int events);
 
-    struct Watched {
-        int socket;
-        short events;
-        short ready;
-    };
-
     HttpLimits defaults_;
     void* multi_ = nullptr;
     std::vector<std::shared_ptr<HttpRequest>> inFlight_;
-    // The sockets libcurl watches (as pollfd records), and a copy of the ready ones taken before acting on
-    // them, since acting changes the watch list.
-    std::vector<Watched> watched_;
-    std::vector<Watched> ready_;
+    // The epoll set of the sockets libcurl watches, how many it holds, and room for the ready ones of one
+    // poll (more wait for the next frame: the set reports a socket until it is read).
+    int epoll_ = -1;
+    std::size_t watched_ = 0;
+    std::unique_ptr<epoll_event[]> ready_;
     bool timerSet_ = false;
     std::chrono::steady_clock::time_point timerDue_{};
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AdTestScreen.h"
 #include "app/ContentLoader.h"
 #include "app/LoadingScene.h"
 #include "app/MenuScene.h"
@@ -34,7 +35,10 @@
 #include "level/LevelPack.h"
 #include "missions/Mission.h"
 #include "missions/MissionManager.h"
+#include "services/AnalyticsClient.h"
 #include "services/MainManager.h"
+#include "services/ServiceSettings.h"
+#include "services/StoreButtons.h"
 #include "tests/app/ShippedContent.h"
 #include "tests/support/EngineTest.h"
 #include "ui/BlinkingButton.h"
@@ -531,7 +535,65 @@ TEST_F(MenuSceneTest, RatingNowOpensTheStoreAndStopsTheAsking) {
     EXPECT_EQ(ShownPopups(), "");
     EXPECT_FALSE(SaveScore::Instance().AskForRating());
     ASSERT_EQ(AddressOpener().Opened().size(), 1u);
-    EXPECT_EQ(AddressOpener().Opened()[0], Constants::ASK_FOR_RATINGS_URL);
+    // The store page the service settings give.
+    EXPECT_EQ(AddressOpener().Opened()[0], GameStorePage());
+}
+
+TEST_F(MenuSceneTest, TheStoreButtonsShowOnlyWithAStoreToOpen) {
+    ServiceSettings settings;
+    settings.Set("storeSearchUrl", "");
+    settings.Set("storeAppPageUrl", "");
+    ServiceSettings::Use(&settings);
+    Open(kTutorialDone);
+    EXPECT_EQ(Find("Rate"), nullptr);
+    EXPECT_EQ(Find("More Games"), nullptr);
+    EXPECT_NE(Find("Play"), nullptr);
+}
+
+TEST_F(MenuSceneTest, TheAdTestScreenIsInTheSettingsOnlyWhenAskedFor) {
+    ServiceSettings settings;
+    ServiceSettings::Use(&settings);
+    Open(kTutorialDone);
+    ASSERT_TRUE(Press("Settings"));
+    EXPECT_EQ(Find("Ad Test"), nullptr);
+    EXPECT_EQ(kestrova::AdTestScreen::Find(), nullptr);
+
+    settings.Set("adTestScreen", "1");
+    Scenes().Load(kMenu);
+    RunFrames(2);
+    kestrova::AdTestScreen* screen = kestrova::AdTestScreen::Find();
+    ASSERT_NE(screen, nullptr);
+    screen->Close();
+    ASSERT_TRUE(Press("Settings"));
+    ASSERT_TRUE(Press("Ad Test"));
+    EXPECT_TRUE(screen->IsOpen());
+}
+
+// An online analytics client as far as the settings see it.
+class OnlineAnalytics final : public AnalyticsClient {
+public:
+    void SendEvent(std::string_view, std::string_view, std::string_view, long long) override {}
+    bool SendsOnline() const override { return true; }
+    bool PlayerAllows() const override { return allows; }
+    void SetPlayerAllows(bool allowed) override { allows = allowed; }
+    bool allows = true;
+};
+
+TEST_F(MenuSceneTest, TheUsageDataSwitchShowsOnlyForAnOnlineClientAndKeepsThePlayersChoice) {
+    Open(kTutorialDone);
+    ASSERT_TRUE(Press("Settings"));
+    EXPECT_EQ(Find("Usage Data"), nullptr) << "the desktop's client sends nothing";
+
+    OnlineAnalytics online;
+    AnalyticsClient::Use(&online);
+    Scenes().Load(kMenu);
+    RunFrames(2);
+    ASSERT_TRUE(Press("Settings"));
+    EXPECT_EQ(TextOf("Usage Data"), "Usage data: On");
+    ASSERT_TRUE(Press("Usage Data"));
+    EXPECT_FALSE(online.allows);
+    EXPECT_EQ(TextOf("Usage Data"), "Usage data: Off");
+    AnalyticsClient::Use(nullptr);
 }
 
 // --- The tutorial -----------------------------------------------------------------------------------------

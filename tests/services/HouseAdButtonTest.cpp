@@ -94,7 +94,8 @@ TEST_F(HouseAdButton, AnAnswerWithoutItsPartsIsLoggedAndShowsNothing) {
         log.Count(engine::LogLevel::Error, "The house-ad banner answer is not one: \"no ads today sorry\""),
         1);
     EXPECT_EQ(ad->GetGameObject().GetComponent<engine::RawImage>(), nullptr);
-    ASSERT_TRUE(ad->GetGameObject().GetComponent<engine::Button>()->Click());
+    // Nothing to see, nothing to tap.
+    EXPECT_FALSE(ad->GetGameObject().GetComponent<engine::Button>()->Click());
     RunFrames(2);
     EXPECT_TRUE(AddressOpener().Requested().empty());
 }

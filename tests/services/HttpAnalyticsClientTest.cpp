@@ -123,3 +123,36 @@ TEST_F(HttpAnalytics, AQueueTheStoreCannotReadIsDroppedWithAWarning) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HttpAnalytics, ThePlayersNoDropsWhatWaitsAndSendsNothingUntilTheyTurnItBackOn) {
+    refuse = true;
+    {
+        HttpAnalyticsClient client(GetEngine(), Options());
+        client.SendEvent("Level", "kept while down", "", 1);
+        ASSERT_TRUE(RunUntil([&] { return log.Count(engine::LogLevel::Warning, "HTTP status 503") > 0; }));
+        client.SetPlayerAllows(false);
+        EXPECT_EQ(client.Queued(), 0u);
+        EXPECT_FALSE(Preferences().HasKey(HttpAnalyticsClient::kQueueKey));
+        client.SendEvent("Level", "after no", "", 2);
+        EXPECT_EQ(client.Queued(), 0u);
+    }
+    {
+        std::lock_guard lock(mutex);
+        refuse = false;
+    }
+    HttpAnalyticsClient restarted(GetEngine(), Options());
+    EXPECT_FALSE(restarted.PlayerAllows()) << "the choice is kept across a restart";
+    restarted.SendEvent("Level", "next run", "", 3);
+    RunFrames(5);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(Actions().empty());
+
+    restarted.SetPlayerAllows(true);
+    restarted.SendEvent("Level", "allowed again", "", 4);
+    ASSERT_TRUE(RunUntil([&] { return restarted.Queued() == 0 && !restarted.Sending(); }));
+    EXPECT_EQ(Actions(), std::vector<std::string>{"allowed again"});
+}
+
+} // namespace

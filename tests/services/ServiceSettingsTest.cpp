@@ -81,4 +81,31 @@ TEST_F(ServiceSettingsTest, EveryShippedSettingIsKnownAndTheShippedFileLeavesThe
     EXPECT_EQ(ServiceSettings::EnvironmentName("configServerUrl"), "KESTROVA_CONFIG_SERVER_URL");
 }
 
+// The content's notes are where a deployment reads which settings there are: each one, with its default and
+// its variable, as the game knows it; and the shipped file gives each its default.
+TEST_F(ServiceSettingsTest, TheNotesAndTheShippedFileListEverySettingWithItsDefault) {
+    const std::filesystem::path content =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
+    std::ifstream in(content / "README.md");
+    const std::string notes(std::istreambuf_iterator<char>(in), {});
+    ServiceSettings shipped;
+    std::ifstream file(content / "services.json");
+    ASSERT_TRUE(shipped.ApplyFile(std::string(std::istreambuf_iterator<char>(file), {}), "services.json"));
+    const std::string shippedText = [&] {
+        std::ifstream again(content / "services.json");
+        return std::string(std::istreambuf_iterator<char>(again), {});
+    }();
+    for (const ServiceSettings::Definition& definition : ServiceSettings::Definitions()) {
+        const std::string name(definition.name);
+        SCOPED_TRACE(name);
+        const std::string shownDefault =
+            definition.defaultValue.empty() ? "(empty)" : "`" + std::string(definition.defaultValue) + "`";
+        EXPECT_NE(notes.find("| `" + name + "` | " + shownDefault + " | `" +
+                             ServiceSettings::EnvironmentName(name) + "` |"),
+                  std::string::npos);
+        EXPECT_NE(shippedText.find("\"" + name + "\""), std::string::npos) << "missing from services.json";
+        EXPECT_EQ(shipped.Get(name), definition.defaultValue);
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
  * that stall or never stop talking, with no frame ever waiting for them. */
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -9,13 +10,19 @@
 
 #include <stb_image_write.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "engine/media/Texture.h"
 #include "engine/net/HttpClient.h"
 #include "engine/runtime/Routine.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
-#include "tests/support/EngineTest.h"
 #include "tests/loopback/LoopbackServer.h"
+#include "tests/support/EngineTest.h"
 
 namespace {
 
@@ -81,6 +88,9 @@ protected:
         server.server.Get("/long", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(200 * 1024, 'y'), "text/plain");
         });
+        server.server.Get("/echo", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(request.get_param_value("n"), "text/plain");
+        });
         server.server.Get("/image.png", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(Png(4, 3), "image/png");
         });
@@ -131,6 +141,107 @@ TEST_F(HttpClientTest, AnswersComeBackAsTextWithTheirStatusAnErrorStatusIsStillA
     EXPECT_EQ(missing->Status(), 404);
     EXPECT_EQ(missing->Body(), "no such page");
     EXPECT_EQ(http.InFlight(), 0u);
+}
+
+// A bare server for a burst: a long listening queue (the test server's holds five, and a connection it drops
+// waits seconds for the kernel's retry), every request read as it comes, and all answered together once the
+// last one is in, so that their sockets come ready at the same moment.
+class BurstServer {
+public:
+    explicit BurstServer(int expected) : expected_(expected) {
+        listening_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (listening_ < 0 || ::bind(listening_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listening_, 512) != 0 ||
+            ::getsockname(listening_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~BurstServer() {
+        stopping_.store(true);
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        if (listening_ >= 0) {
+            ::close(listening_);
+        }
+    }
+    int Port() const { return port_; }
+
+private:
+    void Serve() {
+        std::vector<std::pair<int, std::string>> waiting;
+        while (!stopping_.load() && static_cast<int>(waiting.size()) < expected_) {
+            pollfd ready{listening_, POLLIN, 0};
+            if (::poll(&ready, 1, 20) <= 0) {
+                continue;
+            }
+            const int connection = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) {
+                continue;
+            }
+            timeval patience{2, 0};
+            ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof(patience));
+            std::string request;
+            char buffer[1024];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t got = ::recv(connection, buffer, sizeof(buffer), 0);
+                if (got <= 0) {
+                    break;
+                }
+                request.append(buffer, static_cast<std::size_t>(got));
+            }
+            // "GET /echo?n=<number> HTTP/1.1": the number is the answer.
+            const std::size_t from = request.find("n=");
+            const std::string number =
+                from == std::string::npos ? "" : request.substr(from + 2, request.find(' ', from) - from - 2);
+            waiting.emplace_back(connection, number);
+        }
+        for (const auto& [connection, number] : waiting) {
+            const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                       std::to_string(number.size()) + "\r\nConnection: close\r\n\r\n" +
+                                       number;
+            (void)::send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
+        }
+        for (const auto& waited : waiting) {
+            ::close(waited.first);
+        }
+    }
+
+    int expected_;
+    int listening_ = -1;
+    int port_ = -1;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+// More answers ready at once than one poll takes: each comes back to its own request, none lost and none
+// mixed up, the rest taken by the next poll.
+TEST_F(HttpClientTest, ManyAnswersAtOnceEachComeBackToTheirOwnRequest) {
+    constexpr int kRequests = 80;
+    BurstServer burst(kRequests);
+    ASSERT_GT(burst.Port(), 0);
+    std::vector<std::shared_ptr<engine::HttpRequest>> requests;
+    for (int i = 0; i < kRequests; ++i) {
+        requests.push_back(
+            http.Get("http://127.0.0.1:" + std::to_string(burst.Port()) + "/echo?n=" + std::to_string(i)));
+    }
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (http.InFlight() > 0 && Clock::now() < until) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < kRequests; ++i) {
+        SCOPED_TRACE(i);
+        const engine::HttpRequest& request = *requests[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(request.Answered()) << request.Error();
+        EXPECT_EQ(request.Body(), std::to_string(i));
+    }
 }
 
 TEST_F(HttpClientTest, PostSendsTheFormUrlEncoded) {
@@ -235,6 +346,20 @@ TEST_F(HttpClientTest, RequestsStillInFlightWhenTheClientGoesFailAsCancelled) {
     }
     EXPECT_TRUE(request->Failed());
     EXPECT_EQ(request->Error(), "cancelled");
+}
+
+TEST_F(HttpClientTest, ACancelledRequestFailsAtOnceAndADoneOneStaysAsItIs) {
+    auto stalled = http.Get(server.Url("/stall"));
+    auto hello = http.Get(server.Url("/hello"));
+    RunUntilDone(*hello);
+    RunFrames(1);
+    http.Cancel(*stalled);
+    http.Cancel(*hello);
+    EXPECT_TRUE(stalled->Failed());
+    EXPECT_EQ(stalled->Error(), "cancelled");
+    EXPECT_EQ(http.InFlight(), 0u);
+    ASSERT_TRUE(hello->Answered());
+    EXPECT_EQ(hello->Body(), "hello, bus");
 }
 
 TEST(HttpClientEscape, KeepsUnreservedCharactersAndEncodesTheRest) {
