@@ -13,8 +13,18 @@
 #include <utility>
 
 #include "app/LevelTraffic.h"
+#include "app/art/ArtPalette.h"
+#include "app/art/BuildingArt.h"
 #include "app/art/CarArt.h"
 #include "app/art/FigureArt.h"
+#include "app/art/LandmarkArt.h"
+#include "app/art/LandmarkPlan.h"
+#include "app/art/RailArt.h"
+#include "app/art/RoadArt.h"
+#include "app/art/SignalArt.h"
+#include "app/art/StopArt.h"
+#include "app/art/StreetFurniture.h"
+#include "app/art/TrainArt.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/media/Animation.h"
@@ -62,7 +72,6 @@ namespace {
 // --- Sizes of what the city is made of ------------------------------------------------------------------
 
 constexpr float kRoadHalfWidth = 8.5f;
-constexpr float kPavementHalfWidth = 2.0f;
 // Beyond everything the content places, so the bus never reaches the edge of the ground.
 constexpr float kGroundMargin = 200.0f;
 // Car waypoints lie this far apart along a lane: a spawn point an agent is leaving or heading for is
@@ -144,54 +153,6 @@ std::shared_ptr<engine::Mesh> BoxMesh(const std::string& name, const Vector3& si
     return MakeMesh(name, std::move(vertices), std::move(normals), std::move(triangles));
 }
 
-// An upright cylinder standing on `base`: `size` is its footprint (x, z) and height (y).
-std::shared_ptr<engine::Mesh> CylinderMesh(const std::string& name, const Vector3& size,
-                                           const Vector3& base = {}) {
-    constexpr int kSides = 16;
-    std::vector<Vector3> vertices;
-    std::vector<Vector3> normals;
-    std::vector<std::uint32_t> triangles;
-    const Vector3 top = base + Vector3::Up * size.y;
-    const auto ring = [&](float angle) {
-        return Vector3{std::cos(angle) * size.x * 0.5f, 0.0f, std::sin(angle) * size.z * 0.5f};
-    };
-    for (int i = 0; i < kSides; ++i) {
-        const float a0 = 2.0f * engine::Mathf::PI * static_cast<float>(i) / kSides;
-        const float a1 = 2.0f * engine::Mathf::PI * static_cast<float>(i + 1) / kSides;
-        const Vector3 r0 = ring(a0);
-        const Vector3 r1 = ring(a1);
-        const Vector3 side[4] = {base + r0, top + r0, top + r1, base + r1};
-        Quad(vertices, normals, triangles, side, (r0 + r1).Normalized());
-        const Vector3 cap[4] = {top, top, top + r1, top + r0};
-        Quad(vertices, normals, triangles, cap, Vector3::Up);
-    }
-    return MakeMesh(name, std::move(vertices), std::move(normals), std::move(triangles));
-}
-
-// A flat strip `halfWidth` either side of the line, `height` above the ground.
-std::shared_ptr<engine::Mesh> RibbonMesh(const std::string& name, const std::vector<Vector3>& line,
-                                         float halfWidth, float height) {
-    std::vector<Vector3> vertices;
-    std::vector<Vector3> normals;
-    std::vector<std::uint32_t> triangles;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const Vector3 ahead = line[std::min(i + 1, line.size() - 1)] - line[i > 0 ? i - 1 : 0];
-        const Vector3 right = ahead.SqrMagnitude() > 0.0f ? RightOf(ahead) : Vector3::Right;
-        const Vector3 at{line[i].x, line[i].y + height, line[i].z};
-        vertices.push_back(at - right * halfWidth);
-        vertices.push_back(at + right * halfWidth);
-        normals.push_back(Vector3::Up);
-        normals.push_back(Vector3::Up);
-        if (i > 0) {
-            const auto b = static_cast<std::uint32_t>(2 * i);
-            for (std::uint32_t k : {b - 2, b, b + 1, b - 2, b + 1, b - 1}) {
-                triangles.push_back(k);
-            }
-        }
-    }
-    return MakeMesh(name, std::move(vertices), std::move(normals), std::move(triangles));
-}
-
 // The same line `offset` to the right of its way.
 std::vector<Vector3> Offset(const std::vector<Vector3>& line, float offset) {
     std::vector<Vector3> out;
@@ -247,6 +208,7 @@ public:
         Roads();
         Blocks();
         Stops();
+        Landmarks();
         still_ = false;
         Network();
         Lights();
@@ -388,47 +350,11 @@ private:
         ground->SetLayer(CityLayers::kGround);
         ground->GetTransform().SetPosition({(low.x + high.x) * 0.5f, -0.5f, (low.z + high.z) * 0.5f});
         ground->AddComponent<engine::BoxCollider>(size);
-        Show(ground, BoxMesh("Ground", size), {0.36f, 0.55f, 0.30f, 1.0f});
+        art::RoadArt(city_, *layout_, palette_).Ground(ground, size);
     }
 
     void Roads() {
-        GameObject* roads = Group("Roads");
-        const Color asphalt{0.22f, 0.22f, 0.24f, 1.0f};
-        const Color paint{0.95f, 0.95f, 0.95f, 1.0f};
-        for (std::size_t r = 0; r < city_.roads.size(); ++r) {
-            const Path& centre = layout_->CentreLine(static_cast<int>(r));
-            if (centre.points.size() < 2) {
-                continue;
-            }
-            GameObject* road = Group("Road " + std::to_string(r), roads);
-            Show(road, RibbonMesh("Road " + std::to_string(r), centre.points, kRoadHalfWidth, 0.02f),
-                 asphalt);
-            if (!city_.roads[r].oneWay) {
-                Part(road, "Centre line", RibbonMesh("Centre line", centre.points, 0.08f, 0.03f), paint);
-            }
-        }
-        // Squares over the junctions, and a turning circle where a lane turns back.
-        std::vector<bool> turnsBack(city_.junctions.size(), false);
-        for (const RoadLayout::Turn& turn : layout_->Turns()) {
-            turnsBack[Index(turn.junction)] =
-                turnsBack[Index(turn.junction)] || turn.kind == RoadLayout::TurnKind::UTurn;
-        }
-        for (std::size_t j = 0; j < city_.junctions.size(); ++j) {
-            GameObject* patch = Group("Junction " + city_.junctions[j].id, roads);
-            patch->GetTransform().SetPosition(city_.junctions[j].position);
-            if (turnsBack[j]) {
-                Show(patch, CylinderMesh("Turning circle", {34.0f, 0.025f, 34.0f}), asphalt);
-            } else {
-                Show(patch, BoxMesh("Junction", {2.0f * kRoadHalfWidth, 0.05f, 2.0f * kRoadHalfWidth}),
-                     asphalt);
-            }
-        }
-        GameObject* pavements = Group("Pavements");
-        for (std::size_t p = 0; p < city_.pavements.size(); ++p) {
-            Show(Group("Pavement " + std::to_string(p), pavements),
-                 RibbonMesh("Pavement", city_.pavements[p], kPavementHalfWidth, 0.1f),
-                 {0.70f, 0.70f, 0.68f, 1.0f});
-        }
+        art::RoadArt(city_, *layout_, palette_).Roads(Group("Roads"));
     }
 
     void Blocks() {
@@ -443,7 +369,6 @@ private:
             const Vector3 middle{0.0f, data.size.y * 0.5f, 0.0f};
             if (box) {
                 block->AddComponent<engine::BoxCollider>(data.size, middle);
-                Show(block, BoxMesh("Block", data.size, middle), data.color);
             } else {
                 const float radius = std::max(data.size.x, data.size.z) * 0.5f;
                 if (data.size.y >= 2.0f * radius) {
@@ -452,30 +377,40 @@ private:
                 } else {
                     block->AddComponent<engine::BoxCollider>(data.size, middle);
                 }
-                Show(block, CylinderMesh("Block", data.size), data.color);
             }
+            art::BuildingArt(palette_).Block(block, data, static_cast<int>(b));
         }
     }
 
-    // A shelter and a sign by every stop, where its passengers wait.
+    // A marked bay, a shelter and a sign by every stop, where its passengers wait.
     void Stops() {
         GameObject* stops = Group("Stops");
+        const art::StopArt look(palette_);
         for (const CityNetwork::Stop& stop : city_.stops) {
             GameObject* spot = Group("Stop " + stop.id, stops);
             spot->GetTransform().SetPosition(stop.position);
             spot->GetTransform().SetRotation(Quaternion::Euler(0.0f, stop.heading, 0.0f));
-            const Vector3 waiting = stop.standing.center;
-            Part(spot, "Marking", BoxMesh("Stop marking", {3.0f, 0.02f, 12.0f}), {0.95f, 0.85f, 0.2f, 1.0f},
-                 {0.0f, 0.03f, 0.0f});
-            Part(spot, "Shelter roof", BoxMesh("Shelter roof", {2.0f, 0.15f, 5.0f}),
-                 {0.3f, 0.35f, 0.4f, 1.0f}, {waiting.x + 1.5f, 2.6f, waiting.z});
-            Part(spot, "Shelter wall", BoxMesh("Shelter wall", {0.1f, 2.5f, 5.0f}),
-                 {0.7f, 0.85f, 0.95f, 1.0f}, {waiting.x + 2.4f, 1.25f, waiting.z});
-            Part(spot, "Sign", CylinderMesh("Sign post", {0.1f, 2.8f, 0.1f}), {0.5f, 0.5f, 0.5f, 1.0f},
-                 {waiting.x - 1.5f, 0.0f, waiting.z + 3.0f});
-            Part(spot, "Sign plate", BoxMesh("Sign plate", {0.05f, 0.6f, 0.6f}), {0.1f, 0.4f, 0.8f, 1.0f},
-                 {waiting.x - 1.5f, 2.6f, waiting.z + 3.0f});
+            look.Stop(spot, stop);
         }
+    }
+
+    // The building each stop is known by, then the lamps and parks around them.
+    void Landmarks() {
+        const art::LandmarkPlan plan(city_, *layout_);
+        for (const std::string& problem : plan.Problems()) {
+            engine::Log::Warning("city.json: " + problem);
+        }
+        GameObject* landmarks = Group("Landmarks");
+        const art::LandmarkArt look(palette_);
+        for (const art::LandmarkPlan::Spot& spot : plan.Spots()) {
+            const CityNetwork::Stop& stop = city_.stops[Index(spot.stop)];
+            GameObject* object = Group("Landmark " + stop.id, landmarks);
+            object->SetLayer(CityLayers::kGround);
+            object->GetTransform().SetPosition(spot.position);
+            object->GetTransform().SetRotation(Quaternion::Euler(0.0f, spot.heading, 0.0f));
+            look.Build(object, spot.kind, spot.size, art::StopArt::DisplayName(stop.id));
+        }
+        art::StreetFurniture(city_, *layout_, plan).Build(Group("Street furniture"), palette_);
     }
 
     // --- The traffic's network -------------------------------------------------------------------------
@@ -542,7 +477,6 @@ private:
     GameObject* Post(GameObject* light, const std::string& name) {
         GameObject* post = GameObject::Create(name, &light->GetTransform());
         post->GetTransform().SetLocalPosition({-CityBuilder::kLightZone * 0.5f, 0.0f, kPostOffset});
-        Show(post, CylinderMesh("Light post", {0.18f, 3.6f, 0.18f}), {0.25f, 0.25f, 0.25f, 1.0f});
         return post;
     }
 
@@ -565,8 +499,11 @@ private:
         Light* light = object->AddComponent<Light>();
         GameObject* border = GameObject::Create("Stop line", &object->GetTransform());
         border->GetTransform().SetLocalPosition({-CityBuilder::kLightZone * 0.5f, 0.0f, 0.0f});
-        Show(border, BoxMesh("Stop line", {0.4f, 0.02f, 2.0f * RoadLayout::kLaneOffset}),
-             {0.95f, 0.95f, 0.95f, 1.0f});
+        // Painted over the asphalt, the width of the lane; it never moves.
+        Show(border,
+             BoxMesh("Stop line", {0.45f, 0.02f, 2.0f * RoadLayout::kLaneOffset - 0.4f}, {0.0f, 0.04f, 0.0f}),
+             {0.95f, 0.95f, 0.93f, 1.0f});
+        border->SetStatic(true);
         light->border = &border->GetTransform();
         return light;
     }
@@ -620,12 +557,14 @@ private:
                                                              " road " + std::to_string(lane.road),
                                                          lane, lane.path.Length());
                 GameObject* post = Post(&light->GetGameObject(), "Post");
-                Part(post, "Housing", BoxMesh("Light housing", {0.4f, 1.1f, 0.35f}), {0.1f, 0.1f, 0.1f, 1.0f},
-                     {0.0f, 3.6f, 0.0f});
-                light->redLights.emplace_back(Part(post, "Red", BoxMesh("Lamp", {0.3f, 0.3f, 0.38f}),
-                                                   {0.95f, 0.1f, 0.1f, 1.0f}, {0.0f, 3.9f, 0.0f}));
-                light->greenLights.emplace_back(Part(post, "Green", BoxMesh("Lamp", {0.3f, 0.3f, 0.38f}),
-                                                     {0.1f, 0.9f, 0.2f, 1.0f}, {0.0f, 3.3f, 0.0f}));
+                // The arm reaches over the middle of the lane.
+                const art::SignalArt::Lamps lamps = signals_.RoadLight(post, kPostOffset);
+                for (engine::MeshRenderer* lamp : lamps.red) {
+                    light->redLights.emplace_back(lamp);
+                }
+                for (engine::MeshRenderer* lamp : lamps.green) {
+                    light->greenLights.emplace_back(lamp);
+                }
                 for (Traffic::TrafficLightGroup* group : members) {
                     group->theTrafficLightsOfThisGroup.emplace_back(light);
                 }
@@ -674,16 +613,14 @@ private:
         allGroups_.push_back(parts_.crossingGroup);
         handler->trainLights = parts_.crossingGroup;
 
-        const Color ballast{0.45f, 0.42f, 0.38f, 1.0f};
-        const Color steel{0.6f, 0.6f, 0.62f, 1.0f};
+        const Color ballast = Color::White;
+        const Color steel{0.62f, 0.62f, 0.65f, 1.0f};
         GameObject* network = Group("Tracks", &network_->GetGameObject());
         for (int t = 0; t < 2; ++t) {
             const Path& track = tracks[t];
             const std::string name = t == 0 ? "Track out" : "Track back";
             GameObject* shown = Group(name, railway);
-            Show(shown, RibbonMesh(name, track.points, 1.6f, 0.05f), ballast);
-            Part(shown, "Rail left", RibbonMesh("Rail", Offset(track.points, -0.75f), 0.05f, 0.18f), steel);
-            Part(shown, "Rail right", RibbonMesh("Rail", Offset(track.points, 0.75f), 0.05f, 0.18f), steel);
+            palette_.Show(shown, art::RailArt::TrackMesh(track.points), {ballast, steel}, true);
             const std::vector<Traffic::WayPoint*> chain =
                 Chain(Group(name, network), name, track, kTrackWayPointSpacing, false, false, true);
             network_->TrainWayPointList.emplace_back(chain.front());
@@ -710,13 +647,9 @@ private:
                 "Crossing light road " + std::to_string(lane.road) + (lane.forward ? " out" : " back"), lane,
                 stopLine);
             GameObject* post = Post(&light->GetGameObject(), "Post");
-            Part(post, "Sign", BoxMesh("Crossing sign", {0.1f, 0.25f, 1.6f}), {0.95f, 0.95f, 0.95f, 1.0f},
-                 {0.0f, 3.4f, 0.0f});
-            for (const float side : {-0.35f, 0.35f}) {
+            for (engine::MeshRenderer* lamp : signals_.CrossingLight(post)) {
                 Traffic::TrainTrafficLight::TrafficLightGroup lamps;
-                lamps.lights.emplace_back(Part(post, side < 0.0f ? "Lamp left" : "Lamp right",
-                                               BoxMesh("Lamp", {0.3f, 0.3f, 0.3f}), {0.95f, 0.1f, 0.1f, 1.0f},
-                                               {0.0f, 2.8f, side}));
+                lamps.lights.emplace_back(lamp);
                 light->lightGroups.push_back(std::move(lamps));
             }
             if (clips_ != nullptr) {
@@ -732,12 +665,10 @@ private:
                 Group("Gate road " + std::to_string(lane.road) + (lane.forward ? " out" : " back"), railway);
             gateObject->GetTransform().SetPosition(lane.path.At(gateAt) + RightOf(travel) * kPostOffset);
             gateObject->GetTransform().SetRotation(Quaternion::LookRotation(travel));
-            Show(gateObject, CylinderMesh("Gate post", {0.3f, 1.2f, 0.3f}), {0.3f, 0.3f, 0.3f, 1.0f});
             GameObject* bar = GameObject::Create("Bar", &gateObject->GetTransform());
             bar->GetTransform().SetLocalPosition({0.0f, 1.0f, 0.0f});
             const float reach = kPostOffset + RoadLayout::kLaneOffset - 0.5f;
-            Part(bar, "Boom", BoxMesh("Gate boom", {reach, 0.12f, 0.12f}, {-reach * 0.5f, 0.0f, 0.0f}),
-                 {0.9f, 0.15f, 0.15f, 1.0f});
+            signals_.Gate(gateObject, bar, reach);
             auto* gate = gateObject->AddComponent<BaseParkingGate>();
             gate->parkingGate = &bar->GetTransform();
             gate->closedRotation = Vector3::Zero;
@@ -847,14 +778,18 @@ private:
             GameObject* object = engine::World::Current().CreateTemplate(name);
             const Vector3 size{2.9f, 3.4f, 12.0f};
             body(object, size);
-            Show(object, BoxMesh("Cart", size, {0.0f, size.y * 0.5f + 0.3f, 0.0f}), color);
+            const art::TrainArt::Kind kind =
+                carts.empty() ? art::TrainArt::Kind::Coach : art::TrainArt::Kind::Tanker;
+            palette_.Show(object, art::TrainArt::Mesh(kind, {size.x, size.y + 0.3f, size.z}, 0.9f),
+                          art::TrainArt::Colors(kind, color), false);
             carts.emplace_back(object->AddComponent<Traffic::TrafficTrainCart>());
         }
         GameObject* object = engine::World::Current().CreateTemplate("Traffic Train");
         const Vector3 size{2.9f, 3.8f, 14.0f};
         body(object, size);
-        Show(object, BoxMesh("Locomotive", size, {0.0f, size.y * 0.5f + 0.3f, 0.0f}),
-             {0.15f, 0.3f, 0.55f, 1.0f});
+        const auto locomotive = art::TrainArt::Kind::Locomotive;
+        palette_.Show(object, art::TrainArt::Mesh(locomotive, {size.x, size.y + 0.3f, size.z}, 0.9f),
+                      art::TrainArt::Colors(locomotive, {0.15f, 0.3f, 0.55f, 1.0f}), false);
         auto* train = object->AddComponent<Traffic::TrafficTrain>();
         train->movementSpeed = 12.0f;
         train->rotationSpeed = 8.0f;
@@ -924,6 +859,8 @@ private:
     std::vector<Traffic::WayPoint*> laneEnds_;
     std::vector<Traffic::TrafficLightGroup*> allGroups_;
     std::map<std::tuple<float, float, float, float>, std::shared_ptr<engine::Material>> materials_;
+    art::ArtPalette palette_;
+    art::SignalArt signals_{palette_};
 };
 
 } // namespace

@@ -40,6 +40,9 @@ public:
         Box front; // the two zones the bus must touch at once to dock
         Box rear;
         Box standing; // where the waiting passengers stand
+        // The kind of building the stop is known by ("station", "school"...); empty for the default its id
+        // suggests.
+        std::string landmark = {};
     };
     struct Railway {
         std::vector<engine::Vector3> points;

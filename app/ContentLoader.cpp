@@ -16,6 +16,7 @@
 #include "app/art/FigureArt.h"
 #include "app/ContentFiles.h"
 #include "app/ContentValidator.h"
+#include "app/art/StopArt.h"
 #include "engine/math/Quaternion.h"
 #include "engine/media/Animation.h"
 #include "engine/media/AnimationClip.h"
@@ -817,6 +818,7 @@ void ReadCity(Reader& reader, const json& root, ContentSet& content) {
                       reader.Point(item, at, "at", stop.position);
                       reader.Float(item, at, "heading", stop.heading, false);
                       reader.Bool(item, at, "mustFace", stop.mustFace, false);
+                      reader.String(item, at, "landmark", stop.landmark, false);
                       ReadBox(reader, item, at, "front", stop.front);
                       ReadBox(reader, item, at, "rear", stop.rear);
                       ReadBox(reader, item, at, "standing", stop.standing);
@@ -865,6 +867,7 @@ Level* MakeLevel(const ContentSet& content, const ContentSet::LevelData& data, c
             auto* hit = zone->AddComponent<HitTrigger>();
             hit->myParkingSpotTrigger = trigger;
             hit->myHitSpot = which;
+            kestrova::art::StopArt::DockingMarker(zone, *box);
         }
         GameObject* standing = GameObject::Create("Waiting " + stop.id, &spot->GetTransform());
         standing->GetTransform().SetLocalPosition(stop.standing.center);

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "app/GeometryChecks.h"
+#include "app/art/LandmarkArt.h"
 
 namespace {
 
@@ -72,6 +73,17 @@ void CheckCity(const CityNetwork& city, std::vector<ContentError>& problems) {
     }
     CheckUnique(problems, "city.json", "/stops", city.stops,
                 [](const CityNetwork::Stop& s) -> const std::string& { return s.id; });
+    for (std::size_t s = 0; s < city.stops.size(); ++s) {
+        const std::string& kind = city.stops[s].landmark;
+        if (!kind.empty() && !kestrova::art::LandmarkArt::IsKind(kind)) {
+            std::string kinds;
+            for (const std::string& known : kestrova::art::LandmarkArt::Kinds()) {
+                kinds += (kinds.empty() ? "" : ", ") + known;
+            }
+            problems.push_back({"city.json", At("/stops", s) + "/landmark",
+                                "no landmark kind \"" + kind + "\"; the kinds are " + kinds});
+        }
+    }
     for (std::size_t j = 0; j < city.junctions.size(); ++j) {
         const auto& groups = city.junctions[j].lightGroups;
         const auto find = [&groups](const std::string& id) {

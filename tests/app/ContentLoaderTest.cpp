@@ -277,6 +277,10 @@ TEST(ContentFiles, EachBrokenInputIsReportedWithItsFileAndPlace) {
         {"flat building", Set("city.json", "/blocks/3/size/1", 0), "city.json", "/blocks/3/size", "above 0"},
         {"unknown shape", Set("city.json", "/blocks/0/shape", "pyramid"), "city.json", "/blocks/0/shape",
          "none of box, cylinder"},
+        {"unknown landmark", Set("city.json", "/stops/4/landmark", "castle"), "city.json", "/stops/4/landmark",
+         "no landmark kind \"castle\"; the kinds are station, school"},
+        {"landmark not a name", Set("city.json", "/stops/2/landmark", 3), "city.json", "/stops/2/landmark",
+         "expected a string"},
         {"too few tutorial pages",
          [](auto& files) {
              json packs = json::parse(files["packs.json"]);
