@@ -10,6 +10,8 @@
 
 #include "app/art/ArtShapes.h"
 #include "app/art/CarLooks.h"
+#include "app/art/VehicleTextures.h"
+#include "engine/math/Mathf.h"
 #include "engine/media/Material.h"
 #include "engine/media/Mesh.h"
 #include "engine/media/MeshBuilder.h"
@@ -127,20 +129,36 @@ std::shared_ptr<engine::Mesh> BodyMesh(CarBody body, const Vector3& size) {
     return builder.Build("Car Body");
 }
 
-// Both wheels of one axle, centred on the axle: tyres, then rims with bolts whose turning shows.
-std::shared_ptr<engine::Mesh> AxleMesh(float width, float radius) {
+// One wheel, or both of an axle `track` apart, centred on the axle: a ten-sided tyre and on both faces a rim
+// crossed by a dark bar, whose turning shows. About fifty triangles a wheel: every car in the traffic wears
+// four.
+std::shared_ptr<engine::Mesh> WheelMesh(float radius, float track) {
     MeshBuilder builder;
-    const float x = width * 0.5f - 0.14f;
-    for (const float side : {-1.0f, 1.0f}) {
-        CylinderX(builder, {side * x, 0.0f, 0.0f}, radius, 0.22f, 14, 0);
-        CylinderX(builder, {side * x, 0.0f, 0.0f}, radius * 0.6f, 0.24f, 10, 1);
-        for (int bolt = 0; bolt < 4; ++bolt) {
-            const float angle = 2.0f * engine::Mathf::PI * static_cast<float>(bolt) / 4.0f;
-            builder.Box({side * x, std::cos(angle) * radius * 0.35f, std::sin(angle) * radius * 0.35f},
-                        {0.26f, radius * 0.18f, radius * 0.18f}, 0);
+    constexpr float kWidth = 0.22f;
+    constexpr int kSides = 10;
+    const std::vector<float> centres =
+        track > 0.0f ? std::vector<float>{-track * 0.5f, track * 0.5f} : std::vector<float>{0.0f};
+    for (const float x : centres) {
+        CylinderX(builder, {x, 0.0f, 0.0f}, radius, kWidth, kSides, 0);
+        for (const float face : {-1.0f, 1.0f}) {
+            const float fx = x + face * (kWidth * 0.5f + 0.004f);
+            const Vector3 out{face, 0.0f, 0.0f};
+            const float rim = radius * 0.62f;
+            const auto at = [&](int corner) {
+                const float angle = 2.0f * engine::Mathf::PI * static_cast<float>(corner) / 8.0f;
+                return Vector3{fx, std::cos(angle) * rim, std::sin(angle) * rim};
+            };
+            for (int i = 1; i < 7; i += 2) {
+                const Vector3 fan[4] = {at(0), at(i), at(i + 1), at(i + 2)};
+                builder.Quad(fan, out, 1);
+            }
+            const float bar = radius * 0.1f;
+            const float x2 = fx + face * 0.003f;
+            const Vector3 spoke[4] = {{x2, -rim, -bar}, {x2, rim, -bar}, {x2, rim, bar}, {x2, -rim, bar}};
+            builder.Quad(spoke, out, 0);
         }
     }
-    return builder.Build("Car Axle");
+    return builder.Build(track > 0.0f ? "Car Axle" : "Car Wheel");
 }
 
 } // namespace
@@ -154,7 +172,8 @@ CarLooks* BuildCarArt(GameObject* root, CarBody body, const Vector3& size, const
     materials[kTrim] = MakeMaterial("Car Trim", {0.08f, 0.08f, 0.09f, 1.0f});
     materials[kHeadlamp] =
         MakeMaterial("Car Headlamp", {0.95f, 0.95f, 0.9f, 1.0f}, {0.5f, 0.5f, 0.42f, 1.0f});
-    materials[kSign] = MakeMaterial("Taxi Sign", {0.95f, 0.9f, 0.6f, 1.0f}, {0.6f, 0.5f, 0.1f, 1.0f});
+    materials[kSign] = MakeMaterial("Taxi Sign", Color::White, {0.35f, 0.3f, 0.08f, 1.0f});
+    materials[kSign]->SetMainTexture(TaxiSign());
     auto* shown = root->AddComponent<engine::MeshRenderer>();
     shown->SetMesh(BodyMesh(body, size));
     shown->SetSharedMaterials(materials);
@@ -165,19 +184,26 @@ CarLooks* BuildCarArt(GameObject* root, CarBody body, const Vector3& size, const
     looks->repaint = !taxi;
     looks->wheelRadius = WheelRadius(body);
     looks->seed = static_cast<std::uint32_t>(body) * 2654435761u;
-    const std::shared_ptr<engine::Mesh> axle = AxleMesh(size.x, looks->wheelRadius);
     const std::vector<std::shared_ptr<engine::Material>> wheelMaterials{
         MakeMaterial("Car Tyre", {0.07f, 0.07f, 0.075f, 1.0f}),
         MakeMaterial("Car Rim", {0.7f, 0.71f, 0.73f, 1.0f})};
     const float axleZ = size.z * 0.5f - (body == CarBody::Van ? 0.95f : 0.8f);
-    for (const float z : {axleZ, -axleZ}) {
-        GameObject* object = GameObject::Create(z > 0.0f ? "Front Axle" : "Rear Axle", &root->GetTransform());
-        object->GetTransform().SetLocalPosition({0.0f, looks->wheelRadius, z});
+    const float track = size.x - 0.28f;
+    const auto wheelObject = [&](const char* name, const Vector3& at, std::shared_ptr<engine::Mesh> mesh) {
+        GameObject* object = GameObject::Create(name, &root->GetTransform());
+        object->GetTransform().SetLocalPosition(at);
         auto* wheels = object->AddComponent<engine::MeshRenderer>();
-        wheels->SetMesh(axle);
+        wheels->SetMesh(std::move(mesh));
         wheels->SetSharedMaterials(wheelMaterials);
-        (z > 0.0f ? looks->frontAxle : looks->rearAxle) = &object->GetTransform();
-    }
+        return &object->GetTransform();
+    };
+    // The front wheels each on their own, so they steer; the rear ones share their axle.
+    const std::shared_ptr<engine::Mesh> wheel = WheelMesh(looks->wheelRadius, 0.0f);
+    looks->frontWheels[0] = wheelObject("Front Wheel", {-track * 0.5f, looks->wheelRadius, axleZ}, wheel);
+    looks->frontWheels[1] = wheelObject("Front Wheel", {track * 0.5f, looks->wheelRadius, axleZ}, wheel);
+    looks->rearAxle =
+        wheelObject("Rear Axle", {0.0f, looks->wheelRadius, -axleZ}, WheelMesh(looks->wheelRadius, track));
+    looks->wheelBase = 2.0f * axleZ;
 
     // The brake lamps on their own renderer: braking swaps its one material for the lit one.
     MeshBuilder lamps;

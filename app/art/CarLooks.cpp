@@ -27,11 +27,13 @@ const std::vector<engine::Color>& Paints() {
 
 void CarLooks::VisitHandles(engine::HandleVisitor& visit) {
     Behaviour::VisitHandles(visit);
-    visit(car, frontAxle, rearAxle, body, brakeLamps);
+    visit(car, frontWheels[0], frontWheels[1], rearAxle, body, brakeLamps);
 }
 
 void CarLooks::OnActivated() {
     painted_ = false;
+    headingKnown_ = false;
+    steer_ = 0.0f;
 }
 
 void CarLooks::Paint() {
@@ -59,6 +61,7 @@ void CarLooks::OnLateFrame() {
     }
     if (const engine::Transform* bus = agent->playerCar.Get()) {
         if ((bus->Position() - GetTransform().Position()).SqrMagnitude() > kLookDistance * kLookDistance) {
+            headingKnown_ = false;
             return;
         }
     }
@@ -71,16 +74,42 @@ void CarLooks::OnLateFrame() {
             lamps->SetSharedMaterial(braking ? lampsOn : lampsOff);
         }
     }
-    if (speed <= 0.0f || wheelRadius <= 0.0f) {
+    // Steering from the heading's turn: a car turning at `rate` radians a second at `speed` follows a curve
+    // of radius speed / rate, and its front wheels stand at atan(wheelbase / radius).
+    const engine::Vector3 forward = GetTransform().Forward();
+    const float heading = std::atan2(forward.x, forward.z);
+    const float delta = engine::Time::Delta();
+    if (speed <= kStandingSpeed) {
+        // A standing car keeps its wheels as they are and costs no writes.
+        lastHeading_ = heading;
+        headingKnown_ = true;
         return;
     }
-    rolled_ = engine::Mathf::Repeat(
-        rolled_ + speed * engine::Time::Delta() / wheelRadius * engine::Mathf::Rad2Deg, 360.0f);
-    const engine::Quaternion turn = engine::Quaternion::AngleAxis(rolled_, engine::Vector3::Right);
-    for (const auto* axle : {&frontAxle, &rearAxle}) {
-        if (engine::Transform* shown = axle->Get()) {
-            shown->SetLocalRotation(turn);
+    float wanted = 0.0f;
+    if (headingKnown_ && delta > 0.0f) {
+        const float rate = engine::Mathf::DeltaAngle(lastHeading_ * engine::Mathf::Rad2Deg,
+                                                     heading * engine::Mathf::Rad2Deg) *
+                           engine::Mathf::Deg2Rad / delta;
+        wanted = engine::Mathf::Clamp(std::atan(wheelBase * rate / speed) * engine::Mathf::Rad2Deg,
+                                      -kMaxSteerDegrees, kMaxSteerDegrees);
+    }
+    lastHeading_ = heading;
+    headingKnown_ = true;
+    // Eased, so the frame-to-frame jitter of the traffic's turning does not shake the wheels.
+    steer_ += (wanted - steer_) * engine::Mathf::Clamp01(8.0f * delta);
+    if (wheelRadius > 0.0f) {
+        rolled_ =
+            engine::Mathf::Repeat(rolled_ + speed * delta / wheelRadius * engine::Mathf::Rad2Deg, 360.0f);
+    }
+    const engine::Quaternion roll = engine::Quaternion::AngleAxis(rolled_, engine::Vector3::Right);
+    const engine::Quaternion steered = engine::Quaternion::AngleAxis(steer_, engine::Vector3::Up) * roll;
+    for (const auto& wheel : frontWheels) {
+        if (engine::Transform* shown = wheel.Get()) {
+            shown->SetLocalRotation(steered);
         }
+    }
+    if (engine::Transform* shown = rearAxle.Get()) {
+        shown->SetLocalRotation(roll);
     }
 }
 

@@ -17,14 +17,17 @@ class TrafficCar;
 namespace kestrova::art {
 
 // On every traffic car template; the car generator fills it. It reads the car and never changes it. Per
-// frame a car near the bus costs two transform writes (its axles) and, only when its braking changes, one
-// material swap; a car farther away costs one distance test. Nothing is allocated after a car's first use.
+// frame a car near the bus costs its heading's change and three transform writes (two steered front wheels,
+// the rear axle) and, only when its braking changes, one material swap; a car farther away costs one
+// distance test. Nothing is allocated after a car's first use.
 class CarLooks : public engine::Behaviour {
 public:
     // Beyond this many metres from the bus a wheel's turning is not seen.
     static constexpr float kLookDistance = 120.0f;
     // Below this speed (metres per second) a car stands, with its brakes held.
     static constexpr float kStandingSpeed = 0.3f;
+    // The front wheels steer no further than this, degrees.
+    static constexpr float kMaxSteerDegrees = 35.0f;
 
     CarLooks() = default;
     CarLooks(const CarLooks&) = default;
@@ -37,9 +40,12 @@ public:
 
     bool BrakeLampsLit() const { return lit_; }
     float WheelDegrees() const { return rolled_; }
+    // How far the front wheels are steered, degrees, positive to the right: the turn the car's heading
+    // makes, as a car of this wheelbase would steer for it.
+    float SteerDegrees() const { return steer_; }
 
     engine::Handle<Traffic::TrafficCar> car;
-    engine::Handle<engine::Transform> frontAxle;
+    engine::Handle<engine::Transform> frontWheels[2];
     engine::Handle<engine::Transform> rearAxle;
     engine::Handle<engine::MeshRenderer> body;
     engine::Handle<engine::MeshRenderer> brakeLamps;
@@ -47,6 +53,7 @@ public:
     std::shared_ptr<engine::Material> lampsOn;
     // Metres.
     float wheelRadius = 0.32f;
+    float wheelBase = 2.6f;
     // Repaints the body at each use from the car palette; a taxi keeps its colours.
     bool repaint = true;
     std::uint32_t seed = 0;
@@ -56,6 +63,10 @@ private:
 
     float rolled_ = 0.0f;
     float lastSpeed_ = 0.0f;
+    float steer_ = 0.0f;
+    // The heading last frame, radians about the vertical from +z; known from the first frame of a use.
+    float lastHeading_ = 0.0f;
+    bool headingKnown_ = false;
     bool lit_ = false;
     bool painted_ = false;
 };

@@ -12,6 +12,7 @@
 #include "app/art/FigureArt.h"
 #include "app/art/FigureLooks.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
 #include "engine/media/Animation.h"
 #include "engine/media/AnimationClip.h"
 #include "engine/media/Mesh.h"
@@ -143,6 +144,48 @@ TEST_F(VehicleArt, CarsRollTheirWheelsWithTheirSpeedAndLightTheirBrakeLampsOnlyW
         RunFrames(2);
         EXPECT_TRUE(looks->BrakeLampsLit()) << "standing";
         EXPECT_EQ(looks->WheelDegrees(), standing) << "a standing car's wheels stay";
+    }
+}
+
+// A car turned by hand at a steady rate while it drives: its front wheels steer into the turn, as far as a
+// car of its wheelbase would, and straighten on a straight; the rear axle never steers.
+TEST_F(VehicleArt, ACarsFrontWheelsSteerIntoItsTurnAndStraightenOnAStraight) {
+    GameObject* object = GameObject::Create("Car");
+    auto* car = object->AddComponent<Traffic::TrafficCar>();
+    kestrova::art::CarLooks* looks = kestrova::art::BuildCarArt(
+        object, kestrova::art::CarBody::Saloon, {1.85f, 1.5f, 4.6f}, engine::Color::White, car);
+    car->move = true;
+    struct Case {
+        const char* what;
+        float degreesPerSecond; // positive turns right
+        float speed;            // metres per second
+    };
+    const Case cases[] = {
+        {"right at a junction", 30.0f, 6.0f},
+        {"left, slower", -40.0f, 4.0f},
+        {"straight on", 0.0f, 10.0f},
+        {"a gentle right at speed", 8.0f, 12.0f},
+    };
+    float heading = 0.0f;
+    for (const Case& c : cases) {
+        car->movementSpeed = c.speed;
+        for (int frame = 0; frame < 90; ++frame) {
+            heading += c.degreesPerSecond * engine::Time::Delta();
+            object->GetTransform().SetRotation(engine::Quaternion::Euler(0.0f, heading, 0.0f));
+            RunFrames(1);
+        }
+        const float expected =
+            std::atan(looks->wheelBase * c.degreesPerSecond * engine::Mathf::Deg2Rad / c.speed) *
+            engine::Mathf::Rad2Deg;
+        EXPECT_NEAR(looks->SteerDegrees(), expected, std::fabs(expected) * 0.1f + 0.5f) << c.what;
+        for (const auto& wheel : looks->frontWheels) {
+            // The axle's direction, which rolling leaves alone: turned by the steering only.
+            const Vector3 axle = wheel->LocalRotation() * Vector3::Right;
+            EXPECT_NEAR(std::atan2(-axle.z, axle.x) * engine::Mathf::Rad2Deg, looks->SteerDegrees(), 1.0f)
+                << c.what << ": the wheel points where it steers";
+        }
+        const Vector3 rear = looks->rearAxle->LocalRotation() * Vector3::Right;
+        EXPECT_NEAR(rear.z, 0.0f, 1e-4f) << c.what << ": the rear axle rolls straight";
     }
 }
 
