@@ -613,6 +613,7 @@ BusLooks* BuildBusArt(GameObject* root, const ContentSet::BusData& data, Customi
     GameObject* brake = GameObject::Create("Brake Lamps", &root->GetTransform());
     looks->brakeLamps = Show(brake, lamps.Build("Bus Brake Lamps"),
                              {MakeMaterial("Bus Brake Lamp", {0.45f, 0.04f, 0.03f, 1.0f})});
+    looks->brakeLamps->SetCastsShadows(false);
 
     // The speed gauge, a generated dial tilted to face the driver, and its needle turning on the dial's axis.
     const engine::Transform* driverSeat = variables.placeForDriverToSit.placeToSit.Get();
@@ -627,14 +628,15 @@ BusLooks* BuildBusArt(GameObject* root, const ContentSet::BusData& data, Customi
     face.Quad(corners, Vector3::Back, 0);
     auto dial = MakeMaterial("Bus Gauge Dial", Color::White, {0.12f, 0.12f, 0.12f, 1.0f});
     dial->SetMainTexture(GaugeDial(looks->gaugeTopKmh));
-    Show(gauge, face.Build("Bus Gauge Dial"), {dial});
+    Show(gauge, face.Build("Bus Gauge Dial"), {dial})->SetCastsShadows(false);
     GameObject* needle = GameObject::Create("Speed Needle", &gauge->GetTransform());
     needle->GetTransform().SetLocalPosition({0.0f, 0.0f, -0.004f});
     MeshBuilder pointer;
     pointer.Box({0.0f, r * 0.36f, 0.0f}, {0.006f, r * 0.9f, 0.003f}, 0);
     pointer.Box({0.0f, 0.0f, -0.001f}, {0.018f, 0.018f, 0.004f}, 0);
     Show(needle, pointer.Build("Bus Speed Needle"),
-         {MakeMaterial("Bus Needle", {0.95f, 0.15f, 0.05f, 1.0f}, {0.7f, 0.08f, 0.02f, 1.0f})});
+         {MakeMaterial("Bus Needle", {0.95f, 0.15f, 0.05f, 1.0f}, {0.7f, 0.08f, 0.02f, 1.0f})})
+        ->SetCastsShadows(false);
     looks->needle = &needle->GetTransform();
 
     // The steering wheel on its own, so it turns with the steering.

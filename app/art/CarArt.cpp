@@ -1,6 +1,7 @@
 /** @file CarArt.cpp */
 #include "app/art/CarArt.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,9 @@ using engine::Vector2;
 using engine::Vector3;
 
 enum Part : int { kPaint, kGlass, kTrim, kHeadlamp, kSign, kParts };
+// The far mesh's wheels, after the body's parts.
+constexpr int kFarTyre = kParts;
+constexpr int kFarRim = kParts + 1;
 
 constexpr float kClearance = 0.22f;
 
@@ -48,11 +52,10 @@ float WheelRadius(CarBody body) {
 }
 
 // Width, height, length and body: one mesh per kind, shared by all its copies.
-std::shared_ptr<engine::Mesh> BodyMesh(CarBody body, const Vector3& size) {
+void BodyShape(MeshBuilder& builder, CarBody body, const Vector3& size) {
     const float w = size.x * 0.5f;
     const float h = size.y;
     const float l = size.z * 0.5f;
-    MeshBuilder builder;
     const float belt = body == CarBody::Van ? h * 0.5f : h * 0.56f;
     if (body == CarBody::Van) {
         // One tall box with a sloping nose; the windscreen on the slope, windows along the cab.
@@ -126,39 +129,66 @@ std::shared_ptr<engine::Mesh> BodyMesh(CarBody body, const Vector3& size) {
         builder.Box({side * (w - 0.25f), lampY, l + 0.003f}, {0.34f, 0.12f, 0.02f}, kHeadlamp);
     }
     builder.Box({0.0f, lampY - 0.05f, l + 0.004f}, {size.x - 1.0f, 0.1f, 0.02f}, kTrim);
-    return builder.Build("Car Body");
 }
 
-// One wheel, or both of an axle `track` apart, centred on the axle: a ten-sided tyre and on both faces a rim
-// crossed by a dark bar, whose turning shows. About fifty triangles a wheel: every car in the traffic wears
-// four.
-std::shared_ptr<engine::Mesh> WheelMesh(float radius, float track) {
+// Wheels centred on their axle at `at` (x, and +1 or -1 for the side that faces out): a ten-sided tyre and a
+// rim crossed by a dark bar, whose turning shows, on the outer face only, for the inner one stays hidden
+// under the body. Thirty-six triangles a wheel: every car in the traffic wears four.
+std::shared_ptr<engine::Mesh> WheelMesh(float radius, const std::vector<Vector2>& at) {
     MeshBuilder builder;
     constexpr float kWidth = 0.22f;
     constexpr int kSides = 10;
-    const std::vector<float> centres =
-        track > 0.0f ? std::vector<float>{-track * 0.5f, track * 0.5f} : std::vector<float>{0.0f};
-    for (const float x : centres) {
-        CylinderX(builder, {x, 0.0f, 0.0f}, radius, kWidth, kSides, 0);
-        for (const float face : {-1.0f, 1.0f}) {
-            const float fx = x + face * (kWidth * 0.5f + 0.004f);
-            const Vector3 out{face, 0.0f, 0.0f};
-            const float rim = radius * 0.62f;
-            const auto at = [&](int corner) {
-                const float angle = 2.0f * engine::Mathf::PI * static_cast<float>(corner) / 8.0f;
-                return Vector3{fx, std::cos(angle) * rim, std::sin(angle) * rim};
-            };
-            for (int i = 1; i < 7; i += 2) {
-                const Vector3 fan[4] = {at(0), at(i), at(i + 1), at(i + 2)};
-                builder.Quad(fan, out, 1);
-            }
-            const float bar = radius * 0.1f;
-            const float x2 = fx + face * 0.003f;
-            const Vector3 spoke[4] = {{x2, -rim, -bar}, {x2, rim, -bar}, {x2, rim, bar}, {x2, -rim, bar}};
-            builder.Quad(spoke, out, 0);
+    for (const Vector2& wheel : at) {
+        const float x = wheel.x;
+        const float face = wheel.y;
+        const auto ring = [&](int corner, float distance, float along) {
+            const float angle = 2.0f * engine::Mathf::PI * static_cast<float>(corner % kSides) / kSides;
+            return Vector3{along, std::cos(angle) * distance, std::sin(angle) * distance};
+        };
+        const float inner = x - face * kWidth * 0.5f;
+        const float outer = x + face * kWidth * 0.5f;
+        for (int i = 0; i < kSides; ++i) {
+            const Vector3 tread[4] = {ring(i, radius, inner), ring(i, radius, outer),
+                                      ring(i + 1, radius, outer), ring(i + 1, radius, inner)};
+            const float mid = 2.0f * engine::Mathf::PI * (static_cast<float>(i) + 0.5f) / kSides;
+            builder.Quad(tread, {0.0f, std::cos(mid), std::sin(mid)}, 0);
+        }
+        const Vector3 out{face, 0.0f, 0.0f};
+        for (int i = 1; i + 1 < kSides; i += 2) {
+            const Vector3 fan[4] = {ring(0, radius, outer), ring(i, radius, outer),
+                                    ring(i + 1, radius, outer),
+                                    ring(std::min(i + 2, kSides - 1), radius, outer)};
+            builder.Quad(fan, out, 0);
+        }
+        const float rimX = outer + face * 0.004f;
+        const float rim = radius * 0.62f;
+        for (int i = 1; i + 1 < kSides; i += 2) {
+            const Vector3 fan[4] = {ring(0, rim, rimX), ring(i, rim, rimX), ring(i + 1, rim, rimX),
+                                    ring(std::min(i + 2, kSides - 1), rim, rimX)};
+            builder.Quad(fan, out, 1);
+        }
+        const float bar = radius * 0.1f;
+        const float barX = rimX + face * 0.003f;
+        const Vector3 spoke[4] = {{barX, -rim, -bar}, {barX, rim, -bar}, {barX, rim, bar}, {barX, -rim, bar}};
+        builder.Quad(spoke, out, 0);
+    }
+    return builder.Build(at.size() > 1 ? "Car Axle" : "Car Wheel");
+}
+
+// The body with its four wheels standing still in one mesh, for a car too far away for its wheels' turning
+// to show: one renderer and sixteen triangles a wheel in place of four renderers.
+std::shared_ptr<engine::Mesh> FarMesh(CarBody body, const Vector3& size, float radius, float axleZ,
+                                      float track) {
+    MeshBuilder builder;
+    BodyShape(builder, body, size);
+    for (const float z : {axleZ, -axleZ}) {
+        for (const float side : {-1.0f, 1.0f}) {
+            CylinderX(builder, {side * track * 0.5f, radius, z}, radius, 0.22f, 6, kFarTyre);
+            builder.Box({side * (track * 0.5f + 0.1f), radius, z}, {0.03f, radius * 0.9f, radius * 0.9f},
+                        kFarRim);
         }
     }
-    return builder.Build(track > 0.0f ? "Car Axle" : "Car Wheel");
+    return builder.Build("Car Far");
 }
 
 } // namespace
@@ -175,8 +205,13 @@ CarLooks* BuildCarArt(GameObject* root, CarBody body, const Vector3& size, const
     materials[kSign] = MakeMaterial("Taxi Sign", Color::White, {0.35f, 0.3f, 0.08f, 1.0f});
     materials[kSign]->SetMainTexture(TaxiSign());
     auto* shown = root->AddComponent<engine::MeshRenderer>();
-    shown->SetMesh(BodyMesh(body, size));
-    shown->SetSharedMaterials(materials);
+    MeshBuilder near;
+    BodyShape(near, body, size);
+    std::shared_ptr<engine::Mesh> nearMesh = near.Build("Car Body");
+    // Empty wheel parts, so the wheels' materials its renderer also lists (for the far mesh) draw nothing
+    // here.
+    (void)nearMesh->SetTriangles({}, kFarRim);
+    shown->SetMesh(std::move(nearMesh));
 
     auto* looks = root->AddComponent<CarLooks>();
     looks->car = car;
@@ -187,6 +222,10 @@ CarLooks* BuildCarArt(GameObject* root, CarBody body, const Vector3& size, const
     const std::vector<std::shared_ptr<engine::Material>> wheelMaterials{
         MakeMaterial("Car Tyre", {0.07f, 0.07f, 0.075f, 1.0f}),
         MakeMaterial("Car Rim", {0.7f, 0.71f, 0.73f, 1.0f})};
+    // The body lists the wheels' materials too, for its far mesh.
+    materials.push_back(wheelMaterials[0]);
+    materials.push_back(wheelMaterials[1]);
+    shown->SetSharedMaterials(materials);
     const float axleZ = size.z * 0.5f - (body == CarBody::Van ? 0.95f : 0.8f);
     const float track = size.x - 0.28f;
     const auto wheelObject = [&](const char* name, const Vector3& at, std::shared_ptr<engine::Mesh> mesh) {
@@ -195,15 +234,21 @@ CarLooks* BuildCarArt(GameObject* root, CarBody body, const Vector3& size, const
         auto* wheels = object->AddComponent<engine::MeshRenderer>();
         wheels->SetMesh(std::move(mesh));
         wheels->SetSharedMaterials(wheelMaterials);
+        // Under the body's own shadow.
+        wheels->SetCastsShadows(false);
         return &object->GetTransform();
     };
     // The front wheels each on their own, so they steer; the rear ones share their axle.
-    const std::shared_ptr<engine::Mesh> wheel = WheelMesh(looks->wheelRadius, 0.0f);
-    looks->frontWheels[0] = wheelObject("Front Wheel", {-track * 0.5f, looks->wheelRadius, axleZ}, wheel);
-    looks->frontWheels[1] = wheelObject("Front Wheel", {track * 0.5f, looks->wheelRadius, axleZ}, wheel);
-    looks->rearAxle =
-        wheelObject("Rear Axle", {0.0f, looks->wheelRadius, -axleZ}, WheelMesh(looks->wheelRadius, track));
+    const float r = looks->wheelRadius;
+    looks->frontWheels[0] =
+        wheelObject("Front Wheel", {-track * 0.5f, r, axleZ}, WheelMesh(r, {{0.0f, -1.0f}}));
+    looks->frontWheels[1] =
+        wheelObject("Front Wheel", {track * 0.5f, r, axleZ}, WheelMesh(r, {{0.0f, 1.0f}}));
+    looks->rearAxle = wheelObject("Rear Axle", {0.0f, r, -axleZ},
+                                  WheelMesh(r, {{-track * 0.5f, -1.0f}, {track * 0.5f, 1.0f}}));
     looks->wheelBase = 2.0f * axleZ;
+    looks->nearMesh = shown->GetMesh();
+    looks->farMesh = FarMesh(body, size, r, axleZ, track);
 
     // The brake lamps on their own renderer: braking swaps its one material for the lit one.
     MeshBuilder lamps;
@@ -214,6 +259,7 @@ CarLooks* BuildCarArt(GameObject* root, CarBody body, const Vector3& size, const
     GameObject* lampObject = GameObject::Create("Brake Lamps", &root->GetTransform());
     auto* lampRenderer = lampObject->AddComponent<engine::MeshRenderer>();
     lampRenderer->SetMesh(lamps.Build("Car Brake Lamps"));
+    lampRenderer->SetCastsShadows(false);
     looks->lampsOff = MakeMaterial("Car Brake Lamp", {0.42f, 0.04f, 0.03f, 1.0f});
     looks->lampsOn =
         MakeMaterial("Car Brake Lamp Lit", {0.6f, 0.05f, 0.03f, 1.0f}, {1.0f, 0.1f, 0.05f, 1.0f});

@@ -8,6 +8,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/GameObject.h"
 #include "traffic/TrafficCar.h"
 
 namespace kestrova::art {
@@ -51,6 +52,21 @@ void CarLooks::Paint() {
     }
 }
 
+void CarLooks::ShowFar(bool far) {
+    far_ = far;
+    engine::MeshRenderer* shown = body.Get();
+    if (shown == nullptr || nearMesh == nullptr || farMesh == nullptr) {
+        return;
+    }
+    shown->SetMesh(far ? farMesh : nearMesh);
+    // Put away whole, so the frame's walks over the scene stop at them.
+    for (const engine::Handle<engine::Transform>* wheel : {&frontWheels[0], &frontWheels[1], &rearAxle}) {
+        if (engine::Transform* at = wheel->Get()) {
+            at->GetGameObject().SetActive(!far);
+        }
+    }
+}
+
 void CarLooks::OnLateFrame() {
     const Traffic::TrafficCar* agent = car.Get();
     if (agent == nullptr) {
@@ -59,11 +75,17 @@ void CarLooks::OnLateFrame() {
     if (!painted_) {
         Paint();
     }
+    bool far = false;
     if (const engine::Transform* bus = agent->playerCar.Get()) {
-        if ((bus->Position() - GetTransform().Position()).SqrMagnitude() > kLookDistance * kLookDistance) {
+        const float away = (bus->Position() - GetTransform().Position()).SqrMagnitude();
+        if (away > kLookDistance * kLookDistance) {
             headingKnown_ = false;
             return;
         }
+        far = away > kDetailDistance * kDetailDistance;
+    }
+    if (far != far_) {
+        ShowFar(far);
     }
     const float speed = agent->move ? agent->movementSpeed : 0.0f;
     const bool braking = speed < kStandingSpeed || speed < lastSpeed_ - 1e-4f;
@@ -73,6 +95,10 @@ void CarLooks::OnLateFrame() {
         if (engine::MeshRenderer* lamps = brakeLamps.Get()) {
             lamps->SetSharedMaterial(braking ? lampsOn : lampsOff);
         }
+    }
+    if (far_) {
+        headingKnown_ = false;
+        return;
     }
     // Steering from the heading's turn: a car turning at `rate` radians a second at `speed` follows a curve
     // of radius speed / rate, and its front wheels stand at atan(wheelbase / radius).

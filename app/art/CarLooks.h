@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/media/Mesh.h"
+
 #include "engine/media/Material.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/scene/Behaviour.h"
@@ -26,6 +28,8 @@ public:
     static constexpr float kLookDistance = 120.0f;
     // Below this speed (metres per second) a car stands, with its brakes held.
     static constexpr float kStandingSpeed = 0.3f;
+    // Beyond this many metres from the bus the car shows its far mesh, wheels and body in one.
+    static constexpr float kDetailDistance = 35.0f;
     // The front wheels steer no further than this, degrees.
     static constexpr float kMaxSteerDegrees = 35.0f;
 
@@ -39,6 +43,7 @@ public:
     void VisitHandles(engine::HandleVisitor& visit) override;
 
     bool BrakeLampsLit() const { return lit_; }
+    bool ShowsFarMesh() const { return far_; }
     float WheelDegrees() const { return rolled_; }
     // How far the front wheels are steered, degrees, positive to the right: the turn the car's heading
     // makes, as a car of this wheelbase would steer for it.
@@ -49,6 +54,9 @@ public:
     engine::Handle<engine::Transform> rearAxle;
     engine::Handle<engine::MeshRenderer> body;
     engine::Handle<engine::MeshRenderer> brakeLamps;
+    // The body's mesh near the bus, and the one that stands for body and wheels farther away.
+    std::shared_ptr<engine::Mesh> nearMesh;
+    std::shared_ptr<engine::Mesh> farMesh;
     std::shared_ptr<engine::Material> lampsOff;
     std::shared_ptr<engine::Material> lampsOn;
     // Metres.
@@ -60,6 +68,7 @@ public:
 
 private:
     void Paint();
+    void ShowFar(bool far);
 
     float rolled_ = 0.0f;
     float lastSpeed_ = 0.0f;
@@ -69,6 +78,7 @@ private:
     bool headingKnown_ = false;
     bool lit_ = false;
     bool painted_ = false;
+    bool far_ = false;
 };
 
 } // namespace kestrova::art
