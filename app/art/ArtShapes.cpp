@@ -46,15 +46,14 @@ void DrawnOut(engine::MeshBuilder& builder, const std::vector<Vector2>& profile,
                                     place(b.x, b.y, w0)};
         builder.Quad(corners, normal, subMesh);
     }
-    // Fans from the first point; each triangle a quad with two corners in one place, as the builder's
-    // cylinder caps are.
-    for (std::size_t i = 1; i + 1 < count; ++i) {
-        const Vector2& a = profile[0];
-        const Vector2& b = profile[i];
-        const Vector2& c = profile[i + 1];
+    // Each cap a fan from the first point, two of its triangles to a quad (the last one alone, when the
+    // count is odd, a quad with two corners in one place).
+    for (std::size_t i = 1; i + 1 < count; i += 2) {
+        const std::size_t last = std::min(i + 2, count - 1);
         for (const float w : {w0, w1}) {
-            const Vector3 corners[4] = {place(a.x, a.y, w), place(a.x, a.y, w), place(b.x, b.y, w),
-                                        place(c.x, c.y, w)};
+            const Vector3 corners[4] = {
+                place(profile[0].x, profile[0].y, w), place(profile[i].x, profile[i].y, w),
+                place(profile[i + 1].x, profile[i + 1].y, w), place(profile[last].x, profile[last].y, w)};
             builder.Quad(corners, w == w0 ? across * -1.0f : across, subMesh);
         }
     }

@@ -31,9 +31,6 @@ using engine::Vector2;
 using engine::Vector3;
 
 enum Part : int { kPaint, kGlass, kTrim, kHeadlamp, kSign, kParts };
-// The far mesh's wheels, after the body's parts.
-constexpr int kFarTyre = kParts;
-constexpr int kFarRim = kParts + 1;
 
 constexpr float kClearance = 0.22f;
 
@@ -67,14 +64,19 @@ void BodyShape(MeshBuilder& builder, CarBody body, const Vector3& size) {
                {l, belt - 0.05f},
                {l, kClearance}},
               -w, w, kPaint);
-        const Vector3 slope = Vector3{0.0f, (belt + 0.1f) - (h - 0.08f), 0.8f - 0.06f}.Normalized();
-        const Vector3 normal = Vector3::Cross(Vector3::Right, slope).Normalized();
-        const Vector3 lift = normal * 0.012f;
-        const Vector3 corners[4] = {Vector3{-w + 0.1f, h - 0.08f, l - 1.22f} + lift,
-                                    Vector3{w - 0.1f, h - 0.08f, l - 1.22f} + lift,
-                                    Vector3{w - 0.1f, belt + 0.14f, l - 0.5f} + lift,
-                                    Vector3{-w + 0.1f, belt + 0.14f, l - 0.5f} + lift};
-        builder.Quad(corners, normal.y > 0.0f ? normal : normal * -1.0f, kGlass);
+        // The windscreen lies on the nose's slope, from just under the roof to just over the bonnet, lifted
+        // off it a little so it shows.
+        const Vector3 top{0.0f, h, l - 1.25f};
+        const Vector3 foot{0.0f, belt + 0.1f, l - 0.45f};
+        const Vector3 slope = (foot - top).Normalized();
+        Vector3 normal = Vector3::Cross(Vector3::Right, slope).Normalized();
+        normal = normal.y > 0.0f ? normal : normal * -1.0f;
+        const Vector3 upper = Vector3::Lerp(top, foot, 0.06f) + normal * 0.015f;
+        const Vector3 lower = Vector3::Lerp(top, foot, 0.92f) + normal * 0.015f;
+        const Vector3 corners[4] = {
+            upper + Vector3{-w + 0.1f, 0.0f, 0.0f}, upper + Vector3{w - 0.1f, 0.0f, 0.0f},
+            lower + Vector3{w - 0.1f, 0.0f, 0.0f}, lower + Vector3{-w + 0.1f, 0.0f, 0.0f}};
+        builder.Quad(corners, normal, kGlass);
         for (const float side : {-1.0f, 1.0f}) {
             builder.Box({side * (w + 0.005f), (belt + h) * 0.5f + 0.05f, l - 1.6f},
                         {0.02f, h - belt - 0.35f, 0.75f}, kGlass);
@@ -176,16 +178,34 @@ std::shared_ptr<engine::Mesh> WheelMesh(float radius, const std::vector<Vector2>
 }
 
 // The body with its four wheels standing still in one mesh, for a car too far away for its wheels' turning
-// to show: one renderer and sixteen triangles a wheel in place of four renderers.
+// to show: one renderer in place of four, and a wheel of twelve triangles in the trim's dark, of which only
+// the outer face and the tread under the arch show.
 std::shared_ptr<engine::Mesh> FarMesh(CarBody body, const Vector3& size, float radius, float axleZ,
                                       float track) {
     MeshBuilder builder;
     BodyShape(builder, body, size);
+    constexpr int kSides = 6;
     for (const float z : {axleZ, -axleZ}) {
         for (const float side : {-1.0f, 1.0f}) {
-            CylinderX(builder, {side * track * 0.5f, radius, z}, radius, 0.22f, 6, kFarTyre);
-            builder.Box({side * (track * 0.5f + 0.1f), radius, z}, {0.03f, radius * 0.9f, radius * 0.9f},
-                        kFarRim);
+            const float inner = side * (track * 0.5f - 0.11f);
+            const float outer = side * (track * 0.5f + 0.11f);
+            const auto at = [&](int corner, float x) {
+                // Corner 0 straight down, so the tread's lowest faces meet the road.
+                const float angle =
+                    2.0f * engine::Mathf::PI * (static_cast<float>(corner % kSides) + 0.5f) / kSides;
+                return Vector3{x, radius - std::cos(angle) * radius, z + std::sin(angle) * radius};
+            };
+            // The tread's lower four faces; the upper two are inside the wheel arch.
+            for (const int i : {4, 5, 0, 1}) {
+                const Vector3 tread[4] = {at(i, inner), at(i, outer), at(i + 1, outer), at(i + 1, inner)};
+                const Vector3 centre = (tread[0] + tread[2]) * 0.5f;
+                builder.Quad(tread, Vector3{0.0f, centre.y - radius, centre.z - z}.Normalized(), kTrim);
+            }
+            const Vector3 out{side, 0.0f, 0.0f};
+            const Vector3 first[4] = {at(0, outer), at(1, outer), at(2, outer), at(3, outer)};
+            const Vector3 second[4] = {at(3, outer), at(4, outer), at(5, outer), at(0, outer)};
+            builder.Quad(first, out, kTrim);
+            builder.Quad(second, out, kTrim);
         }
     }
     return builder.Build("Car Far");
@@ -207,11 +227,8 @@ CarLooks* BuildCarArt(GameObject* root, CarBody body, const Vector3& size, const
     auto* shown = root->AddComponent<engine::MeshRenderer>();
     MeshBuilder near;
     BodyShape(near, body, size);
-    std::shared_ptr<engine::Mesh> nearMesh = near.Build("Car Body");
-    // Empty wheel parts, so the wheels' materials its renderer also lists (for the far mesh) draw nothing
-    // here.
-    (void)nearMesh->SetTriangles({}, kFarRim);
-    shown->SetMesh(std::move(nearMesh));
+    shown->SetMesh(near.Build("Car Body"));
+    shown->SetSharedMaterials(materials);
 
     auto* looks = root->AddComponent<CarLooks>();
     looks->car = car;
@@ -222,10 +239,7 @@ CarLooks* BuildCarArt(GameObject* root, CarBody body, const Vector3& size, const
     const std::vector<std::shared_ptr<engine::Material>> wheelMaterials{
         MakeMaterial("Car Tyre", {0.07f, 0.07f, 0.075f, 1.0f}),
         MakeMaterial("Car Rim", {0.7f, 0.71f, 0.73f, 1.0f})};
-    // The body lists the wheels' materials too, for its far mesh.
-    materials.push_back(wheelMaterials[0]);
-    materials.push_back(wheelMaterials[1]);
-    shown->SetSharedMaterials(materials);
+
     const float axleZ = size.z * 0.5f - (body == CarBody::Van ? 0.95f : 0.8f);
     const float track = size.x - 0.28f;
     const auto wheelObject = [&](const char* name, const Vector3& at, std::shared_ptr<engine::Mesh> mesh) {
