@@ -48,8 +48,9 @@ float WheelRadius(CarBody body) {
     return body == CarBody::Van ? 0.36f : 0.32f;
 }
 
-// Width, height, length and body: one mesh per kind, shared by all its copies.
-void BodyShape(MeshBuilder& builder, CarBody body, const Vector3& size) {
+// Width, height, length and body: one mesh per kind, shared by all its copies. Without `detailed` (a car
+// too far away for them to show) it leaves out the bumpers, the grille, the pillars and the trim lines.
+void BodyShape(MeshBuilder& builder, CarBody body, const Vector3& size, bool detailed) {
     const float w = size.x * 0.5f;
     const float h = size.y;
     const float l = size.z * 0.5f;
@@ -81,6 +82,9 @@ void BodyShape(MeshBuilder& builder, CarBody body, const Vector3& size) {
             builder.Box({side * (w + 0.005f), (belt + h) * 0.5f + 0.05f, l - 1.6f},
                         {0.02f, h - belt - 0.35f, 0.75f}, kGlass);
             // A sliding door's seam and a rear window band.
+            if (!detailed) {
+                continue;
+            }
             builder.Box({side * (w + 0.006f), (kClearance + h) * 0.5f, -0.2f},
                         {0.02f, h - kClearance - 0.2f, 0.04f}, kTrim);
         }
@@ -114,32 +118,40 @@ void BodyShape(MeshBuilder& builder, CarBody body, const Vector3& size) {
         // The roof panel and the pillars between the doors' windows.
         builder.Box({0.0f, h - 0.035f, (rearTop + frontTop) * 0.5f},
                     {size.x - 0.16f, 0.05f, frontTop - rearTop + 0.1f}, kPaint);
-        builder.Box({0.0f, (belt + h) * 0.5f - 0.02f, (rearTop + frontTop) * 0.5f + 0.1f},
-                    {size.x - 0.12f, h - belt - 0.06f, 0.09f}, kPaint);
+        if (detailed) {
+            builder.Box({0.0f, (belt + h) * 0.5f - 0.02f, (rearTop + frontTop) * 0.5f + 0.1f},
+                        {size.x - 0.12f, h - belt - 0.06f, 0.09f}, kPaint);
+        }
         if (body == CarBody::Taxi) {
             builder.Box({0.0f, h + 0.09f, (rearTop + frontTop) * 0.5f}, {0.6f, 0.16f, 0.28f}, kSign);
             for (const float side : {-1.0f, 1.0f}) {
+                if (!detailed) {
+                    break;
+                }
                 builder.Box({side * (w + 0.004f), belt - 0.12f, 0.0f}, {0.02f, 0.08f, size.z - 1.2f}, kTrim);
             }
         }
     }
-    // Bumpers, wheel arches' dark lips, lamps.
-    builder.Box({0.0f, kClearance + 0.12f, l + 0.02f}, {size.x + 0.02f, 0.2f, 0.12f}, kTrim);
-    builder.Box({0.0f, kClearance + 0.12f, -l - 0.02f}, {size.x + 0.02f, 0.2f, 0.12f}, kTrim);
+    // Lamps; bumpers and the grille.
     const float lampY = body == CarBody::Van ? belt - 0.3f : belt - 0.2f;
     for (const float side : {-1.0f, 1.0f}) {
         builder.Box({side * (w - 0.25f), lampY, l + 0.003f}, {0.34f, 0.12f, 0.02f}, kHeadlamp);
     }
+    if (!detailed) {
+        return;
+    }
+    builder.Box({0.0f, kClearance + 0.12f, l + 0.02f}, {size.x + 0.02f, 0.2f, 0.12f}, kTrim);
+    builder.Box({0.0f, kClearance + 0.12f, -l - 0.02f}, {size.x + 0.02f, 0.2f, 0.12f}, kTrim);
     builder.Box({0.0f, lampY - 0.05f, l + 0.004f}, {size.x - 1.0f, 0.1f, 0.02f}, kTrim);
 }
 
-// Wheels centred on their axle at `at` (x, and +1 or -1 for the side that faces out): a ten-sided tyre and a
-// rim crossed by a dark bar, whose turning shows, on the outer face only, for the inner one stays hidden
-// under the body. Thirty-six triangles a wheel: every car in the traffic wears four.
+// Wheels centred on their axle at `at` (x, and +1 or -1 for the side that faces out): an eight-sided tyre and
+// a rim crossed by a dark bar, whose turning shows, on the outer face only, for the inner one stays hidden
+// under the body. Thirty triangles a wheel: every car near the bus wears four.
 std::shared_ptr<engine::Mesh> WheelMesh(float radius, const std::vector<Vector2>& at) {
     MeshBuilder builder;
     constexpr float kWidth = 0.22f;
-    constexpr int kSides = 10;
+    constexpr int kSides = 8;
     for (const Vector2& wheel : at) {
         const float x = wheel.x;
         const float face = wheel.y;
@@ -183,7 +195,7 @@ std::shared_ptr<engine::Mesh> WheelMesh(float radius, const std::vector<Vector2>
 std::shared_ptr<engine::Mesh> FarMesh(CarBody body, const Vector3& size, float radius, float axleZ,
                                       float track) {
     MeshBuilder builder;
-    BodyShape(builder, body, size);
+    BodyShape(builder, body, size, false);
     constexpr int kSides = 6;
     for (const float z : {axleZ, -axleZ}) {
         for (const float side : {-1.0f, 1.0f}) {
@@ -226,7 +238,7 @@ CarLooks* BuildCarArt(GameObject* root, CarBody body, const Vector3& size, const
     materials[kSign]->SetMainTexture(TaxiSign());
     auto* shown = root->AddComponent<engine::MeshRenderer>();
     MeshBuilder near;
-    BodyShape(near, body, size);
+    BodyShape(near, body, size, true);
     shown->SetMesh(near.Build("Car Body"));
     shown->SetSharedMaterials(materials);
 
@@ -267,8 +279,15 @@ CarLooks* BuildCarArt(GameObject* root, CarBody body, const Vector3& size, const
     // The brake lamps on their own renderer: braking swaps its one material for the lit one.
     MeshBuilder lamps;
     const float lampY = body == CarBody::Van ? size.y * 0.5f - 0.3f : size.y * 0.56f - 0.2f;
+    // Only their faces to the rear: the lamps sit in the body's tail, and every car wears them.
+    const float tail = -size.z * 0.5f - 0.006f;
     for (const float side : {-1.0f, 1.0f}) {
-        lamps.Box({side * (size.x * 0.5f - 0.2f), lampY, -size.z * 0.5f - 0.004f}, {0.3f, 0.14f, 0.02f}, 0);
+        const float x = side * (size.x * 0.5f - 0.2f);
+        const Vector3 face[4] = {{x - 0.15f, lampY - 0.07f, tail},
+                                 {x - 0.15f, lampY + 0.07f, tail},
+                                 {x + 0.15f, lampY + 0.07f, tail},
+                                 {x + 0.15f, lampY - 0.07f, tail}};
+        lamps.Quad(face, Vector3::Back, 0);
     }
     GameObject* lampObject = GameObject::Create("Brake Lamps", &root->GetTransform());
     auto* lampRenderer = lampObject->AddComponent<engine::MeshRenderer>();

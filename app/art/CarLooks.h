@@ -29,7 +29,7 @@ public:
     // Below this speed (metres per second) a car stands, with its brakes held.
     static constexpr float kStandingSpeed = 0.3f;
     // Beyond this many metres from the bus the car shows its far mesh, wheels and body in one.
-    static constexpr float kDetailDistance = 35.0f;
+    static constexpr float kDetailDistance = 20.0f;
     // The front wheels steer no further than this, degrees.
     static constexpr float kMaxSteerDegrees = 35.0f;
 

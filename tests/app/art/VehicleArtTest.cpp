@@ -228,7 +228,7 @@ TEST_F(VehicleArt, FarFromTheBusCarsAndPedestriansShowOneMeshAndComeBackWholeNea
     };
     const Case cases[] = {{"beside the bus", 5.0f, false},
                           {"a block away", 60.0f, true},
-                          {"just inside the detail", 30.0f, false},
+                          {"just inside the detail", 15.0f, false},
                           {"far again", 100.0f, true},
                           {"back beside it", 2.0f, false}};
     for (const Case& c : cases) {
