@@ -110,8 +110,8 @@ engine::CarController* MakeBusTemplate(const ContentSet::BusData& data, const en
         variables->placesToSit.push_back(PassengerSeat{&seat->GetTransform(), true});
     }
     GameObject* driverSeat = GameObject::Create("Driver Seat", &root->GetTransform());
-    // Behind the windscreen, however long the bus is drawn.
-    driverSeat->GetTransform().SetLocalPosition({-0.7f, 1.2f, halfLength - 1.05f});
+    // Behind the windscreen, however long the bus is drawn, with room for the dashboard and the wheel.
+    driverSeat->GetTransform().SetLocalPosition({-0.7f, 1.2f, halfLength - 1.4f});
     variables->placeForDriverToSit = PassengerSeat{&driverSeat->GetTransform(), true};
     // Outside the right-hand front door, in it, then into the aisle, each facing down the bus.
     const Vector3 nodes[] = {{2.5f, 0.0f, 4.5f}, {1.0f, 0.5f, 4.5f}, {0.0f, 1.2f, 4.0f}};
@@ -137,9 +137,10 @@ engine::CarController* MakeBusTemplate(const ContentSet::BusData& data, const en
     chase.ArrowOffset = {0.0f, 3.2f, 2.0f};
     variables->theCameraViewPoints.push_back(chase);
     GameObject* cab = GameObject::Create("Cab", &root->GetTransform());
-    // Over the driver's seat, looking a little down so the dashboard's gauge shows under the road.
-    cab->GetTransform().SetLocalPosition({-0.7f, 2.3f, halfLength - 1.0f});
-    cab->GetTransform().SetLocalRotation(engine::Quaternion::Euler(7.0f, 0.0f, 0.0f));
+    // The driver's eyes, looking a little down: the road and the stops ahead over a low dashboard, the
+    // steering wheel's rim and the speed gauge through it at the bottom of the view.
+    cab->GetTransform().SetLocalPosition({-0.7f, 2.2f, halfLength - 1.35f});
+    cab->GetTransform().SetLocalRotation(engine::Quaternion::Euler(12.0f, 0.0f, 0.0f));
     PlayerVariables::CameraViewPoint eyes;
     eyes.ToLookAtPoint = &cab->GetTransform();
     eyes.ForceAtLocation = true;

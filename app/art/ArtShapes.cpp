@@ -1,6 +1,7 @@
 /** @file ArtShapes.cpp */
 #include "app/art/ArtShapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -11,8 +12,13 @@ namespace kestrova::art {
 using engine::Vector2;
 using engine::Vector3;
 
-void Prism(engine::MeshBuilder& builder, const std::vector<Vector2>& profile, float x0, float x1,
-           int subMesh) {
+namespace {
+
+// `place(u, v, w)` puts a profile point (u, v) at depth w; `across` is the axis the profile is drawn out
+// along.
+template <typename Place>
+void DrawnOut(engine::MeshBuilder& builder, const std::vector<Vector2>& profile, float w0, float w1,
+              int subMesh, Place place, const Vector3& across) {
     const std::size_t count = profile.size();
     if (count < 3) {
         return;
@@ -26,29 +32,53 @@ void Prism(engine::MeshBuilder& builder, const std::vector<Vector2>& profile, fl
     for (std::size_t i = 0; i < count; ++i) {
         const Vector2& a = profile[i];
         const Vector2& b = profile[(i + 1) % count];
-        Vector3 normal{0.0f, -(b.x - a.x), b.y - a.y};
+        Vector2 outward{b.y - a.y, -(b.x - a.x)};
         const Vector2 mid = (a + b) * 0.5f;
-        if (normal.y * (mid.y - centre.y) + normal.z * (mid.x - centre.x) < 0.0f) {
-            normal = normal * -1.0f;
+        if (outward.x * (mid.x - centre.x) + outward.y * (mid.y - centre.y) < 0.0f) {
+            outward = outward * -1.0f;
         }
+        Vector3 normal = place(outward.x, outward.y, 0.0f);
         if (normal.SqrMagnitude() <= 0.0f) {
             continue;
         }
         normal = normal.Normalized();
-        const Vector3 corners[4] = {{x0, a.y, a.x}, {x1, a.y, a.x}, {x1, b.y, b.x}, {x0, b.y, b.x}};
+        const Vector3 corners[4] = {place(a.x, a.y, w0), place(a.x, a.y, w1), place(b.x, b.y, w1),
+                                    place(b.x, b.y, w0)};
         builder.Quad(corners, normal, subMesh);
     }
-    // Fans from the first point; each triangle a quad with two corners in one place, as the builder's
-    // cylinder caps are.
-    for (std::size_t i = 1; i + 1 < count; ++i) {
-        const Vector2& a = profile[0];
-        const Vector2& b = profile[i];
-        const Vector2& c = profile[i + 1];
-        for (const float x : {x0, x1}) {
-            const Vector3 corners[4] = {{x, a.y, a.x}, {x, a.y, a.x}, {x, b.y, b.x}, {x, c.y, c.x}};
-            builder.Quad(corners, x == x0 ? Vector3::Left : Vector3::Right, subMesh);
+    // Each cap a fan from the first point, two of its triangles to a quad (the last one alone, when the
+    // count is odd, a quad with two corners in one place).
+    for (std::size_t i = 1; i + 1 < count; i += 2) {
+        const std::size_t last = std::min(i + 2, count - 1);
+        for (const float w : {w0, w1}) {
+            const Vector3 corners[4] = {
+                place(profile[0].x, profile[0].y, w), place(profile[i].x, profile[i].y, w),
+                place(profile[i + 1].x, profile[i + 1].y, w), place(profile[last].x, profile[last].y, w)};
+            builder.Quad(corners, w == w0 ? across * -1.0f : across, subMesh);
         }
     }
+}
+
+} // namespace
+
+void Prism(engine::MeshBuilder& builder, const std::vector<Vector2>& profile, float x0, float x1,
+           int subMesh) {
+    DrawnOut(
+        builder, profile, x0, x1, subMesh,
+        [](float u, float v, float w) {
+            return Vector3{w, v, u};
+        },
+        Vector3::Right);
+}
+
+void PrismAlongZ(engine::MeshBuilder& builder, const std::vector<Vector2>& profile, float z0, float z1,
+                 int subMesh) {
+    DrawnOut(
+        builder, profile, z0, z1, subMesh,
+        [](float u, float v, float w) {
+            return Vector3{u, v, w};
+        },
+        Vector3::Forward);
 }
 
 namespace {
@@ -68,17 +98,25 @@ void LyingCylinder(engine::MeshBuilder& builder, const Vector3& centre, float ra
     };
     const Vector3 end = axis == 0 ? Vector3::Right : Vector3::Forward;
     const float half = length * 0.5f;
+    const auto angle = [sides](int i) {
+        return 2.0f * engine::Mathf::PI * static_cast<float>(i % sides) / static_cast<float>(sides);
+    };
     for (int i = 0; i < sides; ++i) {
-        const float a0 = 2.0f * engine::Mathf::PI * static_cast<float>(i) / static_cast<float>(sides);
-        const float a1 = 2.0f * engine::Mathf::PI * static_cast<float>(i + 1) / static_cast<float>(sides);
+        const float a0 = angle(i);
+        const float a1 = angle(i + 1);
         const Vector3 side[4] = {at(a0, -half), at(a0, half), at(a1, half), at(a1, -half)};
         builder.Quad(side, outward((a0 + a1) * 0.5f), subMesh);
-        const Vector3 top = centre + end * half;
-        const Vector3 bottom = centre - end * half;
-        const Vector3 cap[4] = {top, top, at(a0, half), at(a1, half)};
-        builder.Quad(cap, end, subMesh);
-        const Vector3 back[4] = {bottom, bottom, at(a1, -half), at(a0, -half)};
-        builder.Quad(back, end * -1.0f, subMesh);
+    }
+    // Each cap a fan of quads from its first corner: two of the fan's triangles to a quad, none wasted, for
+    // these are drawn on every car in the traffic.
+    for (const float along : {half, -half}) {
+        const Vector3 normal = along > 0.0f ? end : end * -1.0f;
+        for (int i = 1; i + 1 < sides; i += 2) {
+            const int last = std::min(i + 2, sides - 1);
+            const Vector3 cap[4] = {at(angle(0), along), at(angle(i), along), at(angle(i + 1), along),
+                                    at(angle(last), along)};
+            builder.Quad(cap, normal, subMesh);
+        }
     }
 }
 

@@ -17,6 +17,10 @@ namespace kestrova::art {
 // noses, windscreens and tails slope, which boxes cannot.
 void Prism(engine::MeshBuilder& builder, const std::vector<engine::Vector2>& profile, float x0, float x1,
            int subMesh);
+// The same with the profile across the bus (x right, y up) drawn out along z from z0 to z1: a roof unit's
+// rounded section.
+void PrismAlongZ(engine::MeshBuilder& builder, const std::vector<engine::Vector2>& profile, float z0,
+                 float z1, int subMesh);
 // A cylinder whose axis runs along x through `centre`, `width` long: a wheel, a gauge's dial.
 void CylinderX(engine::MeshBuilder& builder, const engine::Vector3& centre, float radius, float width,
                int sides, int subMesh);

@@ -16,7 +16,9 @@
 
 #include "app/art/ArtShapes.h"
 #include "app/art/BusLooks.h"
+#include "app/art/VehicleTextures.h"
 #include "customization/CustomizeBehaviour.h"
+#include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/media/Material.h"
 #include "engine/media/Mesh.h"
@@ -43,10 +45,11 @@ enum Part : int {
     kInterior,
     kFloorCover,
     kHeadlamp,
-    kSign,
     kSeat,
     kRail,
-    kDial,
+    kDash,
+    kRoofUnit,
+    kSignFace,
     kParts
 };
 
@@ -59,6 +62,15 @@ constexpr float kBelt = 1.15f;
 constexpr float kWindscreenBottom = 1.0f;
 // The front door is where the boarding path enters (4.5 m ahead of the centre, on the right).
 constexpr float kBoardingZ = 4.5f;
+// The dashboard's top along the windscreen: low enough that the driver's eye (BusTemplate's cab view) sees
+// the road from about two metres ahead of the bumper.
+constexpr float kDashFront = 1.34f;
+// The steering wheel: radius, metres, and its tilt back from upright, degrees; a bus's lies nearly flat.
+constexpr float kSteeringRadius = 0.24f;
+constexpr float kSteeringTilt = 55.0f;
+// The speed gauge's dial, metres across, and its tilt back to face the driver's eye, degrees.
+constexpr float kGaugeRadius = 0.095f;
+constexpr float kGaugeTilt = 35.0f;
 
 // --- [SECTION] Materials ----------------------------------------------------------------------------------
 
@@ -72,7 +84,7 @@ std::shared_ptr<engine::Material> MakeMaterial(const std::string& name, const Co
     return material;
 }
 
-std::vector<std::shared_ptr<engine::Material>> BodyMaterials(const Color& paint) {
+std::vector<std::shared_ptr<engine::Material>> BodyMaterials(const Color& paint, const std::string& route) {
     std::vector<std::shared_ptr<engine::Material>> made(kParts);
     // A little see-through, so the seats and the passengers show from outside.
     made[kGlass] = MakeMaterial("Bus Glass", {0.10f, 0.16f, 0.22f, 0.62f});
@@ -81,11 +93,13 @@ std::vector<std::shared_ptr<engine::Material>> BodyMaterials(const Color& paint)
     made[kInterior] = MakeMaterial("Bus Interior", {0.80f, 0.80f, 0.76f, 1.0f});
     made[kFloorCover] = MakeMaterial("Bus Floor", {0.28f, 0.29f, 0.31f, 1.0f});
     made[kHeadlamp] = MakeMaterial("Bus Headlamp", {0.95f, 0.95f, 0.88f, 1.0f}, {0.55f, 0.55f, 0.45f, 1.0f});
-    made[kSign] =
-        MakeMaterial("Bus Destination Sign", {0.05f, 0.05f, 0.05f, 1.0f}, {0.95f, 0.55f, 0.05f, 1.0f});
     made[kSeat] = MakeMaterial("Bus Seat", {0.16f, 0.26f, 0.52f, 1.0f});
     made[kRail] = MakeMaterial("Bus Rail", {0.92f, 0.74f, 0.10f, 1.0f});
-    made[kDial] = MakeMaterial("Bus Dial", {0.9f, 0.9f, 0.9f, 1.0f}, {0.35f, 0.35f, 0.32f, 1.0f});
+    made[kDash] = MakeMaterial("Bus Dashboard", {0.42f, 0.43f, 0.46f, 1.0f});
+    made[kRoofUnit] = MakeMaterial("Bus Roof Unit", {0.78f, 0.79f, 0.8f, 1.0f});
+    // The route's lamp letters; a little light of their own, so they read in the shade as well.
+    made[kSignFace] = MakeMaterial("Bus Route Sign", Color::White, {0.14f, 0.08f, 0.0f, 1.0f});
+    made[kSignFace]->SetMainTexture(DestinationSign(route));
     return made;
 }
 
@@ -110,6 +124,25 @@ void EndFace(MeshBuilder& builder, float z, float x0, float x1, float y0, float 
 
 void BoxBetween(MeshBuilder& builder, const Vector3& low, const Vector3& high, int part) {
     builder.Box((low + high) * 0.5f, high - low, part);
+}
+
+// Seen from the driver's eye, the gauge shows through the upper half of the steering wheel, and the wheel's
+// rim over the dashboard at the bottom of the view, between the on-screen pedals and steering buttons.
+Vector3 GaugeCentre(float front, float driverX) {
+    return {driverX, 1.62f, front - 0.5f};
+}
+
+Vector3 SteeringHub(float front, float driverX) {
+    return {driverX, 1.46f, front - 0.75f};
+}
+
+// The route sign's text: the bus's name in capitals, the way a route and its number read over a windscreen.
+std::string RouteText(const std::string& name) {
+    std::string text;
+    for (const char c : name) {
+        text.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+    return text.empty() ? std::string("CITY") : text;
 }
 
 // --- [SECTION] The shell ----------------------------------------------------------------------------------
@@ -244,28 +277,38 @@ void Side(MeshBuilder& builder, const Layout& layout, const ContentSet::BusShape
         }
     }
     // The corner pillars beside the windscreen and the rear window.
-    BoxBetween(builder, {x - 0.12f * sign, kWindscreenBottom, layout.front - 0.12f},
-               {x + 0.012f * sign, layout.roofEdge, layout.front + 0.012f}, kPaint);
+    // Dark at the front, as the glass of a modern bus runs round its corners; it frames the driver's view.
+    BoxBetween(builder, {x - 0.1f * sign, kWindscreenBottom, layout.front - 0.1f},
+               {x + 0.012f * sign, layout.roofEdge, layout.front + 0.012f}, kTrim);
     BoxBetween(builder, {x - 0.12f * sign, kBelt, layout.rear - 0.012f},
                {x + 0.012f * sign, layout.roofEdge, layout.rear + 0.12f}, kPaint);
-    // A dark rubbing strip along the side, under the windows.
+    // A dark rubbing strip along the side, under the windows, and the windows' seal along their tops.
     BoxBetween(builder, {x - 0.01f * sign, kBelt - 0.06f, layout.rear + 0.1f},
                {x + 0.02f * sign, kBelt - 0.01f, layout.front - 0.1f}, kTrim);
+    BoxBetween(builder, {x - 0.01f * sign, layout.roofEdge - 0.06f, layout.rear + 0.1f},
+               {x + 0.02f * sign, layout.roofEdge, layout.front - 0.1f}, kTrim);
+    BoxBetween(builder, {x - 0.01f * sign, kBelt - 0.01f, layout.rear + 0.1f},
+               {x + 0.016f * sign, kBelt + 0.03f, layout.front - 0.1f}, kTrim);
 }
 
 void Ends(MeshBuilder& builder, const Layout& layout) {
     const float f = layout.front;
     const float r = layout.rear;
     const float h = kHalfWidth;
-    // The front: panel, windscreen with its divider, the sign's band; bumper and lamps.
+    // The front: panel, one wide windscreen, the sign's band; bumper and lamps.
     EndFace(builder, f, -h, h, kUnderside, kWindscreenBottom, Vector3::Forward, kPaint);
     EndFace(builder, f, -h, h, kWindscreenBottom, layout.roofEdge, Vector3::Forward, kGlass);
     EndFace(builder, f, -h, h, layout.roofEdge, layout.height, Vector3::Forward, kPaint);
-    BoxBetween(builder, {-0.02f, kWindscreenBottom, f - 0.02f}, {0.02f, layout.roofEdge, f + 0.015f}, kTrim);
     BoxBetween(builder, {-h + 0.05f, kUnderside, f - 0.05f}, {h - 0.05f, kUnderside + 0.28f, f + 0.1f},
                kTrim);
-    BoxBetween(builder, {-h + 0.35f, layout.roofEdge + 0.04f, f},
-               {h - 0.35f, layout.height - 0.05f, f + 0.025f}, kSign);
+    // The route sign: a dark box and its lamp letters, listed from the viewer's left (+x, seen from ahead).
+    BoxBetween(builder, {-h + 0.3f, layout.roofEdge + 0.02f, f},
+               {h - 0.3f, layout.height - 0.03f, f + 0.025f}, kTrim);
+    const float signTop = layout.height - 0.06f;
+    const float signBottom = layout.roofEdge + 0.05f;
+    const float signHalf = std::min(h - 0.35f, (signTop - signBottom) * 4.0f);
+    Face(builder, {signHalf, signBottom, f + 0.027f}, {signHalf, signTop, f + 0.027f},
+         {-signHalf, signTop, f + 0.027f}, {-signHalf, signBottom, f + 0.027f}, Vector3::Forward, kSignFace);
     for (const float side : {-1.0f, 1.0f}) {
         BoxBetween(builder, {side * (h - 0.15f) - 0.2f, 0.72f, f},
                    {side * (h - 0.15f) + 0.2f, 0.88f, f + 0.03f}, kHeadlamp);
@@ -277,7 +320,17 @@ void Ends(MeshBuilder& builder, const Layout& layout) {
     EndFace(builder, r, -h, h, layout.roofEdge - 0.1f, layout.height, Vector3::Back, kPaint);
     BoxBetween(builder, {-h + 0.05f, kUnderside, r - 0.1f}, {h - 0.05f, kUnderside + 0.28f, r + 0.05f},
                kTrim);
+    // The engine's grille, and the route sign again over the rear window, seen from behind (-x on the left).
     BoxBetween(builder, {-0.5f, 1.0f, r - 0.02f}, {0.5f, 1.35f, r}, kTrim);
+    for (int slat = 0; slat < 4; ++slat) {
+        const float y = 1.05f + 0.08f * static_cast<float>(slat);
+        BoxBetween(builder, {-0.46f, y, r - 0.03f}, {0.46f, y + 0.025f, r - 0.02f}, kRoofUnit);
+    }
+    const float rearTop = layout.roofEdge - 0.12f;
+    const float rearBottom = rearTop - 0.2f;
+    BoxBetween(builder, {-0.9f, rearBottom - 0.02f, r - 0.02f}, {0.9f, rearTop + 0.02f, r}, kTrim);
+    Face(builder, {-0.8f, rearBottom, r - 0.022f}, {-0.8f, rearTop, r - 0.022f}, {0.8f, rearTop, r - 0.022f},
+         {0.8f, rearBottom, r - 0.022f}, Vector3::Back, kSignFace);
     // Roof and underside.
     Face(builder, {-h, layout.height, r}, {-h, layout.height, f}, {h, layout.height, f},
          {h, layout.height, r}, Vector3::Up, kPaint);
@@ -286,13 +339,29 @@ void Ends(MeshBuilder& builder, const Layout& layout) {
 }
 
 void Extras(MeshBuilder& builder, const Layout& layout, const ContentSet::BusShape& shape) {
-    if (shape.roofPod) {
-        BoxBetween(builder, {-0.95f, layout.height, -3.0f}, {0.95f, layout.height + 0.38f, 1.8f}, kPaint);
-        BoxBetween(builder, {-0.9f, layout.height + 0.38f, -2.9f}, {0.9f, layout.height + 0.42f, 1.7f},
-                   kTrim);
-    } else {
-        // The air conditioning's low box.
-        BoxBetween(builder, {-0.7f, layout.height, -1.4f}, {0.7f, layout.height + 0.18f, 0.6f}, kTrim);
+    // Roof units in a light grey with their long edges rounded off, as a bus's fairings are: the battery pod
+    // of an electric bus, else the air conditioning; dark fan grilles on top.
+    const float top = layout.height;
+    const float halfWidth = shape.roofPod ? 0.95f : 0.75f;
+    const float rise = shape.roofPod ? 0.4f : 0.22f;
+    const float round = shape.roofPod ? 0.12f : 0.08f;
+    const float z0 = shape.roofPod ? -3.0f : -1.4f;
+    const float z1 = shape.roofPod ? 1.8f : 0.6f;
+    const std::vector<engine::Vector2> section{{-halfWidth, top},
+                                               {halfWidth, top},
+                                               {halfWidth, top + rise - round},
+                                               {halfWidth - round * 0.4f, top + rise - round * 0.4f},
+                                               {halfWidth - round, top + rise},
+                                               {-halfWidth + round, top + rise},
+                                               {-halfWidth + round * 0.4f, top + rise - round * 0.4f},
+                                               {-halfWidth, top + rise - round}};
+    PrismAlongZ(builder, section, z0, z1, kRoofUnit);
+    const int fans = shape.roofPod ? 3 : 2;
+    for (int fan = 0; fan < fans; ++fan) {
+        const float z = z0 + (z1 - z0) * (static_cast<float>(fan) + 0.5f) / static_cast<float>(fans);
+        Face(builder, {-0.3f, top + rise + 0.005f, z - 0.3f}, {-0.3f, top + rise + 0.005f, z + 0.3f},
+             {0.3f, top + rise + 0.005f, z + 0.3f}, {0.3f, top + rise + 0.005f, z - 0.3f}, Vector3::Up,
+             kTrim);
     }
     if (shape.articulated) {
         // The bellows: a dark ribbed band round the joint.
@@ -343,22 +412,40 @@ void Cabin(MeshBuilder& builder, const Layout& layout, const PlayerVariables& va
         }
     }
     const engine::Transform* driver = variables.placeForDriverToSit.placeToSit.Get();
+    const float driverX = driver != nullptr ? driver->LocalPosition().x : -0.7f;
     if (driver != nullptr) {
         const Vector3 at = driver->LocalPosition();
         Seat(builder, at);
-        // The steering wheel, tilted towards the driver's lap, on its column.
-        CylinderZ(builder, {at.x, at.y + 0.5f, at.z + 0.5f}, 0.22f, 0.04f, 14, kTrim);
-        BoxBetween(builder, {at.x - 0.03f, kFloor + 0.5f, at.z + 0.52f},
-                   {at.x + 0.03f, at.y + 0.5f, at.z + 0.58f}, kTrim);
-        // A cab wall behind the driver and the fare box beside him.
+        // A cab wall behind the driver.
         BoxBetween(builder, {-h, kFloor, at.z - 0.42f}, {at.x + 0.35f, 1.75f, at.z - 0.38f}, kTrim);
     }
-    // The dashboard under the windscreen, and the speed gauge's housing where the driver sees it.
-    const float dashTop = 1.55f;
-    BoxBetween(builder, {-h, kFloor, f - 0.7f}, {h, dashTop, f}, kTrim);
-    const float gaugeX = driver != nullptr ? driver->LocalPosition().x : -0.7f;
-    BoxBetween(builder, {gaugeX - 0.26f, dashTop, f - 0.3f}, {gaugeX + 0.26f, 2.04f, f - 0.12f}, kTrim);
-    CylinderZ(builder, {gaugeX, 1.86f, f - 0.305f}, 0.15f, 0.012f, 20, kDial);
+    // The dashboard: low along the windscreen so the road shows over it, rising a little towards the driver;
+    // its front face, seen through the windscreen from outside, goes down to the floor.
+    Prism(builder,
+          {{f, kFloor},
+           {f, kDashFront},
+           {f - 0.5f, kDashFront + 0.05f},
+           {f - 0.8f, kDashFront - 0.03f},
+           {f - 0.8f, kFloor}},
+          -h, h, kDash);
+    // The instruments' hood in front of the driver, round the speed gauge.
+    const Vector3 gauge = GaugeCentre(layout.front, driverX);
+    BoxBetween(builder, {driverX - 0.14f, kDashFront, gauge.z + 0.02f},
+               {driverX + 0.14f, gauge.y - 0.05f, gauge.z + 0.16f}, kDash);
+    Prism(builder,
+          {{gauge.z + 0.16f, gauge.y + 0.09f},
+           {gauge.z + 0.0f, gauge.y + 0.1f},
+           {gauge.z + 0.01f, gauge.y + 0.085f},
+           {gauge.z + 0.16f, gauge.y - 0.08f}},
+          driverX - 0.13f, driverX + 0.13f, kTrim);
+    // The steering column, from the floor up to the wheel's hub.
+    const Vector3 hub = SteeringHub(layout.front, driverX);
+    BoxBetween(builder, {driverX - 0.04f, kFloor, hub.z + 0.02f},
+               {driverX + 0.04f, hub.y - 0.03f, hub.z + 0.1f}, kTrim);
+    // The windscreen's frame from inside: the band under the roof and a visor over the driver.
+    EndFace(builder, f, -h, h, layout.roofEdge - 0.14f, layout.roofEdge, Vector3::Back, kDash);
+    BoxBetween(builder, {driverX - 0.4f, layout.roofEdge - 0.22f, f - 0.3f},
+               {driverX + 0.4f, layout.roofEdge - 0.19f, f - 0.02f}, kDash);
     // Grab rails: under the ceiling along both sides, and upright beside every doorway.
     for (const float side : {-1.0f, 1.0f}) {
         BoxBetween(builder, {side * 0.62f - 0.02f, ceiling - 0.3f, r + 0.3f},
@@ -401,6 +488,45 @@ const std::shared_ptr<engine::Mesh>& TyreMesh() {
     return mesh;
 }
 
+// A wheel of kSteeringRadius lying in its own x-y plane, its axis along z: a rim of square section, three
+// spokes and the hub, so its turning shows.
+const std::shared_ptr<engine::Mesh>& SteeringWheelMesh() {
+    static const std::shared_ptr<engine::Mesh> mesh = [] {
+        MeshBuilder builder;
+        constexpr int kSegments = 24;
+        constexpr float kTube = 0.018f;
+        const float radius = kSteeringRadius;
+        const auto at = [](float angle, float distance, float z) {
+            return Vector3{std::cos(angle) * distance, std::sin(angle) * distance, z};
+        };
+        for (int i = 0; i < kSegments; ++i) {
+            const float a0 = 2.0f * engine::Mathf::PI * static_cast<float>(i) / kSegments;
+            const float a1 = 2.0f * engine::Mathf::PI * static_cast<float>(i + 1) / kSegments;
+            const float outer = radius + kTube;
+            const float inner = radius - kTube;
+            const Vector3 mid = at((a0 + a1) * 0.5f, 1.0f, 0.0f);
+            const Vector3 outside[4] = {at(a0, outer, -kTube), at(a0, outer, kTube), at(a1, outer, kTube),
+                                        at(a1, outer, -kTube)};
+            builder.Quad(outside, mid, 0);
+            const Vector3 inside[4] = {at(a0, inner, -kTube), at(a1, inner, -kTube), at(a1, inner, kTube),
+                                       at(a0, inner, kTube)};
+            builder.Quad(inside, mid * -1.0f, 0);
+            const Vector3 front[4] = {at(a0, inner, -kTube), at(a0, outer, -kTube), at(a1, outer, -kTube),
+                                      at(a1, inner, -kTube)};
+            builder.Quad(front, Vector3::Back, 0);
+            const Vector3 back[4] = {at(a0, inner, kTube), at(a1, inner, kTube), at(a1, outer, kTube),
+                                     at(a0, outer, kTube)};
+            builder.Quad(back, Vector3::Forward, 0);
+        }
+        builder.Box({-radius * 0.5f, -0.01f, 0.01f}, {radius, 0.045f, 0.016f}, 0);
+        builder.Box({radius * 0.5f, -0.01f, 0.01f}, {radius, 0.045f, 0.016f}, 0);
+        builder.Box({0.0f, -radius * 0.5f, 0.01f}, {0.05f, radius, 0.016f}, 0);
+        CylinderZ(builder, {0.0f, 0.0f, 0.0f}, 0.065f, 0.05f, 16, 1);
+        return builder.Build("Bus Steering Wheel");
+    }();
+    return mesh;
+}
+
 engine::MeshRenderer* Show(GameObject* object, std::shared_ptr<engine::Mesh> mesh,
                            std::vector<std::shared_ptr<engine::Material>> materials) {
     auto* renderer = object->AddComponent<engine::MeshRenderer>();
@@ -418,7 +544,8 @@ BusLooks* BuildBusArt(GameObject* root, const ContentSet::BusData& data, Customi
     const Color paint = data.asset != nullptr && !data.asset->CarPaints().empty()
                             ? data.asset->CarPaints().front().paintColor
                             : Color::White;
-    std::vector<std::shared_ptr<engine::Material>> materials = BodyMaterials(paint);
+    std::vector<std::shared_ptr<engine::Material>> materials =
+        BodyMaterials(paint, RouteText(data.asset != nullptr ? data.asset->nameOfTheCar : data.id));
     auto* looks = root->AddComponent<BusLooks>();
     looks->controller = root->GetComponent<engine::CarController>();
     looks->suspensionRestLength = data.tuning.suspensionRestLength;
@@ -486,17 +613,40 @@ BusLooks* BuildBusArt(GameObject* root, const ContentSet::BusData& data, Customi
     GameObject* brake = GameObject::Create("Brake Lamps", &root->GetTransform());
     looks->brakeLamps = Show(brake, lamps.Build("Bus Brake Lamps"),
                              {MakeMaterial("Bus Brake Lamp", {0.45f, 0.04f, 0.03f, 1.0f})});
+    looks->brakeLamps->SetCastsShadows(false);
 
-    // The speed needle on the gauge's face, turning about the face's axis.
+    // The speed gauge, a generated dial tilted to face the driver, and its needle turning on the dial's axis.
     const engine::Transform* driverSeat = variables.placeForDriverToSit.placeToSit.Get();
-    const float gaugeX = driverSeat != nullptr ? driverSeat->LocalPosition().x : -0.7f;
-    GameObject* needle = GameObject::Create("Speed Needle", &root->GetTransform());
-    needle->GetTransform().SetLocalPosition({gaugeX, 1.86f, layout.front - 0.03f - 0.315f});
+    const float driverX = driverSeat != nullptr ? driverSeat->LocalPosition().x : -0.7f;
+    GameObject* gauge = GameObject::Create("Speed Gauge", &root->GetTransform());
+    gauge->GetTransform().SetLocalPose(GaugeCentre(layout.front, driverX),
+                                       engine::Quaternion::Euler(kGaugeTilt, 0.0f, 0.0f));
+    MeshBuilder face;
+    const float r = kGaugeRadius;
+    // Listed from the driver's side, left to right and bottom to top, so the dial's image reads unmirrored.
+    const Vector3 corners[4] = {{-r, -r, 0.0f}, {-r, r, 0.0f}, {r, r, 0.0f}, {r, -r, 0.0f}};
+    face.Quad(corners, Vector3::Back, 0);
+    auto dial = MakeMaterial("Bus Gauge Dial", Color::White, {0.12f, 0.12f, 0.12f, 1.0f});
+    dial->SetMainTexture(GaugeDial(looks->gaugeTopKmh));
+    Show(gauge, face.Build("Bus Gauge Dial"), {dial})->SetCastsShadows(false);
+    GameObject* needle = GameObject::Create("Speed Needle", &gauge->GetTransform());
+    needle->GetTransform().SetLocalPosition({0.0f, 0.0f, -0.004f});
     MeshBuilder pointer;
-    pointer.Box({0.0f, 0.055f, 0.0f}, {0.016f, 0.12f, 0.006f}, 0);
+    pointer.Box({0.0f, r * 0.36f, 0.0f}, {0.006f, r * 0.9f, 0.003f}, 0);
+    pointer.Box({0.0f, 0.0f, -0.001f}, {0.018f, 0.018f, 0.004f}, 0);
     Show(needle, pointer.Build("Bus Speed Needle"),
-         {MakeMaterial("Bus Needle", {0.9f, 0.1f, 0.05f, 1.0f}, {0.6f, 0.05f, 0.02f, 1.0f})});
+         {MakeMaterial("Bus Needle", {0.95f, 0.15f, 0.05f, 1.0f}, {0.7f, 0.08f, 0.02f, 1.0f})})
+        ->SetCastsShadows(false);
     looks->needle = &needle->GetTransform();
+
+    // The steering wheel on its own, so it turns with the steering.
+    GameObject* steering = GameObject::Create("Steering Wheel", &root->GetTransform());
+    looks->steeringRest = engine::Quaternion::Euler(kSteeringTilt, 0.0f, 0.0f);
+    steering->GetTransform().SetLocalPose(SteeringHub(layout.front, driverX), looks->steeringRest);
+    Show(steering, SteeringWheelMesh(),
+         {MakeMaterial("Bus Steering Wheel", {0.07f, 0.07f, 0.08f, 1.0f}),
+          MakeMaterial("Bus Steering Hub", {0.35f, 0.36f, 0.38f, 1.0f})});
+    looks->steeringWheel = &steering->GetTransform();
     return looks;
 }
 

@@ -16,7 +16,7 @@ using engine::Vector3;
 
 void BusLooks::VisitHandles(engine::HandleVisitor& visit) {
     Behaviour::VisitHandles(visit);
-    visit(controller, doors, brakeLamps, needle, dashboard_);
+    visit(controller, doors, brakeLamps, needle, steeringWheel, dashboard_);
     for (Wheel& wheel : wheels) {
         visit(wheel.shown);
     }
@@ -61,6 +61,7 @@ void BusLooks::OnLateFrame() {
 
     // Wheels: rolled by the road speed, turned by the steering, lifted by their springs.
     const float metresPerSecond = speedKmh / 3.6f;
+    float steered = 0.0f;
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         Wheel& wheel = wheels[i];
         engine::Transform* shown = wheel.shown.Get();
@@ -72,6 +73,9 @@ void BusLooks::OnLateFrame() {
         if (driving) {
             const engine::WheelReading reading = car->Wheel(static_cast<int>(i));
             steer = reading.steerDegrees;
+            if (std::fabs(steer) > std::fabs(steered)) {
+                steered = steer;
+            }
             if (reading.suspensionLength > 0.0f) {
                 position.y += suspensionRestLength - reading.suspensionLength;
             }
@@ -82,6 +86,12 @@ void BusLooks::OnLateFrame() {
         }
         shown->SetLocalPose(position, Quaternion::AngleAxis(steer, Vector3::Up) *
                                           Quaternion::AngleAxis(wheel.rolled, Vector3::Right));
+    }
+
+    // The steering wheel turns the way the wheels steer: clockwise, as the driver sees it, to the right.
+    steeringDegrees_ = steered * kSteeringRatio;
+    if (engine::Transform* wheel = steeringWheel.Get()) {
+        wheel->SetLocalRotation(steeringRest * Quaternion::AngleAxis(-steeringDegrees_, Vector3::Forward));
     }
 
     // Doors: the later of the two clips says where they head; while it plays its time says how far.

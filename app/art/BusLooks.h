@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/art/VehicleTextures.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/media/Animation.h"
@@ -30,8 +31,10 @@ public:
     // Above this CarController::brakeLevel the brake lamps light: a touch of the pedal shows.
     static constexpr float kBrakeShows = 0.02f;
     // The needle's sweep: from this many degrees left of straight up, at 0 km/h, to as many right at the
-    // gauge's top speed.
-    static constexpr float kNeedleSweepDegrees = 120.0f;
+    // gauge's top speed, as the dial is painted.
+    static constexpr float kNeedleSweepDegrees = kGaugeSweepDegrees;
+    // Degrees the steering wheel turns for each degree the front wheels steer.
+    static constexpr float kSteeringRatio = 6.0f;
 
     struct Wheel {
         engine::Handle<engine::Transform> shown;
@@ -61,6 +64,8 @@ public:
     bool BrakeLampsLit() const { return brakeLit_; }
     // What the needle shows, km/h.
     float GaugeKmPerHour() const { return gaugeKmh_; }
+    // Degrees the steering wheel stands turned, positive to the right.
+    float SteeringWheelDegrees() const { return steeringDegrees_; }
 
     engine::Handle<engine::CarController> controller;
     std::vector<Wheel> wheels;
@@ -71,6 +76,9 @@ public:
     std::shared_ptr<engine::AnimationClip> closeClip;
     engine::Handle<engine::MeshRenderer> brakeLamps;
     engine::Handle<engine::Transform> needle;
+    engine::Handle<engine::Transform> steeringWheel;
+    // The steering wheel's pose straight ahead; it turns about its own z axis from there.
+    engine::Quaternion steeringRest = engine::Quaternion::Identity;
     // The gauge's top speed, km/h.
     float gaugeTopKmh = 100.0f;
     // The spring's rest length of the tuning, metres: a loaded wheel sits this much higher less its
@@ -86,6 +94,7 @@ private:
     float opening_ = 0.0f;
     bool lampsOwn_ = false;
     float gaugeKmh_ = 0.0f;
+    float steeringDegrees_ = 0.0f;
 };
 
 } // namespace kestrova::art

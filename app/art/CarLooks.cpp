@@ -8,6 +8,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/GameObject.h"
 #include "traffic/TrafficCar.h"
 
 namespace kestrova::art {
@@ -27,11 +28,13 @@ const std::vector<engine::Color>& Paints() {
 
 void CarLooks::VisitHandles(engine::HandleVisitor& visit) {
     Behaviour::VisitHandles(visit);
-    visit(car, frontAxle, rearAxle, body, brakeLamps);
+    visit(car, frontWheels[0], frontWheels[1], rearAxle, body, brakeLamps);
 }
 
 void CarLooks::OnActivated() {
     painted_ = false;
+    headingKnown_ = false;
+    steer_ = 0.0f;
 }
 
 void CarLooks::Paint() {
@@ -49,6 +52,21 @@ void CarLooks::Paint() {
     }
 }
 
+void CarLooks::ShowFar(bool far) {
+    far_ = far;
+    engine::MeshRenderer* shown = body.Get();
+    if (shown == nullptr || nearMesh == nullptr || farMesh == nullptr) {
+        return;
+    }
+    shown->SetMesh(far ? farMesh : nearMesh);
+    // Put away whole, so the frame's walks over the scene stop at them.
+    for (const engine::Handle<engine::Transform>* wheel : {&frontWheels[0], &frontWheels[1], &rearAxle}) {
+        if (engine::Transform* at = wheel->Get()) {
+            at->GetGameObject().SetActive(!far);
+        }
+    }
+}
+
 void CarLooks::OnLateFrame() {
     const Traffic::TrafficCar* agent = car.Get();
     if (agent == nullptr) {
@@ -57,10 +75,17 @@ void CarLooks::OnLateFrame() {
     if (!painted_) {
         Paint();
     }
+    bool far = false;
     if (const engine::Transform* bus = agent->playerCar.Get()) {
-        if ((bus->Position() - GetTransform().Position()).SqrMagnitude() > kLookDistance * kLookDistance) {
+        const float away = (bus->Position() - GetTransform().Position()).SqrMagnitude();
+        if (away > kLookDistance * kLookDistance) {
+            headingKnown_ = false;
             return;
         }
+        far = away > kDetailDistance * kDetailDistance;
+    }
+    if (far != far_) {
+        ShowFar(far);
     }
     const float speed = agent->move ? agent->movementSpeed : 0.0f;
     const bool braking = speed < kStandingSpeed || speed < lastSpeed_ - 1e-4f;
@@ -71,16 +96,46 @@ void CarLooks::OnLateFrame() {
             lamps->SetSharedMaterial(braking ? lampsOn : lampsOff);
         }
     }
-    if (speed <= 0.0f || wheelRadius <= 0.0f) {
+    if (far_) {
+        headingKnown_ = false;
         return;
     }
-    rolled_ = engine::Mathf::Repeat(
-        rolled_ + speed * engine::Time::Delta() / wheelRadius * engine::Mathf::Rad2Deg, 360.0f);
-    const engine::Quaternion turn = engine::Quaternion::AngleAxis(rolled_, engine::Vector3::Right);
-    for (const auto* axle : {&frontAxle, &rearAxle}) {
-        if (engine::Transform* shown = axle->Get()) {
-            shown->SetLocalRotation(turn);
+    // Steering from the heading's turn: a car turning at `rate` radians a second at `speed` follows a curve
+    // of radius speed / rate, and its front wheels stand at atan(wheelbase / radius).
+    const engine::Vector3 forward = GetTransform().Forward();
+    const float heading = std::atan2(forward.x, forward.z);
+    const float delta = engine::Time::Delta();
+    if (speed <= kStandingSpeed) {
+        // A standing car keeps its wheels as they are and costs no writes.
+        lastHeading_ = heading;
+        headingKnown_ = true;
+        return;
+    }
+    float wanted = 0.0f;
+    if (headingKnown_ && delta > 0.0f) {
+        const float rate = engine::Mathf::DeltaAngle(lastHeading_ * engine::Mathf::Rad2Deg,
+                                                     heading * engine::Mathf::Rad2Deg) *
+                           engine::Mathf::Deg2Rad / delta;
+        wanted = engine::Mathf::Clamp(std::atan(wheelBase * rate / speed) * engine::Mathf::Rad2Deg,
+                                      -kMaxSteerDegrees, kMaxSteerDegrees);
+    }
+    lastHeading_ = heading;
+    headingKnown_ = true;
+    // Eased, so the frame-to-frame jitter of the traffic's turning does not shake the wheels.
+    steer_ += (wanted - steer_) * engine::Mathf::Clamp01(8.0f * delta);
+    if (wheelRadius > 0.0f) {
+        rolled_ =
+            engine::Mathf::Repeat(rolled_ + speed * delta / wheelRadius * engine::Mathf::Rad2Deg, 360.0f);
+    }
+    const engine::Quaternion roll = engine::Quaternion::AngleAxis(rolled_, engine::Vector3::Right);
+    const engine::Quaternion steered = engine::Quaternion::AngleAxis(steer_, engine::Vector3::Up) * roll;
+    for (const auto& wheel : frontWheels) {
+        if (engine::Transform* shown = wheel.Get()) {
+            shown->SetLocalRotation(steered);
         }
+    }
+    if (engine::Transform* shown = rearAxle.Get()) {
+        shown->SetLocalRotation(roll);
     }
 }
 

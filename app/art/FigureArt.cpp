@@ -32,6 +32,9 @@ struct Meshes {
     std::shared_ptr<engine::Mesh> arm;   // shirt, skin; hangs from its shoulder
     std::shared_ptr<engine::Mesh> thigh; // trousers; hangs from its hip
     std::shared_ptr<engine::Mesh> shin;  // trousers, shoes; hangs from its knee
+    // The whole figure standing, for far away: shirt, skin, hair, trousers, as the torso's renderer lists
+    // them.
+    std::shared_ptr<engine::Mesh> far;
 };
 
 const Meshes& Shared() {
@@ -47,6 +50,8 @@ const Meshes& Shared() {
         torso.Box({0.0f, 1.66f, -0.1f}, {0.22f, 0.16f, 0.05f}, 2);
         torso.Box({0.0f, 1.6f, 0.13f}, {0.04f, 0.05f, 0.04f}, 1);
         made.torso = torso.Build("Figure Torso");
+        // An empty fourth part, so the trousers its renderer also lists (for the far mesh) draw nothing here.
+        (void)made.torso->SetTriangles({}, 3);
         MeshBuilder arm;
         arm.Box({0.0f, -0.17f, 0.0f}, {0.1f, 0.36f, 0.11f}, 0);
         arm.Box({0.0f, -0.46f, 0.0f}, {0.08f, 0.24f, 0.09f}, 1);
@@ -58,6 +63,15 @@ const Meshes& Shared() {
         shin.Box({0.0f, -kKnee * 0.5f + 0.04f, 0.0f}, {0.13f, kKnee - 0.08f, 0.14f}, 0);
         shin.Box({0.0f, -kKnee + 0.04f, 0.04f}, {0.13f, 0.08f, 0.26f}, 1);
         made.shin = shin.Build("Figure Shin");
+        MeshBuilder far;
+        far.Box({0.0f, 1.15f, 0.0f}, {0.38f, 0.6f, 0.22f}, 0);
+        for (const float side : {-1.0f, 1.0f}) {
+            far.Box({side * 0.245f, kShoulder - 0.3f, 0.0f}, {0.1f, 0.6f, 0.11f}, 0);
+            far.Box({side * 0.095f, kHip * 0.5f, 0.0f}, {0.15f, kHip, 0.16f}, 3);
+        }
+        far.Box({0.0f, 1.6f, 0.01f}, {0.2f, 0.27f, 0.22f}, 1);
+        far.Box({0.0f, 1.745f, -0.005f}, {0.22f, 0.05f, 0.24f}, 2);
+        made.far = far.Build("Figure Far");
         return made;
     }();
     return meshes;
@@ -123,7 +137,9 @@ FigureLooks* BuildFigureArt(GameObject* root, const std::string& figureId, bool 
     looks->seed = seed;
     GameObject* body = GameObject::Create("Figure", &root->GetTransform());
     looks->body = &body->GetTransform();
-    looks->parts.emplace_back(Show(body, meshes.torso, {shirt, skin, hair}));
+    looks->parts.emplace_back(Show(body, meshes.torso, {shirt, skin, hair, trouser}));
+    looks->nearMesh = meshes.torso;
+    looks->farMesh = meshes.far;
     const auto joint = [&](const char* name, GameObject* parent, const Vector3& at) {
         GameObject* made = GameObject::Create(name, &parent->GetTransform());
         made->GetTransform().SetLocalPosition(at);

@@ -8,6 +8,7 @@
 #include "app/art/ArtShapes.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
+#include "engine/scene/GameObject.h"
 #include "traffic/TrafficClass.h"
 
 namespace kestrova::art {
@@ -106,14 +107,38 @@ void FigureLooks::Dress() {
     outfit[kHair]->SetMainColor(Pick(Hairs(), pick + 3));
 }
 
+void FigureLooks::ShowFar(bool far) {
+    far_ = far;
+    if (nearMesh == nullptr || farMesh == nullptr || parts.empty()) {
+        return;
+    }
+    if (engine::MeshRenderer* torso = parts.front().Get()) {
+        torso->SetMesh(far ? farMesh : nearMesh);
+    }
+    // The limbs put away whole (the shins go with their thighs), so the frame's walks over the scene stop at
+    // them.
+    for (const engine::Handle<engine::Transform>* limb : {&leftArm, &rightArm, &leftThigh, &rightThigh}) {
+        if (engine::Transform* joint = limb->Get()) {
+            joint->GetGameObject().SetActive(!far);
+        }
+    }
+    if (engine::Transform* shown = body.Get(); far && shown != nullptr) {
+        shown->SetLocalPosition(Vector3::Zero);
+    }
+}
+
 void FigureLooks::OnLateFrame() {
     if (!dressed_) {
         Dress();
     }
     if (const Traffic::TrafficClass* agent = walker.Get()) {
         const engine::Transform* bus = agent->playerCar.Get();
-        if (bus != nullptr &&
-            (bus->Position() - GetTransform().Position()).SqrMagnitude() > kPoseDistance * kPoseDistance) {
+        const bool far = bus != nullptr && (bus->Position() - GetTransform().Position()).SqrMagnitude() >
+                                               kPoseDistance * kPoseDistance;
+        if (far != far_) {
+            ShowFar(far);
+        }
+        if (far) {
             return;
         }
     }

@@ -9,6 +9,7 @@
 #include "engine/math/Color.h"
 #include "engine/media/Animation.h"
 #include "engine/media/Material.h"
+#include "engine/media/Mesh.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Handle.h"
@@ -23,11 +24,12 @@ namespace kestrova::art {
 // On the root of every figure template (passengers, drivers, pedestrians); the figure generator fills it.
 // The game's clips carry no keyframes, so this is what makes them show: while a walking clip plays the legs
 // and arms swing once per clip length; sitting bends the hips and knees and lowers the body onto the seat's
-// point. A pedestrian far from the bus keeps its last pose and costs one distance test a frame.
+// point. A pedestrian far from the bus shows one standing mesh in place of its seven parts and costs one
+// distance test a frame.
 class FigureLooks : public engine::Behaviour {
 public:
-    // Beyond this many metres from the bus nobody sees a limb swing.
-    static constexpr float kPoseDistance = 90.0f;
+    // Beyond this many metres from the bus nobody sees a limb swing: a pedestrian stands there as one mesh.
+    static constexpr float kPoseDistance = 35.0f;
     // Degrees a leg swings forward and back in a walk.
     static constexpr float kStride = 28.0f;
 
@@ -43,6 +45,7 @@ public:
     void VisitHandles(engine::HandleVisitor& visit) override;
 
     Pose CurrentPose() const { return pose_; }
+    bool ShowsFarMesh() const { return far_; }
     // Degrees the left leg swings forward now (negative: back).
     float LegSwing() const { return swing_; }
 
@@ -54,6 +57,9 @@ public:
     engine::Handle<engine::Transform> leftArm, rightArm, leftThigh, rightThigh, leftShin, rightShin;
     // The figure's own materials (shirt, trousers, skin, hair), recoloured at each use when `vary` is set.
     std::vector<std::shared_ptr<engine::Material>> outfit;
+    // The torso's mesh, and the whole figure's shown on the torso's renderer (the first of `parts`) far away.
+    std::shared_ptr<engine::Mesh> nearMesh;
+    std::shared_ptr<engine::Mesh> farMesh;
     // Every renderer of the figure, whose slots list materials of `outfit`.
     std::vector<engine::Handle<engine::MeshRenderer>> parts;
     bool vary = false;
@@ -62,11 +68,13 @@ public:
 
 private:
     void Dress();
+    void ShowFar(bool far);
 
     Pose pose_ = Pose::Stand;
     float swing_ = 0.0f;
     bool dressed_ = false;
     bool own_ = false;
+    bool far_ = false;
 };
 
 } // namespace kestrova::art

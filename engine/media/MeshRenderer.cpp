@@ -7,7 +7,7 @@ namespace engine {
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
     : Behaviour(other), mesh_(other.mesh_), meshName_(other.meshName_), materials_(other.materials_),
-      own_(other.materials_.size(), false) {}
+      own_(other.materials_.size(), false), castsShadows_(other.castsShadows_) {}
 
 void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     materials_ = std::move(materials);

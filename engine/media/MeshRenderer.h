@@ -46,6 +46,11 @@ public:
     Material* GetMaterial(int index = 0);
     bool OwnsMaterial(int index) const;
 
+    // Whether the sun's shadow pass draws it; on by default. Off for small parts whose shadow would fall
+    // inside a bigger one's (a car's wheels, a lamp, a dashboard), so the pass sends fewer triangles.
+    bool CastsShadows() const { return castsShadows_; }
+    void SetCastsShadows(bool casts) { castsShadows_ = casts; }
+
     // The mesh's bounds carried into world space (the box around its transformed corners); an empty box at
     // the object's position without a mesh.
     Bounds WorldBounds() const;
@@ -58,6 +63,7 @@ private:
     std::vector<std::shared_ptr<Material>> materials_;
     // Parallel to materials_: whether that slot is this renderer's own copy.
     std::vector<bool> own_;
+    bool castsShadows_ = true;
 };
 
 } // namespace engine

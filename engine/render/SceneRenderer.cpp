@@ -295,7 +295,7 @@ void SceneRenderer::CollectItems(std::uint32_t cullingMask, const Matrix4x4& vie
         if (!shadowPass) {
             ++stats.renderersVisited;
         }
-        if (shadowPass && !StaticBatches::CastsShadows(seen.bounds)) {
+        if (shadowPass && (!StaticBatches::CastsShadows(seen.bounds) || !seen.renderer->CastsShadows())) {
             continue;
         }
         if (!frustum.Intersects(seen.bounds)) {

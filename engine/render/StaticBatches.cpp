@@ -47,7 +47,7 @@ void StaticBatches::Rebuild(const std::vector<MeshRenderer*>& renderers) {
         const int cellX = static_cast<int>(std::floor(bounds.center.x / kChunkSize));
         const int cellZ = static_cast<int>(std::floor(bounds.center.z / kChunkSize));
         const int layer = renderer->GetGameObject().Layer();
-        const bool casts = CastsShadows(bounds);
+        const bool casts = CastsShadows(bounds) && renderer->CastsShadows();
         const Matrix4x4& toWorld = renderer->GetTransform().LocalToWorld();
         GpuMeshes::Convert(*mesh, converted);
         const auto& materials = renderer->SharedMaterials();

@@ -543,13 +543,19 @@ TEST_F(DrivingScene, TheTutorialLevelOpensItsPagesAtTheStartAndTheDockingPageAtT
     EXPECT_NE(GetWorld().Find(DrivingInterface::kOpenDoors), nullptr);
 }
 
-TEST_F(DrivingScene, TheBusShowsItsWheelsRollingItsBrakeLampsOnlyWhileBrakingItsDoorsAndItsSpeed) {
+TEST_F(DrivingScene, TheBusShowsItsWheelsRollingItsBrakeLampsOnlyWhileBrakingItsDoorsItsSpeedAndSteering) {
     Open();
     auto* looks = Bus().GetComponent<kestrova::art::BusLooks>();
     ASSERT_NE(looks, nullptr);
     ASSERT_FALSE(looks->wheels.empty());
     engine::Material* lamps = looks->brakeLamps->SharedMaterials().front().get();
     const auto lampGlow = [lamps] { return lamps->GetColor(engine::Material::kEmissionColor).r; };
+
+    // Standing, the needle points down to the left, where the dial has its 0.
+    RunFrames(2);
+    const Vector3 resting = looks->needle->LocalRotation() * Vector3::Up;
+    EXPECT_LT(resting.x, -0.5f);
+    EXPECT_LT(resting.y, 0.0f);
 
     const auto gas = Held(ui.gas);
     gas(true);
@@ -565,6 +571,17 @@ TEST_F(DrivingScene, TheBusShowsItsWheelsRollingItsBrakeLampsOnlyWhileBrakingIts
     EXPECT_LT(lampGlow(), 0.05f);
     EXPECT_GT(looks->GaugeKmPerHour(), 5.0f);
     EXPECT_NEAR(looks->GaugeKmPerHour(), Car().speed, 1.0f) << "the needle reads what the dashboard shows";
+    // Steering right turns the wheel clockwise as the driver sees it: its top goes to the right.
+    Held(ui.right)(true);
+    RunFor(0.6f);
+    EXPECT_GT(looks->SteeringWheelDegrees(), 30.0f);
+    EXPECT_GT((looks->steeringWheel->LocalRotation() * Vector3::Up).x, 0.2f);
+    Held(ui.right)(false);
+    Held(ui.left)(true);
+    RunFor(1.2f);
+    EXPECT_LT(looks->SteeringWheelDegrees(), -30.0f);
+    EXPECT_LT((looks->steeringWheel->LocalRotation() * Vector3::Up).x, -0.2f);
+    Held(ui.left)(false);
     gas(false);
 
     const auto brake = Held(ui.brake);
@@ -602,10 +619,16 @@ TEST_F(DrivingScene, TheCameraChasesTheBusAndChangeViewStepsThroughTheBusViews) 
         EXPECT_EQ(ui.camera->followAndLookAt.Get(), ViewPoint(view));
         EXPECT_EQ(arrow.GetTransform().Parent(), ViewPoint(view)) << "the arrow rides with the view";
     }
-    // The cab view sits at the driver's eyes, looking where the bus looks.
+    // The cab view sits at the driver's eyes, looking where the bus looks and a little down, over the
+    // dashboard at the road.
     RunFrames(1);
     EXPECT_LT((ui.camera->GetTransform().Position() - ViewPoint(1)->Position()).Magnitude(), 0.01f);
-    EXPECT_GT(Vector3::Dot(ui.camera->GetTransform().Forward(), Bus().GetTransform().Forward()), 0.99f);
+    const Vector3 look = ui.camera->GetTransform().Forward();
+    const Vector3 ahead = Bus().GetTransform().Forward();
+    const Vector3 level = Vector3{look.x, 0.0f, look.z}.Normalized();
+    EXPECT_GT(Vector3::Dot(level, Vector3{ahead.x, 0.0f, ahead.z}.Normalized()), 0.999f) << "straight ahead";
+    EXPECT_LT(look.y, -0.05f) << "down at the road";
+    EXPECT_GT(look.y, -0.35f) << "not at the floor";
 }
 
 TEST_F(DrivingScene, PenaltiesPopUpOverTheDisplayAndCompletedMissionsSlideIn) {

@@ -278,12 +278,12 @@ TEST_F(SceneRendererTest, FogTintsAFarObjectTowardsTheHorizonColour) {
     EXPECT_GT(Distance(farColor, grey), 0.3f);
 }
 
-TEST_F(SceneRendererTest, AShadowDarkensTheGroundUnderABoxOnlyWithAShadowMap) {
+TEST_F(SceneRendererTest, AShadowDarkensTheGroundUnderABoxOnlyWithAShadowMapAndWhileItCastsOne) {
     KESTROVA_GL_WINDOW(window, kWidth, kHeight);
     engine::SceneRenderer renderer;
     ASSERT_TRUE(renderer.Initialize());
     Show("Ground", GroundMesh(60.0f), Color::White);
-    Show("Box", BoxMesh({3.0f, 3.0f, 3.0f}), Color::Gray, {0.0f, 4.0f, 0.0f});
+    engine::MeshRenderer* box = Show("Box", BoxMesh({3.0f, 3.0f, 3.0f}), Color::Gray, {0.0f, 4.0f, 0.0f});
     // The sun travels down and towards +X at 45 degrees: the box's shadow falls 4 m to the right of it.
     engine::GameObject* sun = engine::GameObject::Create("Sun");
     sun->GetTransform().SetRotation(
@@ -311,6 +311,12 @@ TEST_F(SceneRendererTest, AShadowDarkensTheGroundUnderABoxOnlyWithAShadowMap) {
     const Color open = At(unshadowed, shadowX, shadowY);
     EXPECT_LT(under.r, open.r * 0.7f) << "the shadow darkens the ground";
     EXPECT_NEAR(At(shadowed, litX, litY).r, At(unshadowed, litX, litY).r, 0.02f) << "away from it, no change";
+
+    // A renderer told to cast none is left out of the shadow pass: the ground under it stays lit.
+    box->SetCastsShadows(false);
+    settings.shadowMapSize = 2048;
+    const auto without = Draw(renderer, settings);
+    EXPECT_NEAR(At(without, shadowX, shadowY).r, open.r, 0.02f);
 }
 
 TEST_F(SceneRendererTest, AnEmissionColourShowsInShadowAndInTheOpenMovingMergedAndInstanced) {

@@ -12,6 +12,7 @@
 #include "app/art/FigureArt.h"
 #include "app/art/FigureLooks.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
 #include "engine/media/Animation.h"
 #include "engine/media/AnimationClip.h"
 #include "engine/media/Mesh.h"
@@ -24,6 +25,7 @@
 #include "tests/app/ContentTexts.h"
 #include "tests/app/ShippedContent.h"
 #include "tests/support/EngineTest.h"
+#include "traffic/Pedestrian.h"
 #include "traffic/TrafficCar.h"
 
 namespace {
@@ -143,6 +145,107 @@ TEST_F(VehicleArt, CarsRollTheirWheelsWithTheirSpeedAndLightTheirBrakeLampsOnlyW
         RunFrames(2);
         EXPECT_TRUE(looks->BrakeLampsLit()) << "standing";
         EXPECT_EQ(looks->WheelDegrees(), standing) << "a standing car's wheels stay";
+    }
+}
+
+// A car turned by hand at a steady rate while it drives: its front wheels steer into the turn, as far as a
+// car of its wheelbase would, and straighten on a straight; the rear axle never steers.
+TEST_F(VehicleArt, ACarsFrontWheelsSteerIntoItsTurnAndStraightenOnAStraight) {
+    GameObject* object = GameObject::Create("Car");
+    auto* car = object->AddComponent<Traffic::TrafficCar>();
+    kestrova::art::CarLooks* looks = kestrova::art::BuildCarArt(
+        object, kestrova::art::CarBody::Saloon, {1.85f, 1.5f, 4.6f}, engine::Color::White, car);
+    car->move = true;
+    struct Case {
+        const char* what;
+        float degreesPerSecond; // positive turns right
+        float speed;            // metres per second
+    };
+    const Case cases[] = {
+        {"right at a junction", 30.0f, 6.0f},
+        {"left, slower", -40.0f, 4.0f},
+        {"straight on", 0.0f, 10.0f},
+        {"a gentle right at speed", 8.0f, 12.0f},
+    };
+    float heading = 0.0f;
+    for (const Case& c : cases) {
+        car->movementSpeed = c.speed;
+        for (int frame = 0; frame < 90; ++frame) {
+            heading += c.degreesPerSecond * engine::Time::Delta();
+            object->GetTransform().SetRotation(engine::Quaternion::Euler(0.0f, heading, 0.0f));
+            RunFrames(1);
+        }
+        const float expected =
+            std::atan(looks->wheelBase * c.degreesPerSecond * engine::Mathf::Deg2Rad / c.speed) *
+            engine::Mathf::Rad2Deg;
+        EXPECT_NEAR(looks->SteerDegrees(), expected, std::fabs(expected) * 0.1f + 0.5f) << c.what;
+        for (const auto& wheel : looks->frontWheels) {
+            // The axle's direction, which rolling leaves alone: turned by the steering only.
+            const Vector3 axle = wheel->LocalRotation() * Vector3::Right;
+            EXPECT_NEAR(std::atan2(-axle.z, axle.x) * engine::Mathf::Rad2Deg, looks->SteerDegrees(), 1.0f)
+                << c.what << ": the wheel points where it steers";
+        }
+        const Vector3 rear = looks->rearAxle->LocalRotation() * Vector3::Right;
+        EXPECT_NEAR(rear.z, 0.0f, 1e-4f) << c.what << ": the rear axle rolls straight";
+    }
+}
+
+// Far from the bus a car is one mesh with its wheels standing in it, and a pedestrian one standing figure;
+// both come back whole as the bus nears, with their own colours on every part.
+TEST_F(VehicleArt, FarFromTheBusCarsAndPedestriansShowOneMeshAndComeBackWholeNearIt) {
+    GameObject* bus = GameObject::Create("Bus");
+    GameObject* carObject = GameObject::Create("Car");
+    auto* car = carObject->AddComponent<Traffic::TrafficCar>();
+    car->playerCar = &bus->GetTransform();
+    car->move = true;
+    car->movementSpeed = 8.0f;
+    kestrova::art::CarLooks* carLooks = kestrova::art::BuildCarArt(
+        carObject, kestrova::art::CarBody::Taxi, {1.9f, 1.5f, 4.4f}, engine::Color::White, car);
+    GameObject* person = GameObject::Create("Person");
+    person->AddComponent<engine::Animation>();
+    auto* walker = person->AddComponent<Traffic::Pedestrian>();
+    walker->playerCar = &bus->GetTransform();
+    kestrova::art::FigureLooks* figure = kestrova::art::BuildFigureArt(person, "commuter", true, walker);
+    const auto wheelsShown = [&] {
+        int shown = 0;
+        for (const engine::Transform* wheel :
+             {carLooks->frontWheels[0].Get(), carLooks->frontWheels[1].Get(), carLooks->rearAxle.Get()}) {
+            shown += wheel->GetGameObject().ActiveInHierarchy() ? 1 : 0;
+        }
+        return shown;
+    };
+    const auto limbsShown = [&] {
+        int shown = 0;
+        for (std::size_t i = 1; i < figure->parts.size(); ++i) {
+            shown += figure->parts[i]->GetGameObject().ActiveInHierarchy() ? 1 : 0;
+        }
+        return shown;
+    };
+    struct Case {
+        const char* what;
+        float metres;
+        bool far;
+    };
+    const Case cases[] = {{"beside the bus", 5.0f, false},
+                          {"a block away", 60.0f, true},
+                          {"just inside the detail", 15.0f, false},
+                          {"far again", 100.0f, true},
+                          {"back beside it", 2.0f, false}};
+    for (const Case& c : cases) {
+        carObject->GetTransform().SetPosition({c.metres, 0.0f, 0.0f});
+        person->GetTransform().SetPosition({0.0f, 0.0f, c.metres});
+        RunFrames(2);
+        EXPECT_EQ(carLooks->ShowsFarMesh(), c.far) << c.what;
+        EXPECT_EQ(carLooks->body->GetMesh(), c.far ? carLooks->farMesh : carLooks->nearMesh) << c.what;
+        EXPECT_EQ(wheelsShown(), c.far ? 0 : 3) << c.what;
+        EXPECT_EQ(figure->ShowsFarMesh(), c.far) << c.what;
+        EXPECT_EQ(figure->parts.front()->GetMesh(), c.far ? figure->farMesh : figure->nearMesh) << c.what;
+        EXPECT_EQ(limbsShown(), c.far ? 0 : 6) << c.what;
+        // Every material slot of the torso and the body has a part of its own to paint, so none of them
+        // paints over another's part in either mesh.
+        for (const engine::MeshRenderer* shown : {carLooks->body.Get(), figure->parts.front().Get()}) {
+            EXPECT_EQ(shown->GetMesh()->SubMeshCount(), shown->MaterialCount()) << c.what;
+        }
     }
 }
 
