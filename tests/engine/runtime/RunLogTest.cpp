@@ -101,7 +101,9 @@ TEST(UtcStamp, AgreesWithTheCLibraryAcrossLeapDaysAndCenturies) {
 // Real faults, not signals sent from outside: the handler runs on the faulting thread, and for a stack
 // overflow on a stack of its own.
 [[noreturn]] void WriteToABadAddress() {
-    volatile int* bad = reinterpret_cast<int*>(std::uintptr_t{16});
+    // The address goes through a volatile, so the optimiser cannot see (and warn about) where it points.
+    volatile std::uintptr_t address = 16;
+    volatile int* bad = reinterpret_cast<volatile int*>(address);
     *bad = 1;
     std::abort();
 }
