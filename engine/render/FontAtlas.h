@@ -61,6 +61,9 @@ public:
     // A patch of the atlas inside every outline (the field holds 0.5 on an outline, more inside), so plain
     // rectangles batch with text.
     Rect SolidUv() const;
+    // A quarter disc as a distance field, the disc's centre at the patch's top right: drawn over a corner's
+    // square (mirrored for the other corners), it rounds a rectangle in the same batch as text.
+    Rect CornerUv() const;
 
     int AtlasSize() const { return kAtlasSize; }
     // The GL texture name (one channel), uploading what was baked since the last call.
@@ -73,6 +76,9 @@ private:
     static constexpr int kAtlasSize = 1024;
     static constexpr float kBakeHeightPixels = 48.0f;
     static constexpr int kPaddingPixels = 6;
+    static constexpr int kCornerX = 6;
+    static constexpr int kCornerTexels = 32;
+    static constexpr int kCornerMargin = 4;
 
     bool Bake(char32_t codepoint, Glyph& glyph);
     bool Place(int width, int height, int& x, int& y);
