@@ -108,8 +108,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Validator(SeedProblem, "0..2^64-1", "a seed"));
     cli.add_option("--frames", options.frames, "Frames to run, 0 for no limit")
         ->check(AtLeast(0, "0 or more"));
-    cli.add_option("--notification", options.notification,
-                   "A tapped push notification to act on, as JSON: '{\"action\": \"openurl\", \"actioninfo\": ...}'");
+    cli.add_option(
+        "--notification", options.notification,
+        "A tapped push notification to act on, as JSON: '{\"action\": \"openurl\", \"actioninfo\": ...}'");
     cli.add_flag("--quiet", quiet, "Log warnings and errors only");
     cli.add_flag("--validate", validate, "Check the content, print every problem and exit");
     std::string mapFile;
@@ -124,6 +125,10 @@ int main(int argc, char** argv) {
                  "Exit 0 when this build can open a window, 1 when it cannot");
     cli.add_option("--screenshot", options.screenshotFolder,
                    "In a window: write a PNG of each screen into this folder once it has settled");
+    cli.add_option("--window-width", options.windowWidth, "Width of the window in pixels")
+        ->check(CLI::Range(320, 7680));
+    cli.add_option("--window-height", options.windowHeight, "Height of the window in pixels")
+        ->check(CLI::Range(240, 4320));
     cli.add_option("--screenshot-every", options.screenshotEverySeconds,
                    "With --screenshot: one more picture every so many seconds")
         ->check(CLI::PositiveNumber);
