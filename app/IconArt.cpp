@@ -234,7 +234,9 @@ float Distance(IconArt::Icon icon, P p) {
     return 1e9f;
 }
 
-std::vector<std::uint8_t> Draw(IconArt::Icon icon) {
+} // namespace
+
+std::vector<std::uint8_t> IconArt::Draw(Icon icon) {
     constexpr int n = IconArt::kSize;
     constexpr float pixel = 2.0f / static_cast<float>(n);
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(n * n * 4), 255);
@@ -249,8 +251,6 @@ std::vector<std::uint8_t> Draw(IconArt::Icon icon) {
     }
     return rgba;
 }
-
-} // namespace
 
 const std::vector<std::uint8_t>& IconArt::Pixels(Icon icon) {
     // Plain bytes, the same for every engine a process makes: kept for the process's life.

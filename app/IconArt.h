@@ -37,8 +37,10 @@ public:
     // Pixels on a side.
     static constexpr int kSize = 128;
 
-    // Red, green, blue, alpha per pixel, rows bottom up as textures keep them.
+    // Red, green, blue, alpha per pixel, rows bottom up as textures keep them: drawn on the first call.
     static const std::vector<std::uint8_t>& Pixels(Icon icon);
+    // The same, drawn afresh.
+    static std::vector<std::uint8_t> Draw(Icon icon);
     // A new texture of the icon, named after it.
     static std::shared_ptr<engine::Sprite> MakeSprite(Icon icon);
     static std::string_view Name(Icon icon);

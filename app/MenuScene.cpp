@@ -9,7 +9,9 @@
 
 #include "app/ControlsScreen.h"
 #include "app/DisplaySettingsButtons.h"
+#include "app/IconArt.h"
 #include "app/LevelProgressView.h"
+#include "app/PackPictures.h"
 #include "app/UiKit.h"
 #include "audio/AudioManager.h"
 #include "core/Constants.h"
@@ -39,6 +41,7 @@
 #include "ui/SwitchPanelScriptMenu.h"
 #include "ui/SwitchPopupScript.h"
 #include "ui/SwitchTutorialButton.h"
+#include "ui/Theme.h"
 #include "ui/TutorialPopup.h"
 
 namespace kestrova {
@@ -50,15 +53,11 @@ using engine::GameObject;
 using engine::Vector2;
 using Tarnwick::Events::EventSystem;
 
-const Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
-const Color kBar{0.06f, 0.09f, 0.14f, 0.9f};
-const Color kWindow{0.12f, 0.16f, 0.22f, 0.97f};
-const Color kGold{0.98f, 0.78f, 0.2f, 1.0f};
-const Color kButton{0.16f, 0.36f, 0.62f, 1.0f};
-const Color kSettingOn{0.2f, 0.6f, 0.3f, 1.0f};
-const Color kSettingOff{0.42f, 0.42f, 0.45f, 1.0f};
-const Color kLocked{0.1f, 0.1f, 0.12f, 0.8f};
-const Color kDone{0.2f, 0.6f, 0.3f, 1.0f};
+using Bus_UI::Theme;
+
+const Theme::Palette& Colors() {
+    return Theme::Colors();
+}
 
 // Anchors of the screen's corners and edges.
 constexpr Vector2 kBottomLeft{0.0f, 0.0f};
@@ -132,21 +131,24 @@ GameObject* Backdrop(const std::string& name, GameObject* parent, const Color& c
 // A pop-up's dimmed screen and its window, in which its contents go.
 GameObject* PopupWindow(Bus_UI::Popup& popup, Vector2 size) {
     GameObject* container = UiKit::Container(popup);
-    Backdrop("Shade", container, kDim, true);
-    return &UiKit::Picture("Window", container, kWindow, {{0.0f, 0.0f}, size})->GetGameObject();
+    Backdrop("Shade", container, Colors().shade, true);
+    return &UiKit::Box("Window", container, Colors().panel, {{0.0f, 0.0f}, size})->GetGameObject();
 }
 
 // --- Always on screen -------------------------------------------------------------------------------------
 
 void BuildTopBar(GameObject* canvas) {
-    GameObject* bar = UiKit::Node("Top Bar", canvas, {{0.0f, -50.0f}, {1920.0f, 100.0f}, kTop});
-    bar->AddComponent<engine::Image>()->SetColor(kBar);
+    GameObject* bar = UiKit::Node("Top Bar", canvas, {{0.0f, -50.0f}, {0.0f, 100.0f}, kTop});
+    // Across the whole top edge, however wide the window.
+    bar->GetComponent<engine::RectTransform>()->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    bar->AddComponent<engine::Image>()->SetColor(Colors().bar);
     bar->GetComponent<engine::Image>()->SetRaycastTarget(false);
     UiKit::Label("Game Title", bar, "KESTROVA", {{200.0f, 0.0f}, {360.0f, 80.0f}, kLeft}, 48);
     GameObject* purse = UiKit::Node("Purse", bar, {{-190.0f, 0.0f}, {320.0f, 76.0f}, kRight});
-    UiKit::Picture("Coin", purse, kGold, {{-120.0f, 0.0f}, {52.0f, 52.0f}});
+    UiKit::Icon("Coin", purse, IconArt::MakeSprite(IconArt::Icon::Gold), {{-120.0f, 0.0f}, {64.0f, 64.0f}})
+        ->SetColor(Colors().accent);
     engine::Text* gold = UiKit::Label("Gold", purse, "0", {{30.0f, 0.0f}, {220.0f, 70.0f}}, 44);
-    gold->SetColor(kGold);
+    gold->SetColor(Colors().accent);
     bar->AddComponent<Bus_UI::ChangeMoneyLabel>()->moneyLabel = gold;
 }
 
@@ -158,27 +160,31 @@ void BuildDailyMissionBox(Bus_UI::MainMenuPanel& menu, GameObject* container) {
     constexpr float kShownY = 330.0f;
     GameObject* box =
         UiKit::Node("Daily Mission", container, {{-330.0f, kHiddenY}, {520.0f, 300.0f}, kBottomRight});
-    box->AddComponent<engine::Image>()->SetColor(kWindow);
+    box->AddComponent<engine::Image>()->SetColor(Colors().panel);
     box->GetComponent<engine::Image>()->SetRaycastTarget(false);
-    UiKit::Label("Daily Mission Header", box, "Daily mission", {{0.0f, 120.0f}, {480.0f, 40.0f}}, 28)
-        ->SetColor(kGold);
+    box->GetComponent<engine::Image>()->SetCornerRadius(Theme::kPanelRadius);
+    UiKit::Label("Daily Mission Header", box, "Daily mission", {{0.0f, 118.0f}, {480.0f, 50.0f}},
+                 Theme::kCaption)
+        ->SetColor(Colors().accent);
     menu.missionTitle = UiKit::Label("Mission Title", box, "", {{0.0f, 70.0f}, {480.0f, 50.0f}}, 36);
 
     GameObject* compact = UiKit::Fill("Mission Compact", box);
     GameObject* reward = UiKit::Node("Mission Reward", compact, {{0.0f, 0.0f}, {480.0f, 60.0f}});
     UiKit::Label("Reward Caption", reward, "Reward:", {{-100.0f, 0.0f}, {200.0f, 60.0f}}, 32);
     menu.missionRewardInGold = UiKit::Label("Reward Gold", reward, "", {{100.0f, 0.0f}, {200.0f, 60.0f}}, 36);
-    menu.missionRewardInGold->SetColor(kGold);
+    menu.missionRewardInGold->SetColor(Colors().accent);
     engine::Text* done =
         UiKit::Label("Mission Done", compact, "Completed!", {{0.0f, 0.0f}, {480.0f, 60.0f}}, 36);
-    done->SetColor(kDone);
+    done->SetColor(Colors().good);
     done->GetGameObject().SetActive(false);
 
     GameObject* detailed = UiKit::Fill("Mission Detailed", box);
-    menu.infoText = UiKit::Label("Mission Description", detailed, "", {{0.0f, -10.0f}, {480.0f, 100.0f}}, 28);
+    menu.infoText = UiKit::Label("Mission Description", detailed, "", {{0.0f, -10.0f}, {480.0f, 100.0f}},
+                                 Theme::kCaption);
     detailed->SetActive(false);
 
-    auto* toggle = MakeButton("Mission Details", box, "Details", {{0.0f, -105.0f}, {240.0f, 60.0f}}, 28);
+    auto* toggle =
+        MakeButton("Mission Details", box, "Details", {{0.0f, -105.0f}, {240.0f, 66.0f}}, Theme::kCaption);
     OnClick(*toggle, menu, [&menu] { menu.ToggleDailyMissionScreen(); });
 
     menu.dailyMissionContainer = box->GetComponent<engine::RectTransform>();
@@ -195,13 +201,15 @@ Bus_UI::Panel* BuildMainMenu(GameObject* canvas) {
     auto* menu = UiKit::Panel<Bus_UI::MainMenuPanel>("Main Menu Panel", canvas, TypeOfPanel::MAIN_MENU);
     GameObject* container = UiKit::Container(*menu);
     UiKit::Label("Main Menu Title", container, "Kestrova", {{0.0f, 360.0f}, {900.0f, 140.0f}}, 96);
-    PanelButton("Play", container, "Play", {{0.0f, 150.0f}, {480.0f, 110.0f}}, TypeOfPanel::LEVEL_SELECT);
-    PanelButton("Garage", container, "Garage", {{0.0f, 10.0f}, {480.0f, 110.0f}}, TypeOfPanel::GARAGE);
-    PopupButton("Settings", container, "Settings", {{0.0f, -130.0f}, {480.0f, 110.0f}},
+    PanelButton("Play", container, "Play", {{0.0f, 160.0f}, {520.0f, 160.0f}}, TypeOfPanel::LEVEL_SELECT)
+        ->GetComponent<engine::Image>()
+        ->SetColor(Colors().primary);
+    PanelButton("Garage", container, "Garage", {{0.0f, -15.0f}, {520.0f, 150.0f}}, TypeOfPanel::GARAGE);
+    PopupButton("Settings", container, "Settings", {{0.0f, -185.0f}, {520.0f, 150.0f}},
                 TypeOfPopup::SETTINGS);
-    PopupButton("Rate", container, "Rate us", {{160.0f, 80.0f}, {240.0f, 80.0f}, kBottomLeft},
+    PopupButton("Rate", container, "Rate us", {{170.0f, 100.0f}, {260.0f, 120.0f}, kBottomLeft},
                 TypeOfPopup::RATE_GAME);
-    PanelButton("Quit", container, "Quit", {{-160.0f, 80.0f}, {240.0f, 80.0f}, kBottomRight},
+    PanelButton("Quit", container, "Quit", {{-170.0f, 100.0f}, {260.0f, 120.0f}, kBottomRight},
                 TypeOfPanel::GO_BACK_SCREEN);
     BuildDailyMissionBox(*menu, container);
     return menu;
@@ -228,8 +236,8 @@ Bus_UI::Panel* BuildTutorialMenu(GameObject* canvas, const ContentSet& content) 
     level->goToSceneAfterSelect = TypeOfScene::GAME;
     auto* blink = start.AddComponent<Bus_UI::BlinkingButton>();
     blink->buttonImages = {start.GetComponent<engine::Image>()};
-    blink->colorOn = kGold;
-    blink->colorOff = kButton;
+    blink->colorOn = Colors().accent;
+    blink->colorOff = Colors().button;
     blink->timeTillBlink = 0.6f;
     OnClick(*ControlOf(*pack), *blink, [blink] { blink->ButtonClick(); });
 
@@ -264,16 +272,18 @@ LevelButtonParts BuildLevelButton(GameObject* grid, int k, int columns, int rows
 
     LevelButtonParts parts;
     parts.progress.button = ControlOf(*button);
-    parts.progress.name = UiKit::Label("Name", object, "", {{0.0f, -25.0f}, {210.0f, 40.0f}}, 24);
-    parts.progress.score = UiKit::Label("Score", object, "", {{0.0f, -60.0f}, {210.0f, 36.0f}}, 24);
-    parts.progress.score->SetColor(kGold);
+    parts.progress.name = UiKit::Label("Name", object, "", {{0.0f, -22.0f}, {210.0f, 40.0f}}, 30);
+    parts.progress.score = UiKit::Label("Score", object, "", {{0.0f, -58.0f}, {210.0f, 36.0f}}, 30);
+    parts.progress.score->SetColor(Colors().accent);
     GameObject* done =
-        &UiKit::Picture("Done", object, kDone, {{70.0f, 60.0f}, {80.0f, 36.0f}})->GetGameObject();
-    UiKit::Label("Done Caption", done, "Done", {{0.0f, 0.0f}, {80.0f, 36.0f}}, 22);
+        &UiKit::Picture("Done", object, Colors().good, {{70.0f, 60.0f}, {80.0f, 36.0f}})->GetGameObject();
+    done->GetComponent<engine::Image>()->SetCornerRadius(14.0f);
+    UiKit::Label("Done Caption", done, "Done", {{0.0f, 0.0f}, {80.0f, 36.0f}}, 26);
     done->SetActive(false);
     parts.progress.done = done;
     // Over the whole face, so a locked level reads as such.
-    GameObject* lock = Backdrop("Lock", object, kLocked, false);
+    GameObject* lock = Backdrop("Lock", object, Colors().locked, false);
+    lock->GetComponent<engine::Image>()->SetCornerRadius(Theme::kButtonRadius);
     UiKit::Label("Lock Caption", lock, "Locked", {{0.0f, 0.0f}, {210.0f, 50.0f}}, 32);
     parts.badges = {object, lock};
     return parts;
@@ -286,7 +296,7 @@ Bus_UI::Panel* BuildLevelSelect(GameObject* canvas, const ContentSet& content) {
     GameObject* container = UiKit::Container(*panel);
 
     engine::Image* band =
-        UiKit::Picture("Pack Band", container, kButton, {{0.0f, -180.0f}, {1920.0f, 120.0f}, kTop});
+        UiKit::Picture("Pack Band", container, Colors().button, {{0.0f, -180.0f}, {1920.0f, 120.0f}, kTop});
     panel->coloredImages = {band};
     view->packName = UiKit::Label("Pack Name", container, "", {{0.0f, -180.0f}, {900.0f, 100.0f}, kTop}, 56);
     // Browsing stops at the first and the last pack rather than wrapping round.
@@ -301,6 +311,7 @@ Bus_UI::Panel* BuildLevelSelect(GameObject* canvas, const ContentSet& content) {
     next->addToCurrentIndex = true;
     next->stopAtEnd = true;
 
+    UiKit::Box("Pack Picture Frame", container, Colors().panel, {{-560.0f, -40.0f}, {556.0f, 426.0f}});
     auto* picture = UiKit::Node("Pack Picture", container, {{-560.0f, -40.0f}, {520.0f, 390.0f}})
                         ->AddComponent<engine::RawImage>();
     picture->SetRaycastTarget(false);
@@ -326,7 +337,7 @@ Bus_UI::Panel* BuildLevelSelect(GameObject* canvas, const ContentSet& content) {
         view->levels.push_back(parts.progress);
     }
 
-    GameObject* locked = Backdrop("Pack Locked", container, kLocked, false);
+    GameObject* locked = Backdrop("Pack Locked", container, Colors().locked, false);
     engine::RectTransform* lockedRect = locked->GetComponent<engine::RectTransform>();
     lockedRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     lockedRect->SetAnchoredPosition({300.0f, -40.0f});
@@ -335,7 +346,7 @@ Bus_UI::Panel* BuildLevelSelect(GameObject* canvas, const ContentSet& content) {
                  48);
     panel->showOnLocked = {locked};
 
-    PanelButton("Back", container, "Back", {{160.0f, 80.0f}, {240.0f, 90.0f}, kBottomLeft},
+    PanelButton("Back", container, "Back", {{170.0f, 100.0f}, {260.0f, 120.0f}, kBottomLeft},
                 TypeOfPanel::MAIN_MENU);
     return panel;
 }
@@ -410,7 +421,7 @@ Bus_UI::Panel* BuildGarage(GameObject* canvas, const Showroom& room) {
     garage->colorButton = tabTransforms[1];
     garage->driverButton = tabTransforms[2];
     // An underline that moves to the current tab, keeping its place on it.
-    garage->highLight = &UiKit::Picture("Tab Highlight", &tabTransforms[0]->GetGameObject(), kGold,
+    garage->highLight = &UiKit::Picture("Tab Highlight", &tabTransforms[0]->GetGameObject(), Colors().accent,
                                         {{0.0f, -52.0f}, {240.0f, 10.0f}})
                              ->GetTransform();
 
@@ -424,20 +435,22 @@ Bus_UI::Panel* BuildGarage(GameObject* canvas, const Showroom& room) {
     next->addToCurrentIndex = true;
 
     GameObject* price =
-        &UiKit::Picture("Price", container, kWindow, {{0.0f, -300.0f}, {520.0f, 70.0f}})->GetGameObject();
+        &UiKit::Box("Price", container, Colors().panel, {{0.0f, -300.0f}, {520.0f, 70.0f}})->GetGameObject();
     garage->unlockButtonParent = price;
     garage->unlockButtonText = UiKit::Label("Price Text", price, "", {{0.0f, 0.0f}, {500.0f, 64.0f}}, 40);
-    garage->unlockButtonText->SetColor(kGold);
+    garage->unlockButtonText->SetColor(Colors().accent);
     // The two share a place: the garage shows the one that fits what is on the stand.
-    garage->buyButton = MakeButton("Buy", container, "Buy", {{0.0f, -400.0f}, {360.0f, 100.0f}}, 48);
-    auto* select = PanelButton("Garage Select", container, "Select", {{0.0f, -400.0f}, {360.0f, 100.0f}},
+    garage->buyButton = MakeButton("Buy", container, "Buy", {{0.0f, -410.0f}, {380.0f, 140.0f}}, 48);
+    garage->buyButton->GetComponent<engine::Image>()->SetColor(Colors().primary);
+    auto* select = PanelButton("Garage Select", container, "Select", {{0.0f, -410.0f}, {380.0f, 140.0f}},
                                TypeOfPanel::LEVEL_SELECT);
+    select->GetComponent<engine::Image>()->SetColor(Colors().primary);
     garage->playButton = ControlOf(*select);
     // What the player chose to drive is kept for the next start, not only what was bought.
     OnClick(*ControlOf(*select), *select, [] { SaveScore::Instance().SaveCustomizationData(); });
 
     auto* like =
-        MakeButton("Like Us", container, "Like us", {{-200.0f, 80.0f}, {300.0f, 90.0f}, kBottomRight});
+        MakeButton("Like Us", container, "Like us", {{-200.0f, 100.0f}, {300.0f, 120.0f}, kBottomRight});
     OnClick(*like, *like, [] {
         OpenAddress(Constants::FACEBOOK_URL);
         SaveScore::Instance().SetLikedOnFaceBook(true);
@@ -445,7 +458,7 @@ Bus_UI::Panel* BuildGarage(GameObject* canvas, const Showroom& room) {
     });
     garage->facebookButton = &like->GetGameObject();
 
-    PanelButton("Garage Back", container, "Back", {{160.0f, 80.0f}, {240.0f, 90.0f}, kBottomLeft},
+    PanelButton("Garage Back", container, "Back", {{170.0f, 100.0f}, {260.0f, 120.0f}, kBottomLeft},
                 TypeOfPanel::MAIN_MENU);
     return garage;
 }
@@ -455,7 +468,7 @@ Bus_UI::Panel* BuildGarage(GameObject* canvas, const Showroom& room) {
 Bus_UI::Panel* BuildGoBackScreen(GameObject* canvas, Bus_UI::SwitchPanelScript& switcher) {
     auto* panel = UiKit::Panel("Go Back Panel", canvas, TypeOfPanel::GO_BACK_SCREEN);
     GameObject* container = UiKit::Container(*panel);
-    Backdrop("Shade", container, kDim, true);
+    Backdrop("Shade", container, Colors().shade, true);
     UiKit::Label("Leave Question", container, "Leave the game?", {{0.0f, 120.0f}, {900.0f, 100.0f}}, 64);
     auto* leave = MakeButton("Leave Game", container, "Leave", {{-220.0f, -60.0f}, {360.0f, 110.0f}}, 44);
     OnClick(*leave, switcher, [&switcher] { switcher.Quit(); });
@@ -467,8 +480,8 @@ Bus_UI::Panel* BuildGoBackScreen(GameObject* canvas, Bus_UI::SwitchPanelScript& 
 
 Bus_UI::Popup* BuildSettings(GameObject* canvas) {
     auto* popup = UiKit::Popup("Settings Popup", canvas, TypeOfPopup::SETTINGS);
-    GameObject* window = PopupWindow(*popup, {760.0f, 1000.0f});
-    UiKit::Label("Settings Title", window, "Settings", {{0.0f, 420.0f}, {600.0f, 80.0f}}, 56);
+    GameObject* window = PopupWindow(*popup, {1360.0f, 980.0f});
+    UiKit::Label("Settings Title", window, "Settings", {{0.0f, 410.0f}, {600.0f, 80.0f}}, Theme::kHeading);
     struct Setting {
         const char* name;
         TypeOfSettings type;
@@ -480,20 +493,22 @@ Bus_UI::Popup* BuildSettings(GameObject* canvas) {
         {"Sound", TypeOfSettings::SOUND_EFFECTS, "Sound: On", "Sound: Off"},
         {"Quality", TypeOfSettings::HIGH_QUALITY, "Quality: High", "Quality: Low"},
     };
-    float y = 300.0f;
+    // Two columns of touch-sized rows: sound and picture, then the window's own settings.
+    const Vector2 row{600.0f, 175.0f};
+    float y = 230.0f;
     for (const Setting& setting : settings) {
-        auto* button = MakeButton<Bus_UI::SettingsButton>(setting.name, window, setting.on,
-                                                          {{0.0f, y}, {480.0f, 100.0f}});
+        auto* button =
+            MakeButton<Bus_UI::SettingsButton>(setting.name, window, setting.on, {{-320.0f, y}, row});
         button->theTypeOfSettings = setting.type;
         button->setSettingsToThisActivity = SetToActivity::Toggle;
-        button->onLayOut = {kSettingOn, setting.on};
-        button->offLayOut = {kSettingOff, setting.off};
+        button->onLayOut = {Colors().good, setting.on};
+        button->offLayOut = {Colors().off, setting.off};
         button->buttonImage = button->GetGameObject().GetComponent<engine::Image>();
         button->buttonText = UiKit::Caption(button->GetGameObject());
-        y -= 120.0f;
+        y -= 195.0f;
     }
-    DisplaySettingsButtons::Add(window, {0.0f, y}, {480.0f, 100.0f}, 120.0f);
-    PopupButton("Close Settings", window, "Close", {{0.0f, -420.0f}, {300.0f, 80.0f}}, TypeOfPopup::NONE);
+    DisplaySettingsButtons::Add(window, {320.0f, 230.0f}, row, 195.0f);
+    PopupButton("Close Settings", window, "Close", {{0.0f, -375.0f}, {400.0f, 175.0f}}, TypeOfPopup::NONE);
     return popup;
 }
 
@@ -545,7 +560,7 @@ Bus_UI::Popup* BuildNotEnoughGold(GameObject* canvas) {
     auto* popup = UiKit::Popup("Not Enough Gold Popup", canvas, TypeOfPopup::NOT_ENOUGH_GOLD);
     GameObject* window = PopupWindow(*popup, {760.0f, 400.0f});
     UiKit::Label("Not Enough Gold Title", window, "Not enough gold", {{0.0f, 100.0f}, {680.0f, 80.0f}}, 56)
-        ->SetColor(kGold);
+        ->SetColor(Colors().accent);
     UiKit::Label("Not Enough Gold Text", window, "Drive more routes to earn it.",
                  {{0.0f, 10.0f}, {680.0f, 60.0f}}, 36);
     PopupButton("Not Enough Gold OK", window, "OK", {{0.0f, -110.0f}, {300.0f, 90.0f}}, TypeOfPopup::NONE);
@@ -555,6 +570,7 @@ Bus_UI::Popup* BuildNotEnoughGold(GameObject* canvas) {
 } // namespace
 
 void BuildMenuScene(const ContentSet& content) {
+    PackPictures::Give(content);
     const Showroom room = BuildShowroom();
 
     GameObject* switchers = GameObject::Create("Menu Switchers");
