@@ -487,6 +487,7 @@ void SettingsSwitch(DrivingInterface& made, GameObject* parent, const std::strin
     button->offLayOut = {Colors().off, words + ": Off"};
     button->buttonImage = button->GetGameObject().GetComponent<engine::Image>();
     button->buttonText = UiKit::Caption(button->GetGameObject());
+    button->buttonText->SetFontSize(Theme::kBody);
 }
 
 void BuildSettingsPopup(GameObject* canvas, DrivingInterface& made) {

@@ -97,7 +97,7 @@ void ClosePopups() {
 
 template <class T = engine::Button>
 T* MakeButton(const std::string& name, GameObject* parent, const std::string& caption, const Place& place,
-              int fontSize = 40) {
+              int fontSize = Theme::kBody) {
     T* button = UiKit::Button<T>(name, parent, caption, place);
     if (engine::Text* words = UiKit::Caption(button->GetGameObject())) {
         words->SetFontSize(fontSize);
