@@ -208,12 +208,12 @@ DashboardUIHandler* BuildDashboard(GameObject* canvas) {
         UiKit::Picture("Happiness", board, Color::White, {{235.0f, 100.0f}, {110.0f, 110.0f}});
 
     // Middle row: passengers, gold and stops, each an icon or a number with its word under it.
-    UiKit::Icon("Passengers Icon", board, IconArt::MakeSprite(Icon::Passengers),
+    UiKit::Icon("Passengers Icon", board, IconArt::Shape(Icon::Passengers),
                 {{-262.0f, -10.0f}, {56.0f, 56.0f}});
     dashboard->passengerCounter = value("Passengers", "0", {-170.0f, -10.0f}, {120.0f, 64.0f}, Theme::kLarge);
     caption("Passengers Caption", "passengers", {-205.0f, -58.0f}, 200.0f);
     engine::Image* coin =
-        UiKit::Icon("Gold Icon", board, IconArt::MakeSprite(Icon::Gold), {{-65.0f, -10.0f}, {56.0f, 56.0f}});
+        UiKit::Icon("Gold Icon", board, IconArt::Shape(Icon::Gold), {{-65.0f, -10.0f}, {56.0f, 56.0f}});
     coin->SetColor(Colors().accent);
     dashboard->goldEarnedText = value("Gold", "0", {30.0f, -10.0f}, {140.0f, 64.0f}, Theme::kLarge);
     dashboard->goldEarnedDollarText =
@@ -283,7 +283,7 @@ void DressControl(GameObject& control, Icon icon, std::optional<Color> face) {
     const auto* rect = control.GetComponent<engine::RectTransform>();
     const Vector2 size = rect != nullptr ? rect->SizeDelta() : Vector2{200.0f, 200.0f};
     const float iconSide = std::min(size.x * 0.62f, size.y - 70.0f);
-    UiKit::Icon("Icon", &control, IconArt::MakeSprite(icon), {{0.0f, 25.0f}, {iconSide, iconSide}});
+    UiKit::Icon("Icon", &control, IconArt::Shape(icon), {{0.0f, 25.0f}, {iconSide, iconSide}});
     if (engine::Text* words = UiKit::Caption(control)) {
         engine::RectTransform* place = words->GetRectTransform();
         place->SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});

@@ -1,8 +1,7 @@
 /** @file IconArt.cpp
  *
- * Every icon is a signed distance (negative inside) over a square from -1 to 1, y up; a pixel's ink is how
- * much of it the shape covers, from the distance at its centre, so edges come out smooth at any size the
- * interface draws them.
+ * Every icon is a signed distance (negative inside) over a square from -1 to 1, y up, kept as a field of
+ * bytes that the interface's text shader turns into smooth edges at any size.
  */
 #include "app/IconArt.h"
 
@@ -12,8 +11,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/media/Sprite.h"
-#include "engine/media/Texture.h"
+#include "engine/media/DistanceShape.h"
 
 namespace kestrova {
 
@@ -237,35 +235,38 @@ float Distance(IconArt::Icon icon, P p) {
 } // namespace
 
 std::vector<std::uint8_t> IconArt::Draw(Icon icon) {
-    constexpr int n = IconArt::kSize;
-    constexpr float pixel = 2.0f / static_cast<float>(n);
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(n * n * 4), 255);
+    constexpr int n = kSize;
+    constexpr float texel = 2.0f / static_cast<float>(n);
+    std::vector<std::uint8_t> field(static_cast<std::size_t>(n * n));
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
-            const P at{-1.0f + (static_cast<float>(x) + 0.5f) * pixel,
-                       -1.0f + (static_cast<float>(y) + 0.5f) * pixel};
-            const float cover = std::clamp(0.5f - Distance(icon, at) / pixel, 0.0f, 1.0f);
-            rgba[static_cast<std::size_t>((y * n + x) * 4 + 3)] =
-                static_cast<std::uint8_t>(std::lround(cover * 255.0f));
+            const P at{-1.0f + (static_cast<float>(x) + 0.5f) * texel,
+                       -1.0f + (static_cast<float>(y) + 0.5f) * texel};
+            const float value = 0.5f - Distance(icon, at) / texel / (2.0f * kSpread);
+            field[static_cast<std::size_t>(y * n + x)] =
+                static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
         }
     }
-    return rgba;
+    return field;
 }
 
-const std::vector<std::uint8_t>& IconArt::Pixels(Icon icon) {
+const std::vector<std::uint8_t>& IconArt::Field(Icon icon) {
     // Plain bytes, the same for every engine a process makes: kept for the process's life.
     static std::array<std::vector<std::uint8_t>, kIconCount> made;
-    std::vector<std::uint8_t>& pixels = made[static_cast<std::size_t>(icon)];
-    if (pixels.empty()) {
-        pixels = Draw(icon);
+    std::vector<std::uint8_t>& field = made[static_cast<std::size_t>(icon)];
+    if (field.empty()) {
+        field = Draw(icon);
     }
-    return pixels;
+    return field;
 }
 
-std::shared_ptr<engine::Sprite> IconArt::MakeSprite(Icon icon) {
-    auto texture = engine::Texture::Create(std::string(Name(icon)) + " Icon", kSize, kSize);
-    (void)texture->SetPixels(kSize, kSize, Pixels(icon));
-    return engine::Sprite::FromTexture(std::move(texture));
+std::shared_ptr<const engine::DistanceShape> IconArt::Shape(Icon icon) {
+    static std::array<std::shared_ptr<const engine::DistanceShape>, kIconCount> made;
+    std::shared_ptr<const engine::DistanceShape>& shape = made[static_cast<std::size_t>(icon)];
+    if (shape == nullptr) {
+        shape = std::make_shared<const engine::DistanceShape>(std::string(Name(icon)), kSize, Field(icon));
+    }
+    return shape;
 }
 
 std::string_view IconArt::Name(Icon icon) {

@@ -8,15 +8,15 @@
 #include <vector>
 
 namespace engine {
-class Sprite;
+class DistanceShape;
 }
 
 namespace kestrova {
 
-// Each icon is white ink with smoothed edges on a clear ground, so an Image's colour tints it. Shapes are
-// distance functions sampled once per pixel: the same pixels on every run and machine (plain float
-// arithmetic, no randomness), about a millisecond for all of them; the pixels are made once per process and
-// a texture from them once per scene build.
+// Each icon is a distance field (engine::DistanceShape), drawn by the interface in an image's colour and
+// sharp at any size, in the same batch as the text. Shapes are distance functions sampled once per texel:
+// the same field on every run and machine (plain float arithmetic, no randomness), a few milliseconds for
+// all of them in a debug build, made once per process.
 class IconArt {
 public:
     enum class Icon {
@@ -34,15 +34,17 @@ public:
         SteerRight,
     };
     static constexpr int kIconCount = 12;
-    // Pixels on a side.
-    static constexpr int kSize = 128;
+    // Texels on a side.
+    static constexpr int kSize = 96;
+    // Texels over which the field falls from the outline's 128 by 128.
+    static constexpr float kSpread = 8.0f;
 
-    // Red, green, blue, alpha per pixel, rows bottom up as textures keep them: drawn on the first call.
-    static const std::vector<std::uint8_t>& Pixels(Icon icon);
+    // The field, one byte a texel, rows bottom up: drawn on the first call.
+    static const std::vector<std::uint8_t>& Field(Icon icon);
     // The same, drawn afresh.
     static std::vector<std::uint8_t> Draw(Icon icon);
-    // A new texture of the icon, named after it.
-    static std::shared_ptr<engine::Sprite> MakeSprite(Icon icon);
+    // The icon as an interface shape, one for the process's life.
+    static std::shared_ptr<const engine::DistanceShape> Shape(Icon icon);
     static std::string_view Name(Icon icon);
 };
 

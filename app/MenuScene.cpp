@@ -145,7 +145,7 @@ void BuildTopBar(GameObject* canvas) {
     bar->GetComponent<engine::Image>()->SetRaycastTarget(false);
     UiKit::Label("Game Title", bar, "KESTROVA", {{200.0f, 0.0f}, {360.0f, 80.0f}, kLeft}, 48);
     GameObject* purse = UiKit::Node("Purse", bar, {{-190.0f, 0.0f}, {320.0f, 76.0f}, kRight});
-    UiKit::Icon("Coin", purse, IconArt::MakeSprite(IconArt::Icon::Gold), {{-120.0f, 0.0f}, {64.0f, 64.0f}})
+    UiKit::Icon("Coin", purse, IconArt::Shape(IconArt::Icon::Gold), {{-120.0f, 0.0f}, {64.0f, 64.0f}})
         ->SetColor(Colors().accent);
     engine::Text* gold = UiKit::Label("Gold", purse, "0", {{30.0f, 0.0f}, {220.0f, 70.0f}}, 44);
     gold->SetColor(Colors().accent);

@@ -70,9 +70,9 @@ engine::Image* UiKit::Box(const std::string& name, engine::GameObject* parent, c
 }
 
 engine::Image* UiKit::Icon(const std::string& name, engine::GameObject* parent,
-                           std::shared_ptr<engine::Sprite> sprite, const Place& place) {
+                           std::shared_ptr<const engine::DistanceShape> shape, const Place& place) {
     engine::Image* icon = Picture(name, parent, Bus_UI::Theme::Colors().icon, place);
-    icon->SetSprite(std::move(sprite));
+    icon->SetShape(std::move(shape));
     return icon;
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/media/DistanceShape.h"
 #include "engine/runtime/Log.h"
 
 namespace engine {
@@ -187,6 +188,7 @@ bool FontAtlas::LoadFromMemory(std::vector<std::uint8_t> bytes, const std::strin
     dirtyMinY_ = 0;
     dirtyMaxY_ = kAtlasSize;
     others_.clear();
+    shapes_.clear();
     asciiBaked_.fill(false);
     glyphCount_ = 0;
     fullLogged_ = false;
@@ -208,6 +210,43 @@ Rect FontAtlas::CornerUv() const {
     const float texel = 1.0f / static_cast<float>(kAtlasSize);
     return {static_cast<float>(kCornerX + kCornerMargin) * texel, static_cast<float>(kCornerMargin) * texel,
             static_cast<float>(kCornerTexels) * texel, static_cast<float>(kCornerTexels) * texel};
+}
+
+Rect FontAtlas::ShapeUv(const DistanceShape& shape) {
+    if (!loaded_ || shape.Size() <= 0) {
+        return {};
+    }
+    if (auto found = shapes_.find(shape.Id()); found != shapes_.end()) {
+        return found->second;
+    }
+    const int size = shape.Size();
+    int atX = 0;
+    int atY = 0;
+    Rect uv;
+    if (Place(size, size, atX, atY)) {
+        for (int row = 0; row < size; ++row) {
+            std::memcpy(&pixels_[static_cast<std::size_t>(atY + row) * kAtlasSize + atX],
+                        shape.Field().data() + static_cast<std::ptrdiff_t>(row) * size,
+                        static_cast<std::size_t>(size));
+        }
+        if (dirtyMinY_ == dirtyMaxY_) {
+            dirtyMinY_ = atY;
+            dirtyMaxY_ = atY + size;
+        } else {
+            dirtyMinY_ = std::min(dirtyMinY_, atY);
+            dirtyMaxY_ = std::max(dirtyMaxY_, atY + size);
+        }
+        // Half a texel in, so no neighbour blends into the edge.
+        const float texel = 1.0f / static_cast<float>(kAtlasSize);
+        uv = Rect((static_cast<float>(atX) + 0.5f) * texel, (static_cast<float>(atY) + 0.5f) * texel,
+                  (static_cast<float>(size) - 1.0f) * texel, (static_cast<float>(size) - 1.0f) * texel);
+    } else if (!fullLogged_) {
+        fullLogged_ = true;
+        Log::Warning("Font " + name_ + ": the glyph atlas is full; the shape " + shape.Name() +
+                     " is not shown.");
+    }
+    shapes_.emplace(shape.Id(), uv);
+    return uv;
 }
 
 const FontAtlas::Glyph& FontAtlas::Find(char32_t codepoint) {

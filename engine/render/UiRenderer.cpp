@@ -494,6 +494,19 @@ void UiRenderer::EmitImage(const Image& image, const RectTransform::Frame& frame
         EmitShaped(image, frame, color, sink, focusedHere);
         return;
     }
+    if (image.Shape() != nullptr) {
+        RectTransform::Frame at = frame;
+        at.toScreen(1, 3) -= sink;
+        if (focusedHere) {
+            EmitOutline(at, kOutlineColor);
+        }
+        const Rect uv = font_.ShapeUv(*image.Shape());
+        if (uv.width > 0.0f) {
+            UseTexture(font_.TextureName(), true);
+            EmitQuad(at.toScreen, at.rect, uv, color);
+        }
+        return;
+    }
     if (sink > 0.0f) {
         RectTransform::Frame lowered = frame;
         lowered.toScreen(1, 3) -= sink;

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "engine/media/DistanceShape.h"
 #include "engine/media/Sprite.h"
 #include "engine/ui/UiGraphic.h"
 
@@ -29,6 +30,9 @@ public:
     };
 
     const std::shared_ptr<Sprite>& GetSprite() const { return sprite_; }
+    // A shape shown in the image's colour over its rectangle, in place of the sprite; null for none.
+    const std::shared_ptr<const DistanceShape>& Shape() const { return shape_; }
+    void SetShape(std::shared_ptr<const DistanceShape> shape) { shape_ = std::move(shape); }
     void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
     Mode DrawMode() const { return mode_; }
     void SetDrawMode(Mode mode) { mode_ = mode; }
@@ -51,6 +55,7 @@ public:
 
 private:
     std::shared_ptr<Sprite> sprite_;
+    std::shared_ptr<const DistanceShape> shape_;
     Mode mode_ = Mode::Simple;
     Fill fill_ = Fill::Radial360;
     float fillAmount_ = 1.0f;

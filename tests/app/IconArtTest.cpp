@@ -1,15 +1,15 @@
-/** @file IconArtTest.cpp The generated icons: the same pixels every time, each one its own shape, clear round
- * its edges, and the mirrored pairs mirrored. */
+/** @file IconArtTest.cpp The generated icons: the same field every time, each one its own shape, clear of
+ * its edges, smooth, and the mirrored pairs mirrored. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/IconArt.h"
-#include "engine/media/Sprite.h"
-#include "engine/media/Texture.h"
-#include "tests/support/EngineTest.h"
+#include "engine/media/DistanceShape.h"
 
 namespace {
 
@@ -17,9 +17,11 @@ using kestrova::IconArt;
 using Icon = IconArt::Icon;
 
 constexpr int kSize = IconArt::kSize;
+// Inside the outline: the field holds 128 on it.
+constexpr int kOutline = 128;
 
-std::uint8_t AlphaAt(const std::vector<std::uint8_t>& rgba, int x, int y) {
-    return rgba[static_cast<std::size_t>((y * kSize + x) * 4 + 3)];
+int At(const std::vector<std::uint8_t>& field, int x, int y) {
+    return field[static_cast<std::size_t>(y * kSize + x)];
 }
 
 std::vector<Icon> AllIcons() {
@@ -30,54 +32,49 @@ std::vector<Icon> AllIcons() {
     return icons;
 }
 
-class IconArtTest : public testing_support::EngineTest {};
-
-TEST_F(IconArtTest, EveryIconIsInkOfItsOwnShapeClearAtItsEdgesAndTheSameInEveryTextureMadeOfIt) {
+TEST(IconArt, EveryIconIsAShapeOfItsOwnClearOfItsEdgesWithASmoothFieldAndTheSameEveryTime) {
     const std::vector<Icon> icons = AllIcons();
     for (const Icon icon : icons) {
-        const std::string name(IconArt::Name(icon));
-        SCOPED_TRACE(name);
-        const std::vector<std::uint8_t>& pixels = IconArt::Pixels(icon);
-        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kSize * kSize * 4));
-        int inked = 0;
-        int partly = 0;
+        SCOPED_TRACE(std::string(IconArt::Name(icon)));
+        const std::vector<std::uint8_t>& field = IconArt::Field(icon);
+        ASSERT_EQ(field.size(), static_cast<std::size_t>(kSize * kSize));
+        EXPECT_EQ(IconArt::Draw(icon), field) << "drawn again, the same field";
+        int inside = 0;
+        int steepest = 0;
         for (int y = 0; y < kSize; ++y) {
             for (int x = 0; x < kSize; ++x) {
-                const std::uint8_t alpha = AlphaAt(pixels, x, y);
-                inked += alpha > 128 ? 1 : 0;
-                partly += alpha > 0 && alpha < 255 ? 1 : 0;
-                const std::size_t at = static_cast<std::size_t>((y * kSize + x) * 4);
-                EXPECT_TRUE(pixels[at] == 255 && pixels[at + 1] == 255 && pixels[at + 2] == 255)
-                    << "white ink, so an image's colour tints it";
+                inside += At(field, x, y) >= kOutline ? 1 : 0;
+                if (x + 1 < kSize) {
+                    steepest = std::max(steepest, std::abs(At(field, x + 1, y) - At(field, x, y)));
+                }
             }
-            // A drawn shape never touches the texture's edge, where sampling would smear it.
-            EXPECT_EQ(AlphaAt(pixels, 0, y), 0);
-            EXPECT_EQ(AlphaAt(pixels, kSize - 1, y), 0);
-            EXPECT_EQ(AlphaAt(pixels, y, 0), 0);
-            EXPECT_EQ(AlphaAt(pixels, y, kSize - 1), 0);
+            // The outline never reaches the field's edge, where sampling would cut it.
+            for (const int edge : {0, kSize - 1}) {
+                EXPECT_LT(At(field, edge, y), kOutline);
+                EXPECT_LT(At(field, y, edge), kOutline);
+            }
         }
-        const float share = static_cast<float>(inked) / static_cast<float>(kSize * kSize);
-        EXPECT_GT(share, 0.08f) << "enough ink to read at a thumb's size";
+        const float share = static_cast<float>(inside) / static_cast<float>(kSize * kSize);
+        EXPECT_GT(share, 0.08f) << "enough of a shape to read at a thumb's size";
         EXPECT_LT(share, 0.75f) << "a shape, not a filled square";
-        EXPECT_GT(partly, kSize) << "smoothed edges";
+        // Across the outline the field falls by 128 over the spread, a little more where two parts meet: a
+        // jump of more than twice that step is a broken field, which would draw a ragged edge.
+        EXPECT_LE(steepest, static_cast<int>(2.0f * 128.0f / IconArt::kSpread) + 1);
 
-        EXPECT_EQ(IconArt::Draw(icon), pixels) << "drawn again, the same pixels";
-        // A texture made of it holds exactly these pixels.
-        const auto sprite = IconArt::MakeSprite(icon);
-        ASSERT_NE(sprite, nullptr);
-        ASSERT_NE(sprite->GetTexture(), nullptr);
-        EXPECT_EQ(sprite->GetTexture()->Width(), kSize);
-        EXPECT_EQ(sprite->GetTexture()->Pixels(), pixels);
+        const auto shape = IconArt::Shape(icon);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->Size(), kSize);
+        EXPECT_EQ(shape->Field(), field);
+        EXPECT_EQ(IconArt::Shape(icon)->Id(), shape->Id()) << "one shape for the process";
     }
-    // No two icons alike: each differs from every other in a good share of its pixels.
+    // No two icons alike: each differs from every other in a good share of its texels.
     for (std::size_t a = 0; a < icons.size(); ++a) {
         for (std::size_t b = a + 1; b < icons.size(); ++b) {
-            const auto& p = IconArt::Pixels(icons[a]);
-            const auto& q = IconArt::Pixels(icons[b]);
+            const auto& p = IconArt::Field(icons[a]);
+            const auto& q = IconArt::Field(icons[b]);
             int differing = 0;
-            for (int i = 3; i < kSize * kSize * 4; i += 4) {
-                differing +=
-                    (p[static_cast<std::size_t>(i)] > 128) != (q[static_cast<std::size_t>(i)] > 128) ? 1 : 0;
+            for (std::size_t i = 0; i < p.size(); ++i) {
+                differing += (p[i] >= kOutline) != (q[i] >= kOutline) ? 1 : 0;
             }
             EXPECT_GT(differing, kSize * kSize / 20)
                 << IconArt::Name(icons[a]) << " and " << IconArt::Name(icons[b]);
@@ -85,22 +82,23 @@ TEST_F(IconArtTest, EveryIconIsInkOfItsOwnShapeClearAtItsEdgesAndTheSameInEveryT
     }
 }
 
-TEST_F(IconArtTest, TheSteeringArrowsAreEachOthersMirrorAndThePauseBarsAreSymmetric) {
-    const auto& left = IconArt::Pixels(Icon::SteerLeft);
-    const auto& right = IconArt::Pixels(Icon::SteerRight);
-    const auto& pause = IconArt::Pixels(Icon::Pause);
-    int leftInkOnTheLeft = 0;
+TEST(IconArt, TheSteeringArrowsAreEachOthersMirrorAndThePauseBarsAreSymmetric) {
+    const auto& left = IconArt::Field(Icon::SteerLeft);
+    const auto& right = IconArt::Field(Icon::SteerRight);
+    const auto& pause = IconArt::Field(Icon::Pause);
+    // The head is the tall part: the column through its base holds far more of the shape than the shaft.
+    std::vector<int> columnHeights(kSize, 0);
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
-            EXPECT_NEAR(AlphaAt(left, x, y), AlphaAt(right, kSize - 1 - x, y), 1) << x << ", " << y;
-            EXPECT_NEAR(AlphaAt(pause, x, y), AlphaAt(pause, kSize - 1 - x, y), 1) << x << ", " << y;
-            // The left arrow's point is on the left: its tip column has ink only there.
-            if (x < kSize / 8 && AlphaAt(left, x, y) > 128) {
-                ++leftInkOnTheLeft;
-            }
+            EXPECT_NEAR(At(left, x, y), At(right, kSize - 1 - x, y), 1) << x << ", " << y;
+            EXPECT_NEAR(At(pause, x, y), At(pause, kSize - 1 - x, y), 1) << x << ", " << y;
+            columnHeights[static_cast<std::size_t>(x)] += At(left, x, y) >= kOutline ? 1 : 0;
         }
     }
-    EXPECT_GT(leftInkOnTheLeft, 0) << "the left arrow points left";
+    const auto tallest = std::max_element(columnHeights.begin(), columnHeights.end()) - columnHeights.begin();
+    EXPECT_LT(tallest, kSize / 2) << "the left arrow's head is on the left";
+    EXPECT_GT(columnHeights[static_cast<std::size_t>(tallest)], 2 * columnHeights[kSize * 3 / 4])
+        << "a head much taller than the shaft";
 }
 
 } // namespace

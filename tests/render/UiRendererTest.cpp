@@ -2,11 +2,15 @@
  * inside, their states, fills, raw images, text alignment, canvas order, a damaged font refused. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/media/DistanceShape.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/Texture.h"
 #include "engine/render/FontAtlas.h"
@@ -317,6 +321,44 @@ TEST_F(UiRendering, RoundedCornersLeaveTheCornerClearAndARaisedButtonSinksOntoIt
     Input().MovePointer(0, {5.0f, 5.0f});
     RunFrames(2);
     EXPECT_EQ(captionTop(Draw(window, renderer)), up) << "and rises again when let go";
+}
+
+TEST_F(UiRendering, AShapeShowsInItsImagesColourInsideItsOutlineOnlyAndBatchesWithTheText) {
+    KESTROVA_GL_WINDOW(window, 640, 360);
+    engine::UiRenderer renderer;
+    ASSERT_TRUE(renderer.Initialize(FontFolder()));
+    ASSERT_TRUE(engine::Screen::SetSize({640.0f, 360.0f}));
+    // A disc of radius 12 texels in a 32-texel field, falling by 128 over 4 texels.
+    constexpr int kField = 32;
+    std::vector<std::uint8_t> field(kField * kField);
+    for (int y = 0; y < kField; ++y) {
+        for (int x = 0; x < kField; ++x) {
+            const float d =
+                std::hypot(static_cast<float>(x) + 0.5f - 16.0f, static_cast<float>(y) + 0.5f - 16.0f);
+            field[static_cast<std::size_t>(y * kField + x)] =
+                static_cast<std::uint8_t>(std::clamp(128.0f - (d - 12.0f) * 32.0f, 0.0f, 255.0f));
+        }
+    }
+    const auto disc = std::make_shared<const engine::DistanceShape>("Disc", kField, std::move(field));
+    GameObject* canvas = MakeCanvas();
+    // 300 canvas units: 100 pixels, so the disc is 75 pixels across.
+    GameObject* node = MakeNode(canvas, {0.0f, 0.0f}, {300.0f, 300.0f});
+    auto* image = node->AddComponent<engine::Image>();
+    const Color tint{0.9f, 0.3f, 0.1f, 1.0f};
+    image->SetColor(tint);
+    image->SetShape(disc);
+    MakeButton(canvas, {0.0f, -420.0f}, {600.0f, 150.0f}, "Next");
+    RunFrames(1);
+    const Picture picture = Draw(window, renderer);
+    EXPECT_TRUE(Near(picture.At(320, 180), tint)) << "the middle of the disc, in the image's colour";
+    EXPECT_TRUE(Near(picture.At(320 + 30, 180), tint)) << "inside the outline";
+    EXPECT_TRUE(Near(picture.At(320 + 45, 180), Color::Black)) << "beyond the outline, though in the image";
+    EXPECT_TRUE(Near(picture.At(320 + 34, 180 + 34), Color::Black)) << "the image's corner stays clear";
+    EXPECT_EQ(renderer.Stats().drawCalls, 1) << "shape, button face and caption in one batch";
+
+    // An empty shape draws nothing and breaks nothing.
+    image->SetShape(std::make_shared<const engine::DistanceShape>("Broken", 8, std::vector<std::uint8_t>(3)));
+    EXPECT_TRUE(Near(Draw(window, renderer).At(320, 180), Color::Black));
 }
 
 TEST_F(UiRendering, FillsCoverTheirShareAndRawImagesShowTheirTexture) {
