@@ -377,6 +377,7 @@ void BuildPassengersPanel(GameObject* canvas, DrivingInterface& made) {
     auto* panel = UiKit::Panel("Passengers Panel", canvas, TypeOfPanel::GAME_SCREEN_PASSENGERS);
     made.passengersPanel = panel;
     GameObject* inside = UiKit::Container(*panel);
+    UiKit::Box("Boarding Banner", inside, Colors().panel, {{0.0f, 580.0f}, {820.0f, 100.0f}, {0.5f, 0.0f}});
     UiKit::Label("Boarding", inside, "Passengers are boarding",
                  {{0.0f, 580.0f}, {1000.0f, 90.0f}, {0.5f, 0.0f}}, Theme::kLarge);
     auto* close =

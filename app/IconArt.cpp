@@ -129,17 +129,15 @@ float Handbrake(P p) {
     return Union({circle, stem, bowl, brackets});
 }
 
-// Two door leaves sliding apart.
+// Two door leaves sliding apart, an arrowhead between them pointing each one's way.
 float Doors(P p) {
     float d = 1e9f;
     for (const float side : {-1.0f, 1.0f}) {
-        const float leaf = Box(p, {side * 0.56f, 0.0f}, {0.2f, 0.8f}, 0.06f);
-        const float window = Box(p, {side * 0.56f, 0.3f}, {0.1f, 0.34f}, 0.04f);
+        const float leaf = Box(p, {side * 0.6f, 0.0f}, {0.2f, 0.8f}, 0.06f);
+        const float window = Box(p, {side * 0.6f, 0.3f}, {0.1f, 0.34f}, 0.04f);
         d = std::min(d, Cut(leaf, window));
-        // A chevron pointing the way the leaf moves.
-        const P tip{side * 0.28f, 0.0f};
-        d = std::min(d, Segment(p, tip, {side * 0.06f, 0.22f}, 0.11f));
-        d = std::min(d, Segment(p, tip, {side * 0.06f, -0.22f}, 0.11f));
+        const std::array<P, 3> head{P{side * 0.34f, 0.0f}, P{side * 0.07f, 0.26f}, P{side * 0.07f, -0.26f}};
+        d = std::min(d, Polygon(p, head));
     }
     return d;
 }

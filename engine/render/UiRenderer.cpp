@@ -581,9 +581,12 @@ void UiRenderer::EmitShaped(const Image& image, const RectTransform::Frame& fram
             radius + t, kOutlineColor);
     }
     if (depth > 0.0f && !(sink > 0.0f)) {
-        // The lip: the face's own colour in shadow, showing below the face by the depth.
+        // The lip: the face's own colour in shadow, showing below the face by the depth. Only its bottom
+        // shows, so only that much is drawn: up to where the face's sides are straight, which hides its top
+        // corners, and software rasterisers fill no face twice.
         const Color lip{color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, color.a};
-        EmitRounded(frame.toScreen, Rect(rect.x, rect.y - depth, rect.width, rect.height), radius, lip);
+        const float shown = std::min(rect.height, depth + 2.0f * std::min(radius, rect.height * 0.5f) + 1.0f);
+        EmitRounded(frame.toScreen, Rect(rect.x, rect.y - depth, rect.width, shown), radius, lip);
     }
     if (sink > 0.0f) {
         Matrix4x4 lowered = frame.toScreen;
