@@ -18,6 +18,7 @@
 #include "app/DisplaySettingsButtons.h"
 #include "app/IconArt.h"
 #include "app/PauseOnFocusLoss.h"
+#include "app/TouchLayout.h"
 #include "app/UiKit.h"
 #include "audio/AudioManager.h"
 #include "engine/math/Vector3.h"
@@ -363,6 +364,15 @@ void BuildControlsPanel(GameObject* canvas, DrivingInterface& made) {
     made.pause = EngineButton(*pause);
     panel->GetGameObject().AddComponent<PauseOnFocusLoss>()->pauseButton = made.pause;
 
+    // Full size on a phone, smaller on a tall window; the door buttons of both panels alike.
+    auto* sizing = panel->GetGameObject().AddComponent<TouchLayout>();
+    for (engine::Component* control : std::initializer_list<engine::Component*>{
+             made.left, made.right, made.gas, made.brake, made.handbrake, made.horn, made.openDoors,
+             made.changeView, made.pause}) {
+        sizing->Add(*control->GetGameObject().GetComponent<engine::RectTransform>());
+    }
+    made.touchLayout = sizing;
+
     auto* controls = panel->GetGameObject().AddComponent<ControllsUIHandler>();
     controls->gas = made.gas;
     controls->brake = made.brake;
@@ -385,6 +395,7 @@ void BuildPassengersPanel(GameObject* canvas, DrivingInterface& made) {
     DressControl(close->GetGameObject(), Icon::Doors, Colors().primary);
     close->thePanelToGoTo = TypeOfPanel::GAME_SCREEN_CONTROLS;
     made.closeDoors = EngineButton(*close);
+    made.touchLayout->Add(*close->GetGameObject().GetComponent<engine::RectTransform>());
 }
 
 Bus_UI::ChangeSceneButton* SceneButton(DrivingInterface& made, GameObject* parent, const std::string& name,

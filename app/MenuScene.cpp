@@ -514,18 +514,18 @@ Bus_UI::Popup* BuildSettings(GameObject* canvas) {
 
 Bus_UI::Popup* BuildRateGame(GameObject* canvas) {
     auto* popup = UiKit::Popup("Rate Popup", canvas, TypeOfPopup::RATE_GAME);
-    GameObject* window = PopupWindow(*popup, {800.0f, 460.0f});
-    UiKit::Label("Rate Title", window, "Enjoying Kestrova?", {{0.0f, 140.0f}, {720.0f, 80.0f}}, 56);
+    GameObject* window = PopupWindow(*popup, {840.0f, 520.0f});
+    UiKit::Label("Rate Title", window, "Enjoying Kestrova?", {{0.0f, 170.0f}, {720.0f, 80.0f}}, 56);
     UiKit::Label("Rate Text", window, "A rating in the store helps us a lot.",
-                 {{0.0f, 50.0f}, {720.0f, 60.0f}}, 36);
-    auto* rate = MakeButton("Rate Now", window, "Rate now", {{-180.0f, -120.0f}, {320.0f, 100.0f}});
+                 {{0.0f, 80.0f}, {720.0f, 60.0f}}, Theme::kCaption);
+    auto* rate = MakeButton("Rate Now", window, "Rate now", {{-190.0f, -130.0f}, {340.0f, 160.0f}});
     // Once rated, the garage stops asking.
     OnClick(*rate, *rate, [] {
         OpenAddress(Constants::ASK_FOR_RATINGS_URL);
         SaveScore::Instance().SetAskForRating(false);
         ClosePopups();
     });
-    PopupButton("Not Now", window, "Not now", {{180.0f, -120.0f}, {320.0f, 100.0f}}, TypeOfPopup::NONE);
+    PopupButton("Not Now", window, "Not now", {{190.0f, -130.0f}, {340.0f, 160.0f}}, TypeOfPopup::NONE);
     return popup;
 }
 
@@ -544,26 +544,26 @@ Bus_UI::Popup* BuildTutorial(GameObject* canvas, const std::vector<ContentSet::T
         // On the last page the step goes nowhere, which closes the pop-up.
         auto* step = MakeButton<Bus_UI::SwitchTutorialButton>("Tutorial Next " + number, page,
                                                               i + 1 < count ? "Next" : "Got it",
-                                                              {{250.0f, -220.0f}, {300.0f, 90.0f}});
+                                                              {{250.0f, -210.0f}, {320.0f, 150.0f}});
         step->index = 1;
         step->addToCurrentIndex = true;
         step->stopAtEnd = true;
         page->SetActive(i == 0);
         popup->tutorialPopups.emplace_back(page);
     }
-    PopupButton("Close Tutorial", window, "X", {{-50.0f, -40.0f}, {80.0f, 70.0f}, kTopRight},
+    PopupButton("Close Tutorial", window, "X", {{-70.0f, -70.0f}, {120.0f, 120.0f}, kTopRight},
                 TypeOfPopup::NONE);
     return popup;
 }
 
 Bus_UI::Popup* BuildNotEnoughGold(GameObject* canvas) {
     auto* popup = UiKit::Popup("Not Enough Gold Popup", canvas, TypeOfPopup::NOT_ENOUGH_GOLD);
-    GameObject* window = PopupWindow(*popup, {760.0f, 400.0f});
+    GameObject* window = PopupWindow(*popup, {760.0f, 440.0f});
     UiKit::Label("Not Enough Gold Title", window, "Not enough gold", {{0.0f, 100.0f}, {680.0f, 80.0f}}, 56)
         ->SetColor(Colors().accent);
     UiKit::Label("Not Enough Gold Text", window, "Drive more routes to earn it.",
                  {{0.0f, 10.0f}, {680.0f, 60.0f}}, 36);
-    PopupButton("Not Enough Gold OK", window, "OK", {{0.0f, -110.0f}, {300.0f, 90.0f}}, TypeOfPopup::NONE);
+    PopupButton("Not Enough Gold OK", window, "OK", {{0.0f, -120.0f}, {320.0f, 150.0f}}, TypeOfPopup::NONE);
     return popup;
 }
 

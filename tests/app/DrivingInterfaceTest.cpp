@@ -327,11 +327,13 @@ TEST_F(DrivingScene, EveryDrivingControlIsAThumbWideInsideTheScreenAndApartOnAPh
         {"Open Doors", ui.openDoors},
         {"Change View", ui.changeView},
         {"Pause", ui.pause}};
+    std::vector<float> gasHeights;
     for (const Vector2 screen :
          {Vector2{800.0f, 360.0f}, Vector2{1280.0f, 720.0f}, Vector2{1920.0f, 1080.0f}}) {
         SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + " x " +
                      std::to_string(static_cast<int>(screen.y)));
         ASSERT_TRUE(engine::Screen::SetSize(screen));
+        RunFrames(1);
         std::vector<engine::Rect> placed;
         auto check = [&screen](const std::string& name, const engine::Component& control) {
             const auto corners =
@@ -358,10 +360,15 @@ TEST_F(DrivingScene, EveryDrivingControlIsAThumbWideInsideTheScreenAndApartOnAPh
                 EXPECT_TRUE(apart) << driving[a].first << " overlaps " << driving[b].first;
             }
         }
+        // On a taller window the controls grow less than the canvas does, so they leave the road in view.
+        gasHeights.push_back(placed[0].height / (screen.y / 360.0f));
         // The closing button takes the opening one's place on the boarding panel.
         const engine::Rect closing = check("Close Doors", *ui.closeDoors);
         EXPECT_EQ(closing.Center(), placed[6].Center());
     }
+    ASSERT_EQ(gasHeights.size(), 3u);
+    EXPECT_LT(gasHeights[1], gasHeights[0] * 0.9f) << "1280 x 720: smaller than the phone's layout scaled up";
+    EXPECT_LT(gasHeights[2], gasHeights[1]) << "1920 x 1080: smaller still";
 }
 
 TEST_F(DrivingScene, GasDrivesTheBusForwardAndBrakeStopsItWhileTheDashboardShowsSpeedAndTime) {
