@@ -16,7 +16,7 @@ namespace {
 
 // Around the outermost stops, so their roads and a block beyond show.
 constexpr float kMarginMetres = 70.0f;
-constexpr float kPixelsPerMetre = 1.5f;
+constexpr float kPixelsPerMetre = 1.0f;
 
 struct Area {
     float minX = std::numeric_limits<float>::infinity();
@@ -124,6 +124,23 @@ std::vector<std::vector<std::uint8_t>> PackPictures::Draw(const ContentSet& cont
         if (area.Empty()) {
             area = whole;
         }
+        // Slid back over the city where the margin or the widening ran past its edge: ground beyond the map
+        // would show as a blank band.
+        const auto slide = [](float& low, float& high, float lowest, float highest) {
+            if (high - low >= highest - lowest) {
+                const float shift = (lowest + highest) * 0.5f - (low + high) * 0.5f;
+                low += shift;
+                high += shift;
+            } else if (low < lowest) {
+                high += lowest - low;
+                low = lowest;
+            } else if (high > highest) {
+                low -= high - highest;
+                high = highest;
+            }
+        };
+        slide(area.minX, area.maxX, whole.minX, whole.maxX);
+        slide(area.minZ, area.maxZ, whole.minZ, whole.maxZ);
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth * kHeight * 4));
         for (int y = 0; y < kHeight; ++y) {
             const float z = area.minZ + (static_cast<float>(y) + 0.5f) / kHeight * (area.maxZ - area.minZ);
