@@ -448,19 +448,28 @@ void BuildWinPanel(GameObject* canvas, DrivingInterface& made) {
     Shade(inside, true);
     UiKit::Box("Win Box", inside, Colors().panel, {{0.0f, 0.0f}, {1480.0f, 1040.0f}});
     Title(inside, "Win Title", "Level Complete", 430.0f);
+    // Words to the right of their column, the value beside them; an icon between the two where one helps.
     auto row = [inside](const std::string& name, const std::string& caption, float y, int font) {
-        engine::Text* shown = UiKit::Label(name, inside, caption, {{-220.0f, y}, {460.0f, 70.0f}}, font);
+        engine::Text* shown = UiKit::Label(name, inside, caption, {{-240.0f, y}, {460.0f, 70.0f}}, font);
+        shown->SetAlignment(engine::TextAnchor::MiddleRight);
         return std::make_pair(
             shown, UiKit::Label(name + " Value", inside, "0", {{220.0f, y}, {360.0f, 70.0f}}, font));
     };
+    auto icon = [inside](const std::string& name, Icon shape, float y, const Color& color) {
+        UiKit::Icon(name + " Icon", inside, IconArt::Shape(shape), {{40.0f, y}, {60.0f, 60.0f}})
+            ->SetColor(color);
+    };
     panel->amountOfPassengerText = row("Win Passengers", "Passengers", 260.0f, 44).second;
+    icon("Win Passengers", Icon::Passengers, 260.0f, Colors().icon);
     panel->feeEarnedText = row("Win Fares", "Fares", 180.0f, 44).second;
     panel->happinessBonusText = row("Win Happiness", "Happiness bonus", 100.0f, 44).second;
+    icon("Win Happiness", Icon::Happiness, 100.0f, Colors().icon);
     // The caption of this row is the panel's: "Driving Bonus" or "Driving Penalty".
     auto [drivingCaption, driving] = row("Win Driving", "Driving Bonus", 20.0f, 44);
     panel->penaltyOrBonusText = drivingCaption;
     panel->totalPenaltyOrBonusText = driving;
     engine::Text* total = row("Win Total", "Gold earned", -90.0f, 60).second;
+    icon("Win Total", Icon::Gold, -90.0f, Colors().accent);
     total->SetColor(Colors().accent);
     panel->totalGoldEarnedText = total;
     MoneyLabel(inside, "Win Gold", -180.0f);
