@@ -35,7 +35,8 @@ class UiGraphic;
 // stands on a lip darker than its face; pressed, its face and everything on it sink onto the lip.
 //
 // Rounded corners (Image::CornerRadius) cost no extra draw call: the corners are squares of a quarter disc
-// kept in the font's atlas, drawn by the text shader beside the plain rectangles, seven quads in all.
+// kept in the font's atlas, drawn by the text shader beside the plain rectangles, seven quads in all. So do
+// shapes (Image::Shape, the generated icons): distance fields placed in the same atlas on first use.
 //
 // Costs: one vertex buffer filled per frame and one draw call per change of texture (plain rectangles and
 // text share the font's atlas), so a menu is a handful of draw calls. Buffers are kept, so a steady frame
