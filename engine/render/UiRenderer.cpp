@@ -182,17 +182,14 @@ Color UiRenderer::Tint(const Color& color, ButtonState state) {
 
 // --- [2] Walking the canvases ------------------------------------------------------------------------------
 
-void UiRenderer::Visit(const GameObject& object, const RectTransform::Frame& frame, const Button* owner) {
-    if (const Button* button = object.GetComponent<Button>(); button != nullptr && button->IsActive()) {
-        owner = button;
-    }
+void UiRenderer::Visit(const GameObject& object, const RectTransform::Frame& frame) {
     scratchGraphics_.clear();
     object.GetComponents<UiGraphic>(scratchGraphics_);
     for (UiGraphic* graphic : scratchGraphics_) {
         if (!graphic->IsActive()) {
             continue;
         }
-        items_.push_back({graphic, frame, owner});
+        items_.push_back({graphic, frame});
         // The same rule as UiHitTest: the last element containing the point is the one on top.
         if (graphic->RaycastTarget()) {
             for (Probe& probe : probes_) {
@@ -212,7 +209,7 @@ void UiRenderer::Visit(const GameObject& object, const RectTransform::Frame& fra
             continue;
         }
         const auto* rect = childObject.GetComponent<RectTransform>();
-        Visit(childObject, rect != nullptr ? rect->FrameIn(frame) : frame, owner);
+        Visit(childObject, rect != nullptr ? rect->FrameIn(frame) : frame);
     }
 }
 
@@ -253,7 +250,7 @@ void UiRenderer::Collect(const Vector2& screenSize) {
         canvases_[at] = moving;
     }
     for (const Canvas* canvas : canvases_) {
-        Visit(canvas->GetGameObject(), canvas->RootFrame(screenSize), nullptr);
+        Visit(canvas->GetGameObject(), canvas->RootFrame(screenSize));
     }
 }
 
@@ -597,12 +594,12 @@ void UiRenderer::EmitShaped(const Image& image, const RectTransform::Frame& fram
     }
 }
 
-float UiRenderer::SinkOf(const Item& item) const {
-    if (item.owner == nullptr || pressed_.empty()) {
+float UiRenderer::SinkOf(const Item& item, const Button* owner) const {
+    if (owner == nullptr) {
         return 0.0f;
     }
-    const Image* face = item.owner->GetGameObject().GetComponent<Image>();
-    if (face == nullptr || !(face->Depth() > 0.0f) || StateOf(*item.owner) != ButtonState::Pressed) {
+    const Image* face = owner->GetGameObject().GetComponent<Image>();
+    if (face == nullptr || !(face->Depth() > 0.0f) || StateOf(*owner) != ButtonState::Pressed) {
         return 0.0f;
     }
     // The depth is in the button's units; the item's map scales the same canvas units (a tween's turn
@@ -686,7 +683,9 @@ void UiRenderer::Render(int framebufferWidth, int framebufferHeight) {
     batches_.clear();
     for (const Item& item : items_) {
         // Texts may overflow their rectangle (or have none), so their glyphs are culled one by one instead.
-        const float sink = SinkOf(item);
+        // Only while something is held can anything sink: the search for the owning button waits till then.
+        const Button* owner = pressed_.empty() ? nullptr : OwningButton(item.graphic);
+        const float sink = SinkOf(item, owner);
         if (const auto* text = dynamic_cast<const Text*>(item.graphic)) {
             if (sink > 0.0f) {
                 RectTransform::Frame lowered = item.frame;
@@ -702,8 +701,7 @@ void UiRenderer::Render(int framebufferWidth, int framebufferHeight) {
             continue;
         }
         if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
-            const bool ownFace =
-                item.owner != nullptr && &item.owner->GetGameObject() == &image->GetGameObject();
+            const bool ownFace = owner != nullptr && &owner->GetGameObject() == &image->GetGameObject();
             if (sink > 0.0f && !ownFace) {
                 RectTransform::Frame lowered = item.frame;
                 lowered.toScreen(1, 3) -= sink;

@@ -89,8 +89,6 @@ private:
     struct Item {
         UiGraphic* graphic = nullptr;
         RectTransform::Frame frame;
-        // The nearest active button at or above the graphic, whose press moves it; null for none.
-        const Button* owner = nullptr;
     };
     struct Probe {
         Vector2 point;
@@ -98,7 +96,7 @@ private:
     };
 
     void Collect(const Vector2& screenSize);
-    void Visit(const GameObject& object, const RectTransform::Frame& frame, const Button* owner);
+    void Visit(const GameObject& object, const RectTransform::Frame& frame);
     void FindButtonStates();
     ButtonState StateOf(const Button& button) const;
 
@@ -115,8 +113,9 @@ private:
     void EmitOutline(const RectTransform::Frame& frame, const Color& color);
     // A rectangle of `color` with corners of `radius` (local units), in the atlas's batch.
     void EmitRounded(const Matrix4x4& toScreen, const Rect& local, float radius, const Color& color);
-    // How far, in screen pixels, a pressed raised button moves the item down; 0 when it does not.
-    float SinkOf(const Item& item) const;
+    // How far, in screen pixels, the item's pressed raised button (`owner`, the nearest active button at or
+    // above it) moves it down; 0 when it does not.
+    float SinkOf(const Item& item, const Button* owner) const;
     bool OffScreen(const Matrix4x4& toScreen, const Rect& local) const;
     void Flush(int framebufferWidth, int framebufferHeight);
 
