@@ -296,7 +296,9 @@ Bus_UI::Panel* BuildLevelSelect(GameObject* canvas, const ContentSet& content) {
     GameObject* container = UiKit::Container(*panel);
 
     engine::Image* band =
-        UiKit::Picture("Pack Band", container, Colors().button, {{0.0f, -180.0f}, {1920.0f, 120.0f}, kTop});
+        UiKit::Picture("Pack Band", container, Colors().button, {{0.0f, -180.0f}, {0.0f, 120.0f}, kTop});
+    // Across the whole width, however wide the window.
+    band->GetRectTransform()->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
     panel->coloredImages = {band};
     view->packName = UiKit::Label("Pack Name", container, "", {{0.0f, -180.0f}, {900.0f, 100.0f}, kTop}, 56);
     // Browsing stops at the first and the last pack rather than wrapping round.
