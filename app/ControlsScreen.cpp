@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/Theme.h"
 
 namespace kestrova {
 
@@ -22,9 +23,7 @@ namespace {
 
 using engine::InputSource;
 
-const engine::Color kShade{0.0f, 0.0f, 0.0f, 0.7f};
-const engine::Color kWindow{0.12f, 0.16f, 0.22f, 0.98f};
-const engine::Color kHint{0.98f, 0.78f, 0.2f, 1.0f};
+using Bus_UI::Theme;
 constexpr float kRowStep = 76.0f;
 constexpr float kFirstRow = 330.0f;
 
@@ -96,25 +95,28 @@ ControlsScreen* ControlsScreen::Build() {
     engine::GameObject* container = UiKit::Fill("Controls Screen", canvas);
     screen->container = container;
     auto* shade = container->AddComponent<engine::Image>();
-    shade->SetColor(kShade);
+    shade->SetColor(Theme::Colors().shade);
     engine::GameObject* window =
-        &UiKit::Picture("Controls Window", container, kWindow, {{0.0f, 0.0f}, {1500.0f, 1000.0f}})
+        &UiKit::Box("Controls Window", container, Theme::Colors().panel, {{0.0f, 0.0f}, {1500.0f, 1000.0f}})
              ->GetGameObject();
-    UiKit::Label("Controls Title", window, "Controls", {{0.0f, 430.0f}, {800.0f, 80.0f}}, 56);
+    UiKit::Label("Controls Title", window, "Controls", {{0.0f, 430.0f}, {800.0f, 80.0f}}, Theme::kHeading);
     float y = kFirstRow;
     for (const Row& row : Rows()) {
         const std::string action = row.action;
         UiKit::Label("Control " + action, window, row.words, {{-520.0f, y}, {340.0f, 64.0f}}, 36);
-        engine::Text* bound = UiKit::Label("Bound " + action, window, "", {{40.0f, y}, {760.0f, 64.0f}}, 32);
+        engine::Text* bound =
+            UiKit::Label("Bound " + action, window, "", {{40.0f, y}, {760.0f, 64.0f}}, Theme::kCaption);
+        bound->SetColor(Theme::Colors().quietText);
         screen->bindingTexts.emplace_back(bound);
         engine::Button* change =
             UiKit::Button("Change " + action, window, "Change", {{580.0f, y}, {220.0f, 64.0f}});
-        UiKit::Caption(change->GetGameObject())->SetFontSize(32);
+        UiKit::Caption(change->GetGameObject())->SetFontSize(Theme::kCaption);
         change->AddClickListener(screen, [screen, action] { (void)screen->StartChange(action); });
         y -= kRowStep;
     }
-    screen->hint = UiKit::Label("Controls Hint", window, kIdleHint, {{0.0f, -370.0f}, {1400.0f, 60.0f}}, 32);
-    screen->hint.Get()->SetColor(kHint);
+    screen->hint = UiKit::Label("Controls Hint", window, kIdleHint, {{0.0f, -370.0f}, {1400.0f, 60.0f}},
+                                Theme::kCaption);
+    screen->hint.Get()->SetColor(Theme::Colors().accent);
     engine::Button* reset =
         UiKit::Button("Reset Controls", window, "Reset all", {{-200.0f, -440.0f}, {320.0f, 80.0f}});
     reset->AddClickListener(screen, [screen] { screen->ResetAll(); });

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "app/ControlsScreen.h"
 #include "app/DisplaySettingsButtons.h"
 #include "app/HouseAdPlaces.h"
+#include "app/IconArt.h"
 #include "app/PauseOnFocusLoss.h"
+#include "app/TouchLayout.h"
 #include "app/UiKit.h"
 #include "audio/AudioManager.h"
 #include "engine/math/Vector3.h"
@@ -56,6 +59,7 @@
 #include "ui/SwitchPanelScriptGame.h"
 #include "ui/SwitchPopupScript.h"
 #include "ui/SwitchTutorialButton.h"
+#include "ui/Theme.h"
 #include "ui/TutorialPopup.h"
 
 namespace kestrova {
@@ -71,11 +75,12 @@ using engine::Vector3;
 // closes the pop-up instead of stepping on, so that the player meets it while docked.
 constexpr int kDockingTutorialPage = 3;
 
-const Color kPanelShade{0.0f, 0.0f, 0.0f, 0.6f};
-const Color kBoxColor{0.10f, 0.12f, 0.16f, 0.92f};
-const Color kGold{1.0f, 0.85f, 0.0f, 1.0f};
-const Color kSwitchOn{0.20f, 0.60f, 0.30f, 1.0f};
-const Color kSwitchOff{0.40f, 0.40f, 0.40f, 1.0f};
+using Bus_UI::Theme;
+using Icon = IconArt::Icon;
+
+const Theme::Palette& Colors() {
+    return Theme::Colors();
+}
 
 // [the content's buses and faces] ------------------------------------------------------------------------
 
@@ -171,7 +176,7 @@ engine::Button* EngineButton(const engine::Component& script) {
 void Shade(GameObject* parent, bool catchesTaps) {
     GameObject* shade = UiKit::Fill("Shade", parent);
     auto* image = shade->AddComponent<engine::Image>();
-    image->SetColor(kPanelShade);
+    image->SetColor(Colors().shade);
     image->SetRaycastTarget(catchesTaps);
 }
 
@@ -182,9 +187,10 @@ engine::Text* Title(GameObject* parent, const std::string& name, const std::stri
 // [the heads-up display] ---------------------------------------------------------------------------------
 
 DashboardUIHandler* BuildDashboard(GameObject* canvas) {
-    GameObject* board = UiKit::Node("Dashboard", canvas, {{320.0f, -180.0f}, {600.0f, 320.0f}, {0.0f, 1.0f}});
+    GameObject* board = UiKit::Node("Dashboard", canvas, {{330.0f, -200.0f}, {620.0f, 370.0f}, {0.0f, 1.0f}});
     auto* backing = board->AddComponent<engine::Image>();
-    backing->SetColor(kBoxColor);
+    backing->SetColor(Colors().panel);
+    backing->SetCornerRadius(Theme::kPanelRadius);
     backing->SetRaycastTarget(false);
     auto* dashboard = board->AddComponent<DashboardUIHandler>();
 
@@ -192,32 +198,45 @@ DashboardUIHandler* BuildDashboard(GameObject* canvas) {
                          int font) {
         return UiKit::Label(name, board, text, {at, size}, font);
     };
-    auto caption = [board](const std::string& name, const std::string& text, Vector2 at) {
-        UiKit::Label(name, board, text, {at, {180.0f, 36.0f}}, 26);
+    auto caption = [board](const std::string& name, const std::string& text, Vector2 at, float width) {
+        UiKit::Label(name, board, text, {at, {width, 40.0f}}, Theme::kCaption)->SetColor(Colors().quietText);
     };
-    dashboard->kmCounter = value("Speed", "0", {-190.0f, 100.0f}, {180.0f, 80.0f}, 64);
-    caption("Speed Unit", "km/h", {-190.0f, 45.0f});
-    dashboard->timeRemainingCounter = value("Time Left", "00:00", {60.0f, 100.0f}, {260.0f, 80.0f}, 64);
-    caption("Time Left Caption", "time left", {60.0f, 45.0f});
+    // Top row: speed, time left and the passengers' mood, the values a driver glances at most.
+    dashboard->kmCounter = value("Speed", "0", {-200.0f, 120.0f}, {190.0f, 80.0f}, Theme::kHeading);
+    caption("Speed Unit", "km/h", {-200.0f, 62.0f}, 190.0f);
+    dashboard->timeRemainingCounter =
+        value("Time Left", "00:00", {45.0f, 120.0f}, {260.0f, 80.0f}, Theme::kHeading);
+    caption("Time Left Caption", "time left", {45.0f, 62.0f}, 260.0f);
     dashboard->happinessIcon =
-        UiKit::Picture("Happiness", board, Color::White, {{230.0f, 80.0f}, {100.0f, 100.0f}});
-    dashboard->passengerCounter = value("Passengers", "0", {-190.0f, -20.0f}, {180.0f, 60.0f}, 48);
-    caption("Passengers Caption", "passengers", {-190.0f, -65.0f});
-    dashboard->goldEarnedText = value("Gold", "0", {0.0f, -20.0f}, {160.0f, 60.0f}, 48);
-    dashboard->goldEarnedDollarText = value("Gold Unit", "Gold", {120.0f, -20.0f}, {80.0f, 60.0f}, 30);
-    dashboard->BusStopsToGo = value("Stops To Go", "0", {230.0f, -20.0f}, {120.0f, 60.0f}, 48);
-    caption("Stops Caption", "stops to go", {230.0f, -65.0f});
-    dashboard->positiveGold = kGold;
-    dashboard->negativeGold = Color::Red;
-    dashboard->tooLateColor = Color::Red;
+        UiKit::Picture("Happiness", board, Color::White, {{235.0f, 100.0f}, {110.0f, 110.0f}});
+
+    // Middle row: passengers, gold and stops, each an icon or a number with its word under it.
+    UiKit::Icon("Passengers Icon", board, IconArt::Shape(Icon::Passengers),
+                {{-262.0f, -10.0f}, {56.0f, 56.0f}});
+    dashboard->passengerCounter = value("Passengers", "0", {-170.0f, -10.0f}, {120.0f, 64.0f}, Theme::kLarge);
+    caption("Passengers Caption", "passengers", {-205.0f, -58.0f}, 200.0f);
+    engine::Image* coin =
+        UiKit::Icon("Gold Icon", board, IconArt::Shape(Icon::Gold), {{-65.0f, -10.0f}, {56.0f, 56.0f}});
+    coin->SetColor(Colors().accent);
+    dashboard->goldEarnedText = value("Gold", "0", {30.0f, -10.0f}, {140.0f, 64.0f}, Theme::kLarge);
+    dashboard->goldEarnedDollarText =
+        value("Gold Unit", "Gold", {0.0f, -58.0f}, {140.0f, 40.0f}, Theme::kCaption);
+    dashboard->BusStopsToGo = value("Stops To Go", "0", {205.0f, -10.0f}, {120.0f, 64.0f}, Theme::kLarge);
+    caption("Stops Caption", "stops to go", {205.0f, -58.0f}, 200.0f);
+    dashboard->positiveGold = Colors().accent;
+    dashboard->negativeGold = Colors().bad;
+    dashboard->tooLateColor = Colors().bad;
 
     // The pointer slides over the gauge by its offset from the gauge's middle.
-    caption("Brake Caption", "brake", {-220.0f, -125.0f});
-    UiKit::Picture("Brake Gauge", board, {0.3f, 0.3f, 0.3f, 1.0f}, {{30.0f, -125.0f}, {300.0f, 20.0f}});
+    caption("Brake Caption", "brake", {-220.0f, -135.0f}, 140.0f);
+    engine::Image* gauge =
+        UiKit::Picture("Brake Gauge", board, Colors().panelRaised, {{40.0f, -135.0f}, {320.0f, 24.0f}});
+    gauge->SetCornerRadius(12.0f);
     engine::Image* pointer =
-        UiKit::Picture("Brake Pointer", board, Color::Red, {{30.0f, -125.0f}, {14.0f, 44.0f}});
-    dashboard->brakeStart = {-150.0f, 0.0f, 0.0f};
-    dashboard->brakeEnd = {150.0f, 0.0f, 0.0f};
+        UiKit::Picture("Brake Pointer", board, Colors().bad, {{40.0f, -135.0f}, {16.0f, 50.0f}});
+    pointer->SetCornerRadius(6.0f);
+    dashboard->brakeStart = {-160.0f, 0.0f, 0.0f};
+    dashboard->brakeEnd = {160.0f, 0.0f, 0.0f};
     pointer->GetTransform().SetLocalPosition(dashboard->brakeStart);
     dashboard->brakePointer = pointer;
     return dashboard;
@@ -239,11 +258,13 @@ PenaltyRewardHandler* BuildPenaltyPopUp(GameObject* canvas) {
 MissionCompletedLabel* BuildMissionBanner(GameObject* canvas) {
     // Laid out just above the top edge; the label slides it down into view and back.
     GameObject* banner =
-        UiKit::Node("Mission Banner", canvas, {{0.0f, 90.0f}, {1000.0f, 140.0f}, {0.5f, 1.0f}});
+        UiKit::Node("Mission Banner", canvas, {{0.0f, 90.0f}, {720.0f, 140.0f}, {0.5f, 1.0f}});
     auto* backing = banner->AddComponent<engine::Image>();
-    backing->SetColor(kBoxColor);
+    backing->SetColor(Colors().panel);
+    backing->SetCornerRadius(Theme::kPanelRadius);
     backing->SetRaycastTarget(false);
-    engine::Text* title = UiKit::Label("Mission Title", banner, "", {{0.0f, 0.0f}, {960.0f, 120.0f}}, 40);
+    engine::Text* title =
+        UiKit::Label("Mission Title", banner, "", {{0.0f, 0.0f}, {680.0f, 120.0f}}, Theme::kBody);
     auto* label = canvas->AddComponent<MissionCompletedLabel>();
     label->missionCompletedContainer = banner->GetComponent<engine::RectTransform>();
     label->missionTitle = title;
@@ -255,23 +276,61 @@ MissionCompletedLabel* BuildMissionBanner(GameObject* canvas) {
 
 // [the panels] -------------------------------------------------------------------------------------------
 
+// Where the door buttons sit, the one that opens and the one that closes: bottom middle, above the corners'
+// clusters' reach.
+const Place kDoorPlace{{0.0f, 420.0f}, {380.0f, 180.0f}, {0.5f, 0.0f}};
+
+// Puts the control's icon over its word, which moves to the bottom edge, and gives it a face colour of its
+// own where one helps tell it apart (the pedals).
+void DressControl(GameObject& control, Icon icon, std::optional<Color> face) {
+    const auto* rect = control.GetComponent<engine::RectTransform>();
+    const Vector2 size = rect != nullptr ? rect->SizeDelta() : Vector2{200.0f, 200.0f};
+    const float iconSide = std::min(size.x * 0.62f, size.y - 70.0f);
+    UiKit::Icon("Icon", &control, IconArt::Shape(icon), {{0.0f, 25.0f}, {iconSide, iconSide}});
+    if (engine::Text* words = UiKit::Caption(control)) {
+        engine::RectTransform* place = words->GetRectTransform();
+        place->SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+        place->SetPivot({0.5f, 0.0f});
+        place->SetAnchoredPosition({0.0f, 6.0f});
+        place->SetSizeDelta({0.0f, 48.0f});
+        words->SetFontSize(Theme::kCaption);
+    }
+    if (face.has_value()) {
+        if (auto* image = control.GetComponent<engine::Image>()) {
+            image->SetColor(*face);
+        }
+    }
+}
+
 void BuildControlsPanel(GameObject* canvas, DrivingInterface& made) {
     auto* panel = UiKit::Panel("Controls Panel", canvas, TypeOfPanel::GAME_SCREEN_CONTROLS);
     made.controlsPanel = panel;
     GameObject* inside = UiKit::Container(*panel);
     using engine::Key;
+    // Every control is a touch target of at least Theme::kTouchTarget both ways (57 pixels on a phone held
+    // sideways), thumbs' reach apart: steering in the bottom left, the pedals in the bottom right, the
+    // screen's own buttons in the top right; the door button between the two clusters, clear of both on any
+    // window from 4:3 to the widest phone.
+    const Vector2 bottomLeft{0.0f, 0.0f};
+    const Vector2 bottomRight{1.0f, 0.0f};
     made.left = NamedControl(made, made.kLeft, inside, "Left",
-                             {{170.0f, 170.0f}, {240.0f, 240.0f}, {0.0f, 0.0f}}, {Key::Left, Key::A});
+                             {{165.0f, 165.0f}, {250.0f, 250.0f}, bottomLeft}, {Key::Left, Key::A});
     made.right = NamedControl(made, made.kRight, inside, "Right",
-                              {{440.0f, 170.0f}, {240.0f, 240.0f}, {0.0f, 0.0f}}, {Key::Right, Key::D});
+                              {{445.0f, 165.0f}, {250.0f, 250.0f}, bottomLeft}, {Key::Right, Key::D});
     made.gas = NamedControl(made, made.kGas, inside, "Gas",
-                            {{-160.0f, 200.0f}, {220.0f, 300.0f}, {1.0f, 0.0f}}, {Key::Up, Key::W});
+                            {{-155.0f, 210.0f}, {230.0f, 340.0f}, bottomRight}, {Key::Up, Key::W});
     made.brake = NamedControl(made, made.kBrake, inside, "Brake",
-                              {{-410.0f, 150.0f}, {220.0f, 200.0f}, {1.0f, 0.0f}}, {Key::Down, Key::S});
+                              {{-420.0f, 160.0f}, {250.0f, 240.0f}, bottomRight}, {Key::Down, Key::S});
     made.handbrake = NamedControl(made, made.kHandbrake, inside, "Handbrake",
-                                  {{-640.0f, 110.0f}, {180.0f, 120.0f}, {1.0f, 0.0f}}, {Key::Space});
+                                  {{-680.0f, 130.0f}, {230.0f, 180.0f}, bottomRight}, {Key::Space});
     made.horn = NamedControl(made, made.kHorn, inside, "Horn",
-                             {{-640.0f, 290.0f}, {180.0f, 120.0f}, {1.0f, 0.0f}}, {Key::H});
+                             {{-420.0f, 400.0f}, {250.0f, 180.0f}, bottomRight}, {Key::H});
+    DressControl(made.left->GetGameObject(), Icon::SteerLeft, std::nullopt);
+    DressControl(made.right->GetGameObject(), Icon::SteerRight, std::nullopt);
+    DressControl(made.gas->GetGameObject(), Icon::Gas, Colors().gas);
+    DressControl(made.brake->GetGameObject(), Icon::Brake, Colors().brake);
+    DressControl(made.handbrake->GetGameObject(), Icon::Handbrake, Colors().brake);
+    DressControl(made.horn->GetGameObject(), Icon::Horn, std::nullopt);
 
     // Held by the bound actions too (a controller, a wheel, a re-bound key), beside the keys the bot and the
     // tests press.
@@ -282,27 +341,39 @@ void BuildControlsPanel(GameObject* canvas, DrivingInterface& made) {
     made.handbrake->SetAction(ControlActions::kHandbrake);
     made.horn->SetAction(ControlActions::kHorn);
 
-    auto* doors = NamedButton<Bus_UI::ChangePanelButton>(made, made.kOpenDoors, inside, "Open Doors",
-                                                         {{0.0f, 320.0f}, {360.0f, 120.0f}, {0.5f, 0.0f}});
+    auto* doors =
+        NamedButton<Bus_UI::ChangePanelButton>(made, made.kOpenDoors, inside, "Open Doors", kDoorPlace);
+    DressControl(doors->GetGameObject(), Icon::Doors, Colors().primary);
     doors->thePanelToGoTo = TypeOfPanel::GAME_SCREEN_PASSENGERS;
     // Offered by the level handler once docked.
     doors->GetGameObject().SetActive(false);
     made.openDoors = EngineButton(*doors);
 
     auto* view = NamedButton<Bus_UI::SelectCameraPositionButton>(
-        made, made.kChangeView, inside, "View", {{-270.0f, -90.0f}, {180.0f, 120.0f}, {1.0f, 1.0f}});
+        made, made.kChangeView, inside, "View", {{-340.0f, -110.0f}, {200.0f, 180.0f}, {1.0f, 1.0f}});
+    DressControl(view->GetGameObject(), Icon::View, std::nullopt);
     view->index = 1;
     view->addToCurrentIndex = true;
     made.changeView = EngineButton(*view);
 
     // The panel first, then the pause: the switch closes any pop-up, which would resume the game.
-    auto* pause = NamedButton<Bus_UI::ChangePanelButton>(made, made.kPause, inside, "Pause",
-                                                         {{-90.0f, -90.0f}, {140.0f, 120.0f}, {1.0f, 1.0f}});
+    auto* pause = NamedButton<Bus_UI::ChangePanelButton>(
+        made, made.kPause, inside, "Pause", {{-110.0f, -110.0f}, {180.0f, 180.0f}, {1.0f, 1.0f}});
+    DressControl(pause->GetGameObject(), Icon::Pause, std::nullopt);
     pause->thePanelToGoTo = TypeOfPanel::GAME_SCREEN_PAUSE;
     pause->GetGameObject().AddComponent<Bus_UI::SetPauseButton>()->setPauseToThisActivity =
         SetToActivity::Active;
     made.pause = EngineButton(*pause);
     panel->GetGameObject().AddComponent<PauseOnFocusLoss>()->pauseButton = made.pause;
+
+    // Full size on a phone, smaller on a tall window; the door buttons of both panels alike.
+    auto* sizing = panel->GetGameObject().AddComponent<TouchLayout>();
+    for (engine::Component* control : std::initializer_list<engine::Component*>{
+             made.left, made.right, made.gas, made.brake, made.handbrake, made.horn, made.openDoors,
+             made.changeView, made.pause}) {
+        sizing->Add(*control->GetGameObject().GetComponent<engine::RectTransform>());
+    }
+    made.touchLayout = sizing;
 
     auto* controls = panel->GetGameObject().AddComponent<ControllsUIHandler>();
     controls->gas = made.gas;
@@ -318,11 +389,15 @@ void BuildPassengersPanel(GameObject* canvas, DrivingInterface& made) {
     auto* panel = UiKit::Panel("Passengers Panel", canvas, TypeOfPanel::GAME_SCREEN_PASSENGERS);
     made.passengersPanel = panel;
     GameObject* inside = UiKit::Container(*panel);
-    UiKit::Label("Boarding", inside, "Passengers are boarding", {{0.0f, 300.0f}, {1000.0f, 90.0f}}, 56);
-    auto* close = NamedButton<Bus_UI::ChangePanelButton>(made, made.kCloseDoors, inside, "Close Doors",
-                                                         {{0.0f, 320.0f}, {360.0f, 120.0f}, {0.5f, 0.0f}});
+    UiKit::Box("Boarding Banner", inside, Colors().panel, {{0.0f, 580.0f}, {820.0f, 100.0f}, {0.5f, 0.0f}});
+    UiKit::Label("Boarding", inside, "Passengers are boarding",
+                 {{0.0f, 580.0f}, {1000.0f, 90.0f}, {0.5f, 0.0f}}, Theme::kLarge);
+    auto* close =
+        NamedButton<Bus_UI::ChangePanelButton>(made, made.kCloseDoors, inside, "Close Doors", kDoorPlace);
+    DressControl(close->GetGameObject(), Icon::Doors, Colors().primary);
     close->thePanelToGoTo = TypeOfPanel::GAME_SCREEN_CONTROLS;
     made.closeDoors = EngineButton(*close);
+    made.touchLayout->Add(*close->GetGameObject().GetComponent<engine::RectTransform>());
 }
 
 Bus_UI::ChangeSceneButton* SceneButton(DrivingInterface& made, GameObject* parent, const std::string& name,
@@ -334,7 +409,7 @@ Bus_UI::ChangeSceneButton* SceneButton(DrivingInterface& made, GameObject* paren
 
 void MoneyLabel(GameObject* parent, const std::string& name, float y) {
     engine::Text* text = UiKit::Label(name, parent, "0", {{60.0f, y}, {300.0f, 60.0f}}, 40);
-    text->SetColor(kGold);
+    text->SetColor(Colors().accent);
     UiKit::Label(name + " Caption", parent, "Your gold", {{-200.0f, y}, {300.0f, 60.0f}}, 36);
     parent->AddComponent<Bus_UI::ChangeMoneyLabel>()->moneyLabel = text;
 }
@@ -344,25 +419,28 @@ void BuildPausePanel(GameObject* canvas, DrivingInterface& made) {
     made.pausePanel = panel;
     GameObject* inside = UiKit::Container(*panel);
     Shade(inside, true);
-    Title(inside, "Pause Title", "Paused", 320.0f);
-    const Vector2 size{420.0f, 100.0f};
+    UiKit::Box("Pause Box", inside, Colors().panel, {{0.0f, 0.0f}, {1240.0f, 900.0f}});
+    Title(inside, "Pause Title", "Paused", 340.0f);
+    const Vector2 size{340.0f, 180.0f};
 
-    auto* resume =
-        NamedButton<Bus_UI::ChangePanelButton>(made, made.kResume, inside, "Resume", {{0.0f, 170.0f}, size});
+    auto* resume = NamedButton<Bus_UI::ChangePanelButton>(made, made.kResume, inside, "Resume",
+                                                          {{0.0f, 150.0f}, {560.0f, 180.0f}});
+    UiKit::Caption(resume->GetGameObject())->SetFontSize(Theme::kLarge);
+    resume->GetGameObject().GetComponent<engine::Image>()->SetColor(Colors().primary);
     resume->thePanelToGoTo = TypeOfPanel::GAME_SCREEN_CONTROLS;
     resume->GetGameObject().AddComponent<Bus_UI::SetPauseButton>()->setPauseToThisActivity =
         SetToActivity::Inactive;
     made.resume = EngineButton(*resume);
     // The game's own kind of scene: the loading screen restarts the level in place rather than reloading.
     made.restart = EngineButton(
-        *SceneButton(made, inside, made.kRestart, "Restart", {{0.0f, 50.0f}, size}, TypeOfScene::GAME));
+        *SceneButton(made, inside, made.kRestart, "Restart", {{-380.0f, -90.0f}, size}, TypeOfScene::GAME));
     auto* settings = NamedButton<Bus_UI::ChangePopupButton>(made, made.kSettings, inside, "Settings",
-                                                            {{0.0f, -70.0f}, size});
+                                                            {{0.0f, -90.0f}, size});
     settings->thePopupToShow = TypeOfPopup::SETTINGS;
     made.settings = EngineButton(*settings);
     made.menu = EngineButton(
-        *SceneButton(made, inside, made.kMenu, "Menu", {{0.0f, -190.0f}, size}, TypeOfScene::MAIN_MENU));
-    MoneyLabel(inside, "Pause Gold", -320.0f);
+        *SceneButton(made, inside, made.kMenu, "Menu", {{380.0f, -90.0f}, size}, TypeOfScene::MAIN_MENU));
+    MoneyLabel(inside, "Pause Gold", -300.0f);
     HouseAdPlaces::AddToPausePanel(canvas, inside);
 }
 
@@ -371,29 +449,40 @@ void BuildWinPanel(GameObject* canvas, DrivingInterface& made) {
     made.winPanel = panel;
     GameObject* inside = UiKit::Container(*panel);
     Shade(inside, true);
-    Title(inside, "Win Title", "Level Complete", 400.0f);
+    UiKit::Box("Win Box", inside, Colors().panel, {{0.0f, 0.0f}, {1480.0f, 1040.0f}});
+    Title(inside, "Win Title", "Level Complete", 430.0f);
+    // Words to the right of their column, the value beside them; an icon between the two where one helps.
     auto row = [inside](const std::string& name, const std::string& caption, float y, int font) {
-        engine::Text* shown = UiKit::Label(name, inside, caption, {{-220.0f, y}, {460.0f, 70.0f}}, font);
+        engine::Text* shown = UiKit::Label(name, inside, caption, {{-240.0f, y}, {460.0f, 70.0f}}, font);
+        shown->SetAlignment(engine::TextAnchor::MiddleRight);
         return std::make_pair(
             shown, UiKit::Label(name + " Value", inside, "0", {{220.0f, y}, {360.0f, 70.0f}}, font));
     };
+    auto icon = [inside](const std::string& name, Icon shape, float y, const Color& color) {
+        UiKit::Icon(name + " Icon", inside, IconArt::Shape(shape), {{40.0f, y}, {60.0f, 60.0f}})
+            ->SetColor(color);
+    };
     panel->amountOfPassengerText = row("Win Passengers", "Passengers", 260.0f, 44).second;
+    icon("Win Passengers", Icon::Passengers, 260.0f, Colors().icon);
     panel->feeEarnedText = row("Win Fares", "Fares", 180.0f, 44).second;
     panel->happinessBonusText = row("Win Happiness", "Happiness bonus", 100.0f, 44).second;
+    icon("Win Happiness", Icon::Happiness, 100.0f, Colors().icon);
     // The caption of this row is the panel's: "Driving Bonus" or "Driving Penalty".
     auto [drivingCaption, driving] = row("Win Driving", "Driving Bonus", 20.0f, 44);
     panel->penaltyOrBonusText = drivingCaption;
     panel->totalPenaltyOrBonusText = driving;
     engine::Text* total = row("Win Total", "Gold earned", -90.0f, 60).second;
-    total->SetColor(kGold);
+    icon("Win Total", Icon::Gold, -90.0f, Colors().accent);
+    total->SetColor(Colors().accent);
     panel->totalGoldEarnedText = total;
     MoneyLabel(inside, "Win Gold", -180.0f);
 
-    const Vector2 size{400.0f, 110.0f};
+    const Vector2 size{400.0f, 180.0f};
     made.continueButton =
-        NamedButton<engine::Button>(made, made.kContinue, inside, "Continue", {{0.0f, -330.0f}, size});
-    SceneButton(made, inside, made.kReplay, "Replay", {{-460.0f, -330.0f}, size}, TypeOfScene::GAME);
-    SceneButton(made, inside, made.kWinMenu, "Menu", {{460.0f, -330.0f}, size}, TypeOfScene::MAIN_MENU);
+        NamedButton<engine::Button>(made, made.kContinue, inside, "Continue", {{0.0f, -380.0f}, size});
+    made.continueButton->GetGameObject().GetComponent<engine::Image>()->SetColor(Colors().primary);
+    SceneButton(made, inside, made.kReplay, "Replay", {{-460.0f, -380.0f}, size}, TypeOfScene::GAME);
+    SceneButton(made, inside, made.kWinMenu, "Menu", {{460.0f, -380.0f}, size}, TypeOfScene::MAIN_MENU);
     HouseAdPlaces::AddToWinPanel(canvas, inside);
 }
 
@@ -402,24 +491,28 @@ void BuildFailPanel(GameObject* canvas, DrivingInterface& made) {
     made.failPanel = panel;
     GameObject* inside = UiKit::Container(*panel);
     Shade(inside, true);
-    Title(inside, "Fail Title", "Level Failed", 250.0f);
-    const Vector2 size{400.0f, 110.0f};
-    SceneButton(made, inside, made.kRetry, "Retry", {{-230.0f, -100.0f}, size}, TypeOfScene::GAME);
+    UiKit::Box("Fail Box", inside, Colors().panel, {{0.0f, 40.0f}, {1100.0f, 620.0f}});
+    Title(inside, "Fail Title", "Level Failed", 220.0f);
+    const Vector2 size{400.0f, 180.0f};
+    SceneButton(made, inside, made.kRetry, "Retry", {{-230.0f, -100.0f}, size}, TypeOfScene::GAME)
+        ->GetGameObject()
+        .GetComponent<engine::Image>()
+        ->SetColor(Colors().primary);
     SceneButton(made, inside, made.kFailMenu, "Menu", {{230.0f, -100.0f}, size}, TypeOfScene::MAIN_MENU);
 }
 
 // [the pop-ups] ------------------------------------------------------------------------------------------
 
 void SettingsSwitch(DrivingInterface& made, GameObject* parent, const std::string& name,
-                    const std::string& words, float y, TypeOfSettings setting) {
-    auto* button =
-        NamedButton<Bus_UI::SettingsButton>(made, name, parent, words, {{0.0f, y}, {560.0f, 90.0f}});
+                    const std::string& words, Vector2 at, TypeOfSettings setting) {
+    auto* button = NamedButton<Bus_UI::SettingsButton>(made, name, parent, words, {at, {600.0f, 175.0f}});
     button->theTypeOfSettings = setting;
     button->setSettingsToThisActivity = SetToActivity::Toggle;
-    button->onLayOut = {kSwitchOn, words + ": On"};
-    button->offLayOut = {kSwitchOff, words + ": Off"};
+    button->onLayOut = {Colors().good, words + ": On"};
+    button->offLayOut = {Colors().off, words + ": Off"};
     button->buttonImage = button->GetGameObject().GetComponent<engine::Image>();
     button->buttonText = UiKit::Caption(button->GetGameObject());
+    button->buttonText->SetFontSize(Theme::kBody);
 }
 
 void BuildSettingsPopup(GameObject* canvas, DrivingInterface& made) {
@@ -427,16 +520,18 @@ void BuildSettingsPopup(GameObject* canvas, DrivingInterface& made) {
     made.settingsPopup = popup;
     GameObject* inside = UiKit::Container(*popup);
     Shade(inside, true);
-    UiKit::Picture("Settings Box", inside, kBoxColor, {{0.0f, 0.0f}, {800.0f, 1000.0f}});
-    UiKit::Label("Settings Title", inside, "Settings", {{0.0f, 420.0f}, {700.0f, 90.0f}}, 60);
-    SettingsSwitch(made, inside, made.kMusic, "Music", 300.0f, TypeOfSettings::MUSIC);
-    SettingsSwitch(made, inside, made.kSoundEffects, "Sound Effects", 190.0f, TypeOfSettings::SOUND_EFFECTS);
-    SettingsSwitch(made, inside, made.kGraphicsQuality, "Graphics Quality", 80.0f,
+    UiKit::Box("Settings Box", inside, Colors().panel, {{0.0f, 0.0f}, {1360.0f, 980.0f}});
+    UiKit::Label("Settings Title", inside, "Settings", {{0.0f, 410.0f}, {700.0f, 90.0f}}, Theme::kHeading);
+    // Two columns of touch-sized rows: the sound and picture switches, then the window's own settings.
+    SettingsSwitch(made, inside, made.kMusic, "Music", {-320.0f, 230.0f}, TypeOfSettings::MUSIC);
+    SettingsSwitch(made, inside, made.kSoundEffects, "Sound Effects", {-320.0f, 35.0f},
+                   TypeOfSettings::SOUND_EFFECTS);
+    SettingsSwitch(made, inside, made.kGraphicsQuality, "Graphics Quality", {-320.0f, -160.0f},
                    TypeOfSettings::HIGH_QUALITY);
-    DisplaySettingsButtons::Add(inside, {0.0f, -30.0f}, {560.0f, 90.0f}, 110.0f);
+    DisplaySettingsButtons::Add(inside, {320.0f, 230.0f}, {600.0f, 175.0f}, 195.0f);
     // Settings open from the pause panel only: closing the pop-up resumes the game, so pause it again.
     auto* close = NamedButton<Bus_UI::ChangePopupButton>(made, made.kCloseSettings, inside, "Close",
-                                                         {{0.0f, -400.0f}, {300.0f, 90.0f}});
+                                                         {{0.0f, -375.0f}, {400.0f, 175.0f}});
     close->thePopupToShow = TypeOfPopup::NONE;
     close->GetGameObject().AddComponent<Bus_UI::SetPauseButton>()->setPauseToThisActivity =
         SetToActivity::Active;
@@ -451,15 +546,17 @@ void BuildTutorialPopup(GameObject* canvas, const ContentSet& content, DrivingIn
     for (int i = 0; i < pages; ++i) {
         const ContentSet::TutorialPage& text = content.tutorialPages[static_cast<std::size_t>(i)];
         GameObject* page =
-            UiKit::Node("Tutorial Page " + std::to_string(i), inside, {{0.0f, 0.0f}, {1200.0f, 640.0f}});
+            UiKit::Node("Tutorial Page " + std::to_string(i), inside, {{0.0f, 0.0f}, {1300.0f, 760.0f}});
         auto* box = page->AddComponent<engine::Image>();
-        box->SetColor(kBoxColor);
+        box->SetColor(Colors().panel);
+        box->SetCornerRadius(Theme::kPanelRadius);
         box->SetRaycastTarget(false);
-        UiKit::Label("Tutorial Title", page, text.title, {{0.0f, 230.0f}, {1100.0f, 90.0f}}, 60);
-        UiKit::Label("Tutorial Text", page, text.text, {{0.0f, 30.0f}, {1100.0f, 280.0f}}, 40);
+        UiKit::Label("Tutorial Title", page, text.title, {{0.0f, 290.0f}, {1200.0f, 90.0f}}, Theme::kHeading);
+        UiKit::Label("Tutorial Text", page, text.text, {{0.0f, 70.0f}, {1200.0f, 300.0f}}, Theme::kBody);
         UiKit::Label("Tutorial Page Number", page, std::to_string(i + 1) + " / " + std::to_string(pages),
-                     {{-460.0f, -240.0f}, {200.0f, 60.0f}}, 32);
-        const Place place{{0.0f, -240.0f}, {360.0f, 100.0f}};
+                     {{-500.0f, -260.0f}, {200.0f, 60.0f}}, Theme::kCaption)
+            ->SetColor(Colors().quietText);
+        const Place place{{0.0f, -260.0f}, {400.0f, 175.0f}};
         const bool closes = i + 1 == pages || i + 1 == kDockingTutorialPage;
         if (closes) {
             NamedButton<Bus_UI::ChangePopupButton>(made, made.TutorialClose(i), page, "Got it", place)

@@ -32,6 +32,8 @@ class PressControl;
 
 namespace kestrova {
 
+class TouchLayout;
+
 // What the bot and the tests reach into. Every pointer lives as long as the scene it was built in; the bus,
 // its driver and its passengers are the level handler's and change with every restart.
 //
@@ -109,6 +111,8 @@ struct DrivingInterface {
     engine::Button* settings = nullptr;
     engine::Button* menu = nullptr;
     engine::Button* continueButton = nullptr;
+    // Sizes the controls panel's controls and the close-doors button to the window.
+    TouchLayout* touchLayout = nullptr;
 
     // The object name of every control above and of every tutorial page button, in the order they were made.
     std::vector<std::string> controlNames;

@@ -3,6 +3,7 @@
 
 #include "app/UiKit.h"
 #include "flow/LoadingScreen.h"
+#include "ui/Theme.h"
 
 namespace kestrova {
 
@@ -13,7 +14,7 @@ void BuildLoadingScene() {
     // A restart in place takes the container away and leaves the scene it came from on screen.
     engine::GameObject* container = UiKit::Fill("Loading Container", canvas);
     auto* cover = container->AddComponent<engine::Image>();
-    cover->SetColor({0.07f, 0.1f, 0.16f, 1.0f});
+    cover->SetColor(Bus_UI::Theme::Colors().backdrop);
     UiKit::Label("Loading Title", container, "Kestrova", {{0.0f, 160.0f}, {900.0f, 140.0f}}, 96);
     engine::Text* loading =
         UiKit::Label("Loading Text", container, screen->baseText, {{0.0f, -80.0f}, {600.0f, 90.0f}}, 64);

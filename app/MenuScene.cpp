@@ -11,7 +11,9 @@
 #include "app/ControlsScreen.h"
 #include "app/DisplaySettingsButtons.h"
 #include "app/HouseAdPlaces.h"
+#include "app/IconArt.h"
 #include "app/LevelProgressView.h"
+#include "app/PackPictures.h"
 #include "app/UiKit.h"
 #include "app/UsageDataButton.h"
 #include "audio/AudioManager.h"
@@ -42,6 +44,7 @@
 #include "ui/SwitchPanelScriptMenu.h"
 #include "ui/SwitchPopupScript.h"
 #include "ui/SwitchTutorialButton.h"
+#include "ui/Theme.h"
 #include "ui/TutorialPopup.h"
 
 namespace kestrova {
@@ -53,15 +56,11 @@ using engine::GameObject;
 using engine::Vector2;
 using Tarnwick::Events::EventSystem;
 
-const Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
-const Color kBar{0.06f, 0.09f, 0.14f, 0.9f};
-const Color kWindow{0.12f, 0.16f, 0.22f, 0.97f};
-const Color kGold{0.98f, 0.78f, 0.2f, 1.0f};
-const Color kButton{0.16f, 0.36f, 0.62f, 1.0f};
-const Color kSettingOn{0.2f, 0.6f, 0.3f, 1.0f};
-const Color kSettingOff{0.42f, 0.42f, 0.45f, 1.0f};
-const Color kLocked{0.1f, 0.1f, 0.12f, 0.8f};
-const Color kDone{0.2f, 0.6f, 0.3f, 1.0f};
+using Bus_UI::Theme;
+
+const Theme::Palette& Colors() {
+    return Theme::Colors();
+}
 
 // Anchors of the screen's corners and edges.
 constexpr Vector2 kBottomLeft{0.0f, 0.0f};
@@ -87,7 +86,7 @@ void OnClick(engine::Button& button, const engine::Object& owner, std::function<
 
 template <class T = engine::Button>
 T* MakeButton(const std::string& name, GameObject* parent, const std::string& caption, const Place& place,
-              int fontSize = 40) {
+              int fontSize = Theme::kBody) {
     T* button = UiKit::Button<T>(name, parent, caption, place);
     if (engine::Text* words = UiKit::Caption(button->GetGameObject())) {
         words->SetFontSize(fontSize);
@@ -121,21 +120,24 @@ GameObject* Backdrop(const std::string& name, GameObject* parent, const Color& c
 // A pop-up's dimmed screen and its window, in which its contents go.
 GameObject* PopupWindow(Bus_UI::Popup& popup, Vector2 size) {
     GameObject* container = UiKit::Container(popup);
-    Backdrop("Shade", container, kDim, true);
-    return &UiKit::Picture("Window", container, kWindow, {{0.0f, 0.0f}, size})->GetGameObject();
+    Backdrop("Shade", container, Colors().shade, true);
+    return &UiKit::Box("Window", container, Colors().panel, {{0.0f, 0.0f}, size})->GetGameObject();
 }
 
 // --- Always on screen -------------------------------------------------------------------------------------
 
 void BuildTopBar(GameObject* canvas) {
-    GameObject* bar = UiKit::Node("Top Bar", canvas, {{0.0f, -50.0f}, {1920.0f, 100.0f}, kTop});
-    bar->AddComponent<engine::Image>()->SetColor(kBar);
+    GameObject* bar = UiKit::Node("Top Bar", canvas, {{0.0f, -50.0f}, {0.0f, 100.0f}, kTop});
+    // Across the whole top edge, however wide the window.
+    bar->GetComponent<engine::RectTransform>()->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    bar->AddComponent<engine::Image>()->SetColor(Colors().bar);
     bar->GetComponent<engine::Image>()->SetRaycastTarget(false);
     UiKit::Label("Game Title", bar, "KESTROVA", {{200.0f, 0.0f}, {360.0f, 80.0f}, kLeft}, 48);
     GameObject* purse = UiKit::Node("Purse", bar, {{-190.0f, 0.0f}, {320.0f, 76.0f}, kRight});
-    UiKit::Picture("Coin", purse, kGold, {{-120.0f, 0.0f}, {52.0f, 52.0f}});
+    UiKit::Icon("Coin", purse, IconArt::Shape(IconArt::Icon::Gold), {{-120.0f, 0.0f}, {64.0f, 64.0f}})
+        ->SetColor(Colors().accent);
     engine::Text* gold = UiKit::Label("Gold", purse, "0", {{30.0f, 0.0f}, {220.0f, 70.0f}}, 44);
-    gold->SetColor(kGold);
+    gold->SetColor(Colors().accent);
     bar->AddComponent<Bus_UI::ChangeMoneyLabel>()->moneyLabel = gold;
 }
 
@@ -147,27 +149,31 @@ void BuildDailyMissionBox(Bus_UI::MainMenuPanel& menu, GameObject* container) {
     constexpr float kShownY = 330.0f;
     GameObject* box =
         UiKit::Node("Daily Mission", container, {{-330.0f, kHiddenY}, {520.0f, 300.0f}, kBottomRight});
-    box->AddComponent<engine::Image>()->SetColor(kWindow);
+    box->AddComponent<engine::Image>()->SetColor(Colors().panel);
     box->GetComponent<engine::Image>()->SetRaycastTarget(false);
-    UiKit::Label("Daily Mission Header", box, "Daily mission", {{0.0f, 120.0f}, {480.0f, 40.0f}}, 28)
-        ->SetColor(kGold);
+    box->GetComponent<engine::Image>()->SetCornerRadius(Theme::kPanelRadius);
+    UiKit::Label("Daily Mission Header", box, "Daily mission", {{0.0f, 118.0f}, {480.0f, 50.0f}},
+                 Theme::kCaption)
+        ->SetColor(Colors().accent);
     menu.missionTitle = UiKit::Label("Mission Title", box, "", {{0.0f, 70.0f}, {480.0f, 50.0f}}, 36);
 
     GameObject* compact = UiKit::Fill("Mission Compact", box);
     GameObject* reward = UiKit::Node("Mission Reward", compact, {{0.0f, 0.0f}, {480.0f, 60.0f}});
     UiKit::Label("Reward Caption", reward, "Reward:", {{-100.0f, 0.0f}, {200.0f, 60.0f}}, 32);
     menu.missionRewardInGold = UiKit::Label("Reward Gold", reward, "", {{100.0f, 0.0f}, {200.0f, 60.0f}}, 36);
-    menu.missionRewardInGold->SetColor(kGold);
+    menu.missionRewardInGold->SetColor(Colors().accent);
     engine::Text* done =
         UiKit::Label("Mission Done", compact, "Completed!", {{0.0f, 0.0f}, {480.0f, 60.0f}}, 36);
-    done->SetColor(kDone);
+    done->SetColor(Colors().good);
     done->GetGameObject().SetActive(false);
 
     GameObject* detailed = UiKit::Fill("Mission Detailed", box);
-    menu.infoText = UiKit::Label("Mission Description", detailed, "", {{0.0f, -10.0f}, {480.0f, 100.0f}}, 28);
+    menu.infoText = UiKit::Label("Mission Description", detailed, "", {{0.0f, -10.0f}, {480.0f, 100.0f}},
+                                 Theme::kCaption);
     detailed->SetActive(false);
 
-    auto* toggle = MakeButton("Mission Details", box, "Details", {{0.0f, -105.0f}, {240.0f, 60.0f}}, 28);
+    auto* toggle =
+        MakeButton("Mission Details", box, "Details", {{0.0f, -105.0f}, {240.0f, 66.0f}}, Theme::kCaption);
     OnClick(*toggle, menu, [&menu] { menu.ToggleDailyMissionScreen(); });
 
     menu.dailyMissionContainer = box->GetComponent<engine::RectTransform>();
@@ -184,15 +190,17 @@ Bus_UI::Panel* BuildMainMenu(GameObject* canvas) {
     auto* menu = UiKit::Panel<Bus_UI::MainMenuPanel>("Main Menu Panel", canvas, TypeOfPanel::MAIN_MENU);
     GameObject* container = UiKit::Container(*menu);
     UiKit::Label("Main Menu Title", container, "Kestrova", {{0.0f, 360.0f}, {900.0f, 140.0f}}, 96);
-    PanelButton("Play", container, "Play", {{0.0f, 150.0f}, {480.0f, 110.0f}}, TypeOfPanel::LEVEL_SELECT);
-    PanelButton("Garage", container, "Garage", {{0.0f, 10.0f}, {480.0f, 110.0f}}, TypeOfPanel::GARAGE);
-    PopupButton("Settings", container, "Settings", {{0.0f, -130.0f}, {480.0f, 110.0f}},
+    PanelButton("Play", container, "Play", {{0.0f, 160.0f}, {520.0f, 160.0f}}, TypeOfPanel::LEVEL_SELECT)
+        ->GetComponent<engine::Image>()
+        ->SetColor(Colors().primary);
+    PanelButton("Garage", container, "Garage", {{0.0f, -15.0f}, {520.0f, 150.0f}}, TypeOfPanel::GARAGE);
+    PopupButton("Settings", container, "Settings", {{0.0f, -185.0f}, {520.0f, 150.0f}},
                 TypeOfPopup::SETTINGS);
-    auto* rate = PopupButton("Rate", container, "Rate us", {{160.0f, 80.0f}, {240.0f, 80.0f}, kBottomLeft},
+    auto* rate = PopupButton("Rate", container, "Rate us", {{170.0f, 100.0f}, {260.0f, 120.0f}, kBottomLeft},
                              TypeOfPopup::RATE_GAME);
     // Asking for a rating without a store page to rate on would lead nowhere.
     rate->GetGameObject().SetActive(RateGameButton::HasLink());
-    PanelButton("Quit", container, "Quit", {{-160.0f, 80.0f}, {240.0f, 80.0f}, kBottomRight},
+    PanelButton("Quit", container, "Quit", {{-170.0f, 100.0f}, {260.0f, 120.0f}, kBottomRight},
                 TypeOfPanel::GO_BACK_SCREEN);
     BuildDailyMissionBox(*menu, container);
     HouseAdPlaces::AddToMainMenu(container);
@@ -220,8 +228,8 @@ Bus_UI::Panel* BuildTutorialMenu(GameObject* canvas, const ContentSet& content) 
     level->goToSceneAfterSelect = TypeOfScene::GAME;
     auto* blink = start.AddComponent<Bus_UI::BlinkingButton>();
     blink->buttonImages = {start.GetComponent<engine::Image>()};
-    blink->colorOn = kGold;
-    blink->colorOff = kButton;
+    blink->colorOn = Colors().accent;
+    blink->colorOff = Colors().button;
     blink->timeTillBlink = 0.6f;
     OnClick(*ControlOf(*pack), *blink, [blink] { blink->ButtonClick(); });
 
@@ -256,16 +264,18 @@ LevelButtonParts BuildLevelButton(GameObject* grid, int k, int columns, int rows
 
     LevelButtonParts parts;
     parts.progress.button = ControlOf(*button);
-    parts.progress.name = UiKit::Label("Name", object, "", {{0.0f, -25.0f}, {210.0f, 40.0f}}, 24);
-    parts.progress.score = UiKit::Label("Score", object, "", {{0.0f, -60.0f}, {210.0f, 36.0f}}, 24);
-    parts.progress.score->SetColor(kGold);
+    parts.progress.name = UiKit::Label("Name", object, "", {{0.0f, -22.0f}, {210.0f, 40.0f}}, 30);
+    parts.progress.score = UiKit::Label("Score", object, "", {{0.0f, -58.0f}, {210.0f, 36.0f}}, 30);
+    parts.progress.score->SetColor(Colors().accent);
     GameObject* done =
-        &UiKit::Picture("Done", object, kDone, {{70.0f, 60.0f}, {80.0f, 36.0f}})->GetGameObject();
-    UiKit::Label("Done Caption", done, "Done", {{0.0f, 0.0f}, {80.0f, 36.0f}}, 22);
+        &UiKit::Picture("Done", object, Colors().good, {{70.0f, 60.0f}, {80.0f, 36.0f}})->GetGameObject();
+    done->GetComponent<engine::Image>()->SetCornerRadius(14.0f);
+    UiKit::Label("Done Caption", done, "Done", {{0.0f, 0.0f}, {80.0f, 36.0f}}, 26);
     done->SetActive(false);
     parts.progress.done = done;
     // Over the whole face, so a locked level reads as such.
-    GameObject* lock = Backdrop("Lock", object, kLocked, false);
+    GameObject* lock = Backdrop("Lock", object, Colors().locked, false);
+    lock->GetComponent<engine::Image>()->SetCornerRadius(Theme::kButtonRadius);
     UiKit::Label("Lock Caption", lock, "Locked", {{0.0f, 0.0f}, {210.0f, 50.0f}}, 32);
     parts.badges = {object, lock};
     return parts;
@@ -278,7 +288,9 @@ Bus_UI::Panel* BuildLevelSelect(GameObject* canvas, const ContentSet& content) {
     GameObject* container = UiKit::Container(*panel);
 
     engine::Image* band =
-        UiKit::Picture("Pack Band", container, kButton, {{0.0f, -180.0f}, {1920.0f, 120.0f}, kTop});
+        UiKit::Picture("Pack Band", container, Colors().button, {{0.0f, -180.0f}, {0.0f, 120.0f}, kTop});
+    // Across the whole width, however wide the window.
+    band->GetRectTransform()->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
     panel->coloredImages = {band};
     view->packName = UiKit::Label("Pack Name", container, "", {{0.0f, -180.0f}, {900.0f, 100.0f}, kTop}, 56);
     // Browsing stops at the first and the last pack rather than wrapping round.
@@ -293,6 +305,7 @@ Bus_UI::Panel* BuildLevelSelect(GameObject* canvas, const ContentSet& content) {
     next->addToCurrentIndex = true;
     next->stopAtEnd = true;
 
+    UiKit::Box("Pack Picture Frame", container, Colors().panel, {{-560.0f, -40.0f}, {556.0f, 426.0f}});
     auto* picture = UiKit::Node("Pack Picture", container, {{-560.0f, -40.0f}, {520.0f, 390.0f}})
                         ->AddComponent<engine::RawImage>();
     picture->SetRaycastTarget(false);
@@ -318,7 +331,7 @@ Bus_UI::Panel* BuildLevelSelect(GameObject* canvas, const ContentSet& content) {
         view->levels.push_back(parts.progress);
     }
 
-    GameObject* locked = Backdrop("Pack Locked", container, kLocked, false);
+    GameObject* locked = Backdrop("Pack Locked", container, Colors().locked, false);
     engine::RectTransform* lockedRect = locked->GetComponent<engine::RectTransform>();
     lockedRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     lockedRect->SetAnchoredPosition({300.0f, -40.0f});
@@ -327,7 +340,7 @@ Bus_UI::Panel* BuildLevelSelect(GameObject* canvas, const ContentSet& content) {
                  48);
     panel->showOnLocked = {locked};
 
-    PanelButton("Back", container, "Back", {{160.0f, 80.0f}, {240.0f, 90.0f}, kBottomLeft},
+    PanelButton("Back", container, "Back", {{170.0f, 100.0f}, {260.0f, 120.0f}, kBottomLeft},
                 TypeOfPanel::MAIN_MENU);
     return panel;
 }
@@ -402,7 +415,7 @@ Bus_UI::Panel* BuildGarage(GameObject* canvas, const Showroom& room) {
     garage->colorButton = tabTransforms[1];
     garage->driverButton = tabTransforms[2];
     // An underline that moves to the current tab, keeping its place on it.
-    garage->highLight = &UiKit::Picture("Tab Highlight", &tabTransforms[0]->GetGameObject(), kGold,
+    garage->highLight = &UiKit::Picture("Tab Highlight", &tabTransforms[0]->GetGameObject(), Colors().accent,
                                         {{0.0f, -52.0f}, {240.0f, 10.0f}})
                              ->GetTransform();
 
@@ -416,14 +429,16 @@ Bus_UI::Panel* BuildGarage(GameObject* canvas, const Showroom& room) {
     next->addToCurrentIndex = true;
 
     GameObject* price =
-        &UiKit::Picture("Price", container, kWindow, {{0.0f, -300.0f}, {520.0f, 70.0f}})->GetGameObject();
+        &UiKit::Box("Price", container, Colors().panel, {{0.0f, -300.0f}, {520.0f, 70.0f}})->GetGameObject();
     garage->unlockButtonParent = price;
     garage->unlockButtonText = UiKit::Label("Price Text", price, "", {{0.0f, 0.0f}, {500.0f, 64.0f}}, 40);
-    garage->unlockButtonText->SetColor(kGold);
+    garage->unlockButtonText->SetColor(Colors().accent);
     // The two share a place: the garage shows the one that fits what is on the stand.
-    garage->buyButton = MakeButton("Buy", container, "Buy", {{0.0f, -400.0f}, {360.0f, 100.0f}}, 48);
-    auto* select = PanelButton("Garage Select", container, "Select", {{0.0f, -400.0f}, {360.0f, 100.0f}},
+    garage->buyButton = MakeButton("Buy", container, "Buy", {{0.0f, -410.0f}, {380.0f, 140.0f}}, 48);
+    garage->buyButton->GetComponent<engine::Image>()->SetColor(Colors().primary);
+    auto* select = PanelButton("Garage Select", container, "Select", {{0.0f, -410.0f}, {380.0f, 140.0f}},
                                TypeOfPanel::LEVEL_SELECT);
+    select->GetComponent<engine::Image>()->SetColor(Colors().primary);
     garage->playButton = ControlOf(*select);
     // What the player chose to drive is kept for the next start, not only what was bought.
     OnClick(*ControlOf(*select), *select, [] { SaveScore::Instance().SaveCustomizationData(); });
@@ -431,10 +446,10 @@ Bus_UI::Panel* BuildGarage(GameObject* canvas, const Showroom& room) {
     // Opens the social page of the settings, marks the player as a follower and tells the garage, which
     // unlocks a bus that asks for it.
     auto* like = MakeButton<FacebookButton>("Like Us", container, "Like us",
-                                            {{-200.0f, 80.0f}, {300.0f, 90.0f}, kBottomRight});
+                                            {{-200.0f, 100.0f}, {300.0f, 120.0f}, kBottomRight});
     garage->facebookButton = &like->GetGameObject();
 
-    PanelButton("Garage Back", container, "Back", {{160.0f, 80.0f}, {240.0f, 90.0f}, kBottomLeft},
+    PanelButton("Garage Back", container, "Back", {{170.0f, 100.0f}, {260.0f, 120.0f}, kBottomLeft},
                 TypeOfPanel::MAIN_MENU);
     return garage;
 }
@@ -444,7 +459,7 @@ Bus_UI::Panel* BuildGarage(GameObject* canvas, const Showroom& room) {
 Bus_UI::Panel* BuildGoBackScreen(GameObject* canvas, Bus_UI::SwitchPanelScript& switcher) {
     auto* panel = UiKit::Panel("Go Back Panel", canvas, TypeOfPanel::GO_BACK_SCREEN);
     GameObject* container = UiKit::Container(*panel);
-    Backdrop("Shade", container, kDim, true);
+    Backdrop("Shade", container, Colors().shade, true);
     UiKit::Label("Leave Question", container, "Leave the game?", {{0.0f, 120.0f}, {900.0f, 100.0f}}, 64);
     auto* leave = MakeButton("Leave Game", container, "Leave", {{-220.0f, -60.0f}, {360.0f, 110.0f}}, 44);
     OnClick(*leave, switcher, [&switcher] { switcher.Quit(); });
@@ -456,8 +471,8 @@ Bus_UI::Panel* BuildGoBackScreen(GameObject* canvas, Bus_UI::SwitchPanelScript& 
 
 Bus_UI::Popup* BuildSettings(GameObject* canvas) {
     auto* popup = UiKit::Popup("Settings Popup", canvas, TypeOfPopup::SETTINGS);
-    GameObject* window = PopupWindow(*popup, {760.0f, 1000.0f});
-    UiKit::Label("Settings Title", window, "Settings", {{0.0f, 420.0f}, {600.0f, 80.0f}}, 56);
+    GameObject* window = PopupWindow(*popup, {1360.0f, 980.0f});
+    UiKit::Label("Settings Title", window, "Settings", {{0.0f, 410.0f}, {600.0f, 80.0f}}, Theme::kHeading);
     struct Setting {
         const char* name;
         TypeOfSettings type;
@@ -469,34 +484,36 @@ Bus_UI::Popup* BuildSettings(GameObject* canvas) {
         {"Sound", TypeOfSettings::SOUND_EFFECTS, "Sound: On", "Sound: Off"},
         {"Quality", TypeOfSettings::HIGH_QUALITY, "Quality: High", "Quality: Low"},
     };
-    float y = 300.0f;
+    // Two columns of touch-sized rows: sound and picture, then the window's own settings.
+    const Vector2 row{600.0f, 175.0f};
+    float y = 230.0f;
     for (const Setting& setting : settings) {
-        auto* button = MakeButton<Bus_UI::SettingsButton>(setting.name, window, setting.on,
-                                                          {{0.0f, y}, {480.0f, 100.0f}});
+        auto* button =
+            MakeButton<Bus_UI::SettingsButton>(setting.name, window, setting.on, {{-320.0f, y}, row});
         button->theTypeOfSettings = setting.type;
         button->setSettingsToThisActivity = SetToActivity::Toggle;
-        button->onLayOut = {kSettingOn, setting.on};
-        button->offLayOut = {kSettingOff, setting.off};
+        button->onLayOut = {Colors().good, setting.on};
+        button->offLayOut = {Colors().off, setting.off};
         button->buttonImage = button->GetGameObject().GetComponent<engine::Image>();
         button->buttonText = UiKit::Caption(button->GetGameObject());
-        y -= 120.0f;
+        y -= 195.0f;
     }
-    DisplaySettingsButtons::Add(window, {0.0f, y}, {480.0f, 100.0f}, 120.0f);
-    PopupButton("Close Settings", window, "Close", {{0.0f, -420.0f}, {300.0f, 80.0f}}, TypeOfPopup::NONE);
-    AdTestScreen::AddOpenButton(window, {270.0f, -420.0f}, {180.0f, 70.0f});
-    UsageDataButton::Add(window, {{-265.0f, -420.0f}, {210.0f, 70.0f}});
+    DisplaySettingsButtons::Add(window, {320.0f, 230.0f}, row, 195.0f);
+    PopupButton("Close Settings", window, "Close", {{0.0f, -375.0f}, {400.0f, 175.0f}}, TypeOfPopup::NONE);
+    AdTestScreen::AddOpenButton(window, {440.0f, -375.0f}, {300.0f, 120.0f});
+    UsageDataButton::Add(window, {{-440.0f, -375.0f}, {300.0f, 120.0f}});
     return popup;
 }
 
 Bus_UI::Popup* BuildRateGame(GameObject* canvas) {
     auto* popup = UiKit::Popup("Rate Popup", canvas, TypeOfPopup::RATE_GAME);
-    GameObject* window = PopupWindow(*popup, {800.0f, 460.0f});
-    UiKit::Label("Rate Title", window, "Enjoying Kestrova?", {{0.0f, 140.0f}, {720.0f, 80.0f}}, 56);
+    GameObject* window = PopupWindow(*popup, {840.0f, 520.0f});
+    UiKit::Label("Rate Title", window, "Enjoying Kestrova?", {{0.0f, 170.0f}, {720.0f, 80.0f}}, 56);
     UiKit::Label("Rate Text", window, "A rating in the store helps us a lot.",
-                 {{0.0f, 50.0f}, {720.0f, 60.0f}}, 36);
+                 {{0.0f, 80.0f}, {720.0f, 60.0f}}, Theme::kCaption);
     // Once rated, the garage stops asking; the button's own toggle closes this pop-up.
-    MakeButton<RateGameButton>("Rate Now", window, "Rate now", {{-180.0f, -120.0f}, {320.0f, 100.0f}});
-    PopupButton("Not Now", window, "Not now", {{180.0f, -120.0f}, {320.0f, 100.0f}}, TypeOfPopup::NONE);
+    MakeButton<RateGameButton>("Rate Now", window, "Rate now", {{-190.0f, -130.0f}, {340.0f, 160.0f}});
+    PopupButton("Not Now", window, "Not now", {{190.0f, -130.0f}, {340.0f, 160.0f}}, TypeOfPopup::NONE);
     return popup;
 }
 
@@ -515,32 +532,33 @@ Bus_UI::Popup* BuildTutorial(GameObject* canvas, const std::vector<ContentSet::T
         // On the last page the step goes nowhere, which closes the pop-up.
         auto* step = MakeButton<Bus_UI::SwitchTutorialButton>("Tutorial Next " + number, page,
                                                               i + 1 < count ? "Next" : "Got it",
-                                                              {{250.0f, -220.0f}, {300.0f, 90.0f}});
+                                                              {{250.0f, -210.0f}, {320.0f, 150.0f}});
         step->index = 1;
         step->addToCurrentIndex = true;
         step->stopAtEnd = true;
         page->SetActive(i == 0);
         popup->tutorialPopups.emplace_back(page);
     }
-    PopupButton("Close Tutorial", window, "X", {{-50.0f, -40.0f}, {80.0f, 70.0f}, kTopRight},
+    PopupButton("Close Tutorial", window, "X", {{-70.0f, -70.0f}, {120.0f, 120.0f}, kTopRight},
                 TypeOfPopup::NONE);
     return popup;
 }
 
 Bus_UI::Popup* BuildNotEnoughGold(GameObject* canvas) {
     auto* popup = UiKit::Popup("Not Enough Gold Popup", canvas, TypeOfPopup::NOT_ENOUGH_GOLD);
-    GameObject* window = PopupWindow(*popup, {760.0f, 400.0f});
+    GameObject* window = PopupWindow(*popup, {760.0f, 440.0f});
     UiKit::Label("Not Enough Gold Title", window, "Not enough gold", {{0.0f, 100.0f}, {680.0f, 80.0f}}, 56)
-        ->SetColor(kGold);
+        ->SetColor(Colors().accent);
     UiKit::Label("Not Enough Gold Text", window, "Drive more routes to earn it.",
                  {{0.0f, 10.0f}, {680.0f, 60.0f}}, 36);
-    PopupButton("Not Enough Gold OK", window, "OK", {{0.0f, -110.0f}, {300.0f, 90.0f}}, TypeOfPopup::NONE);
+    PopupButton("Not Enough Gold OK", window, "OK", {{0.0f, -120.0f}, {320.0f, 150.0f}}, TypeOfPopup::NONE);
     return popup;
 }
 
 } // namespace
 
 void BuildMenuScene(const ContentSet& content) {
+    PackPictures::Give(content);
     const Showroom room = BuildShowroom();
 
     GameObject* switchers = GameObject::Create("Menu Switchers");

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/ui/Canvas.h"
+#include "ui/Theme.h"
 
 namespace kestrova {
 
@@ -47,6 +48,7 @@ engine::Text* UiKit::Label(const std::string& name, engine::GameObject* parent, 
     label->SetText(text);
     label->SetFontSize(fontSize);
     label->SetAlignment(engine::TextAnchor::MiddleCenter);
+    label->SetColor(Bus_UI::Theme::Colors().text);
     // Words never catch taps meant for what lies under them.
     label->SetRaycastTarget(false);
     return label;
@@ -60,6 +62,20 @@ engine::Image* UiKit::Picture(const std::string& name, engine::GameObject* paren
     return picture;
 }
 
+engine::Image* UiKit::Box(const std::string& name, engine::GameObject* parent, const engine::Color& color,
+                          const Place& place) {
+    engine::Image* box = Picture(name, parent, color, place);
+    box->SetCornerRadius(Bus_UI::Theme::kPanelRadius);
+    return box;
+}
+
+engine::Image* UiKit::Icon(const std::string& name, engine::GameObject* parent,
+                           std::shared_ptr<const engine::DistanceShape> shape, const Place& place) {
+    engine::Image* icon = Picture(name, parent, Bus_UI::Theme::Colors().icon, place);
+    icon->SetShape(std::move(shape));
+    return icon;
+}
+
 engine::GameObject* UiKit::HiddenContainer(engine::GameObject* owner) {
     engine::GameObject* container = Fill("Container", owner);
     container->SetActive(false);
@@ -70,9 +86,12 @@ engine::GameObject* UiKit::PlainButton(const std::string& name, engine::GameObje
                                        const std::string& caption, const Place& place) {
     engine::GameObject* object = Node(name, parent, place);
     auto* face = object->AddComponent<engine::Image>();
-    face->SetColor({0.16f, 0.36f, 0.62f, 1.0f});
+    face->SetColor(Bus_UI::Theme::Colors().button);
+    face->SetCornerRadius(Bus_UI::Theme::kButtonRadius);
+    face->SetDepth(Bus_UI::Theme::kButtonDepth);
     object->AddComponent<engine::Button>();
-    engine::Text* words = Label("Caption", object, caption, {{0.0f, 0.0f}, place.size}, 32);
+    engine::Text* words =
+        Label("Caption", object, caption, {{0.0f, 0.0f}, place.size}, Bus_UI::Theme::kSmall);
     words->GetRectTransform()->SetAnchorMin({0.0f, 0.0f});
     words->GetRectTransform()->SetAnchorMax({1.0f, 1.0f});
     words->GetRectTransform()->SetSizeDelta({0.0f, 0.0f});
@@ -92,8 +111,10 @@ engine::PressControl* UiKit::Control(const std::string& name, engine::GameObject
                                      const std::string& caption, const Place& place,
                                      std::vector<engine::Key> keys) {
     engine::GameObject* object = Node(name, parent, place);
-    object->AddComponent<engine::Image>()->SetColor({0.2f, 0.2f, 0.2f, 0.8f});
-    Label("Caption", object, caption, {{0.0f, 0.0f}, place.size}, 32);
+    auto* face = object->AddComponent<engine::Image>();
+    face->SetColor(Bus_UI::Theme::Colors().control);
+    face->SetCornerRadius(Bus_UI::Theme::kButtonRadius);
+    Label("Caption", object, caption, {{0.0f, 0.0f}, place.size}, Bus_UI::Theme::kSmall);
     auto* control = object->AddComponent<engine::PressControl>();
     const auto corners = engine::RectTransform::ScreenFrameOf(*object, kReferenceResolution).Corners();
     engine::Vector2 min = corners[0];

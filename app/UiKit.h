@@ -2,6 +2,7 @@
  * pictures, buttons and held controls. */
 #pragma once
 
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -44,6 +45,12 @@ public:
                                const Place& place, int fontSize = 36);
     static engine::Image* Picture(const std::string& name, engine::GameObject* parent,
                                   const engine::Color& color, const Place& place);
+    // A picture with the theme's rounded panel corners: windows, boxes, banners.
+    static engine::Image* Box(const std::string& name, engine::GameObject* parent, const engine::Color& color,
+                              const Place& place);
+    // A shape (a generated icon) in the theme's icon colour that lets taps through.
+    static engine::Image* Icon(const std::string& name, engine::GameObject* parent,
+                               std::shared_ptr<const engine::DistanceShape> shape, const Place& place);
 
     // A panel or pop-up of type T over the whole canvas; its container, stretched over it, starts hidden so
     // that the switcher shows what it should. The container is where the screen's contents go.

@@ -139,6 +139,10 @@ int main(int argc, char** argv) {
                  "Exit 0 when this build can open a window, 1 when it cannot");
     cli.add_option("--screenshot", options.screenshotFolder,
                    "In a window: write a PNG of each screen into this folder once it has settled");
+    cli.add_option("--window-width", options.windowWidth, "Width of the window in pixels")
+        ->check(CLI::Range(320, 7680));
+    cli.add_option("--window-height", options.windowHeight, "Height of the window in pixels")
+        ->check(CLI::Range(240, 4320));
     cli.add_option("--screenshot-every", options.screenshotEverySeconds,
                    "With --screenshot: one more picture every so many seconds")
         ->check(CLI::PositiveNumber);

@@ -5,10 +5,12 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "engine/media/DistanceShape.h"
 #include "engine/runtime/Log.h"
 
 namespace engine {
@@ -160,16 +162,33 @@ bool FontAtlas::LoadFromMemory(std::vector<std::uint8_t> bytes, const std::strin
     lineHeight_ = static_cast<float>(ascent - descent + lineGap) * toEm;
 
     pixels_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
-    // The solid patch first, in the bottom left corner.
+    // The solid patch first, in the bottom left corner, then the rounded corner beside it.
     for (int y = 0; y < 4; ++y) {
         std::fill_n(pixels_.begin() + y * kAtlasSize, 4, std::uint8_t{255});
     }
-    shelfX_ = 6;
+    // A quarter disc whose centre is the patch's top right texel corner: the field falls linearly with the
+    // distance from the centre, 0.5 on the arc, so the text shader smooths its edge at any drawn size. The
+    // field goes on for a margin around the patch, so the derivatives the shader takes at a quad's edge see
+    // the same slope rather than the atlas's empty texels (which would show as a faint seam).
+    for (int y = 0; y < kCornerTexels + 2 * kCornerMargin; ++y) {
+        for (int x = 0; x < kCornerTexels + 2 * kCornerMargin; ++x) {
+            const float dx =
+                static_cast<float>(kCornerTexels + kCornerMargin) - (static_cast<float>(x) + 0.5f);
+            const float dy =
+                static_cast<float>(kCornerTexels + kCornerMargin) - (static_cast<float>(y) + 0.5f);
+            const float value =
+                1.0f - 0.5f * std::sqrt(dx * dx + dy * dy) / static_cast<float>(kCornerTexels);
+            pixels_[static_cast<std::size_t>(y) * kAtlasSize + kCornerX + x] =
+                static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+        }
+    }
+    shelfX_ = kCornerX + kCornerTexels + 2 * kCornerMargin + 1;
     shelfY_ = 0;
-    shelfHeight_ = 6;
+    shelfHeight_ = kCornerTexels + 2 * kCornerMargin + 1;
     dirtyMinY_ = 0;
     dirtyMaxY_ = kAtlasSize;
     others_.clear();
+    shapes_.clear();
     asciiBaked_.fill(false);
     glyphCount_ = 0;
     fullLogged_ = false;
@@ -185,6 +204,49 @@ bool FontAtlas::LoadFromMemory(std::vector<std::uint8_t> bytes, const std::strin
 Rect FontAtlas::SolidUv() const {
     const float texel = 1.0f / static_cast<float>(kAtlasSize);
     return {texel, texel, 2.0f * texel, 2.0f * texel};
+}
+
+Rect FontAtlas::CornerUv() const {
+    const float texel = 1.0f / static_cast<float>(kAtlasSize);
+    return {static_cast<float>(kCornerX + kCornerMargin) * texel, static_cast<float>(kCornerMargin) * texel,
+            static_cast<float>(kCornerTexels) * texel, static_cast<float>(kCornerTexels) * texel};
+}
+
+Rect FontAtlas::ShapeUv(const DistanceShape& shape) {
+    if (!loaded_ || shape.Size() <= 0) {
+        return {};
+    }
+    if (auto found = shapes_.find(shape.Id()); found != shapes_.end()) {
+        return found->second;
+    }
+    const int size = shape.Size();
+    int atX = 0;
+    int atY = 0;
+    Rect uv;
+    if (Place(size, size, atX, atY)) {
+        for (int row = 0; row < size; ++row) {
+            std::memcpy(&pixels_[static_cast<std::size_t>(atY + row) * kAtlasSize + atX],
+                        shape.Field().data() + static_cast<std::ptrdiff_t>(row) * size,
+                        static_cast<std::size_t>(size));
+        }
+        if (dirtyMinY_ == dirtyMaxY_) {
+            dirtyMinY_ = atY;
+            dirtyMaxY_ = atY + size;
+        } else {
+            dirtyMinY_ = std::min(dirtyMinY_, atY);
+            dirtyMaxY_ = std::max(dirtyMaxY_, atY + size);
+        }
+        // Half a texel in, so no neighbour blends into the edge.
+        const float texel = 1.0f / static_cast<float>(kAtlasSize);
+        uv = Rect((static_cast<float>(atX) + 0.5f) * texel, (static_cast<float>(atY) + 0.5f) * texel,
+                  (static_cast<float>(size) - 1.0f) * texel, (static_cast<float>(size) - 1.0f) * texel);
+    } else if (!fullLogged_) {
+        fullLogged_ = true;
+        Log::Warning("Font " + name_ + ": the glyph atlas is full; the shape " + shape.Name() +
+                     " is not shown.");
+    }
+    shapes_.emplace(shape.Id(), uv);
+    return uv;
 }
 
 const FontAtlas::Glyph& FontAtlas::Find(char32_t codepoint) {

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class DistanceShape;
+
 // Glyphs are baked once, as distance fields at one size, and drawn at any size by the same shader, so an
 // interface text, a tweened caption and a licence plate share one texture and one draw call. The printable
 // ASCII glyphs are baked when the font loads; any other character the first time it is asked for (an accented
@@ -61,6 +63,12 @@ public:
     // A patch of the atlas inside every outline (the field holds 0.5 on an outline, more inside), so plain
     // rectangles batch with text.
     Rect SolidUv() const;
+    // A quarter disc as a distance field, the disc's centre at the patch's top right: drawn over a corner's
+    // square (mirrored for the other corners), it rounds a rectangle in the same batch as text.
+    Rect CornerUv() const;
+    // Where a shape's field lies in the atlas, placed on first use like a glyph (and uploaded with the next
+    // TextureName); an empty rectangle for an empty shape or a full atlas (logged once).
+    Rect ShapeUv(const DistanceShape& shape);
 
     int AtlasSize() const { return kAtlasSize; }
     // The GL texture name (one channel), uploading what was baked since the last call.
@@ -73,6 +81,9 @@ private:
     static constexpr int kAtlasSize = 1024;
     static constexpr float kBakeHeightPixels = 48.0f;
     static constexpr int kPaddingPixels = 6;
+    static constexpr int kCornerX = 6;
+    static constexpr int kCornerTexels = 32;
+    static constexpr int kCornerMargin = 4;
 
     bool Bake(char32_t codepoint, Glyph& glyph);
     bool Place(int width, int height, int& x, int& y);
@@ -89,6 +100,7 @@ private:
     std::array<Glyph, 128> ascii_{};
     std::array<bool, 128> asciiBaked_{};
     std::unordered_map<char32_t, Glyph> others_;
+    std::unordered_map<std::uint64_t, Rect> shapes_;
     Glyph notdef_;
     int glyphCount_ = 0;
     bool fullLogged_ = false;

@@ -442,7 +442,8 @@ void UiRenderer::EmitFill(const Image& image, const RectTransform::Frame& frame,
             cornerAngles[cornerCount++] = past;
         }
     }
-    // At most four: an insertion sort by hand (g++ 12 at -O3 misreads std::sort's bounds on so small an array).
+    // At most four: an insertion sort by hand (g++ 12 at -O3 misreads std::sort's bounds on so small an
+    // array).
     for (int i = 1; i < cornerCount; ++i) {
         for (int j = i; j > 0 && cornerAngles[j] < cornerAngles[j - 1]; --j) {
             std::swap(cornerAngles[j], cornerAngles[j - 1]);
@@ -473,18 +474,46 @@ void UiRenderer::EmitFill(const Image& image, const RectTransform::Frame& frame,
     }
 }
 
-void UiRenderer::EmitImage(const Image& image, const RectTransform::Frame& frame) {
+void UiRenderer::EmitImage(const Image& image, const RectTransform::Frame& frame, float sink) {
     Color color = image.GetColor();
+    const std::shared_ptr<Sprite>& sprite = image.GetSprite();
+    const bool plain = sprite == nullptr || sprite->GetTexture() == nullptr;
+    const bool shaped = plain && image.DrawMode() == Image::Mode::Simple &&
+                        (image.CornerRadius() > 0.0f || image.Depth() > 0.0f);
+    bool focusedHere = false;
     if (const Button* button = image.GetGameObject().GetComponent<Button>();
         button != nullptr && button->IsActive()) {
         const ButtonState state = StateOf(*button);
         color = Tint(color, state);
-        // The outline shows where the navigation is in every state, on a greyed button too.
-        if (button == focused_) {
-            EmitOutline(frame, kOutlineColor);
-        }
+        focusedHere = button == focused_;
     }
-    const std::shared_ptr<Sprite>& sprite = image.GetSprite();
+    if (shaped) {
+        EmitShaped(image, frame, color, sink, focusedHere);
+        return;
+    }
+    if (image.Shape() != nullptr) {
+        RectTransform::Frame at = frame;
+        at.toScreen(1, 3) -= sink;
+        if (focusedHere) {
+            EmitOutline(at, kOutlineColor);
+        }
+        const Rect uv = font_.ShapeUv(*image.Shape());
+        if (uv.width > 0.0f) {
+            UseTexture(font_.TextureName(), true);
+            EmitQuad(at.toScreen, at.rect, uv, color);
+        }
+        return;
+    }
+    if (sink > 0.0f) {
+        RectTransform::Frame lowered = frame;
+        lowered.toScreen(1, 3) -= sink;
+        EmitImage(image, lowered, 0.0f);
+        return;
+    }
+    // The outline shows where the navigation is in every state, on a greyed button too.
+    if (focusedHere) {
+        EmitOutline(frame, kOutlineColor);
+    }
     Rect uv = font_.SolidUv();
     if (sprite != nullptr && sprite->GetTexture() != nullptr) {
         UseTexture(textures_->Get(sprite->GetTexture()), false);
@@ -505,6 +534,78 @@ void UiRenderer::EmitImage(const Image& image, const RectTransform::Frame& frame
     } else {
         EmitQuad(frame.toScreen, frame.rect, uv, color);
     }
+}
+
+void UiRenderer::EmitRounded(const Matrix4x4& toScreen, const Rect& local, float radius, const Color& color) {
+    const float r = std::min({radius, local.width * 0.5f, local.height * 0.5f});
+    const Rect solid = font_.SolidUv();
+    if (!(r > 0.0f)) {
+        EmitQuad(toScreen, local, solid, color);
+        return;
+    }
+    const float x0 = local.x;
+    const float y0 = local.y;
+    const float x1 = local.x + local.width;
+    const float y1 = local.y + local.height;
+    // The middle column, then the two side bands between the corners.
+    EmitQuad(toScreen, Rect(x0 + r, y0, local.width - 2.0f * r, local.height), solid, color);
+    if (local.height > 2.0f * r) {
+        EmitQuad(toScreen, Rect(x0, y0 + r, r, local.height - 2.0f * r), solid, color);
+        EmitQuad(toScreen, Rect(x1 - r, y0 + r, r, local.height - 2.0f * r), solid, color);
+    }
+    // The patch is the bottom left corner; a negative extent mirrors it for the others.
+    const Rect c = font_.CornerUv();
+    const Rect flippedX(c.x + c.width, c.y, -c.width, c.height);
+    const Rect flippedY(c.x, c.y + c.height, c.width, -c.height);
+    const Rect flippedXY(c.x + c.width, c.y + c.height, -c.width, -c.height);
+    EmitQuad(toScreen, Rect(x0, y0, r, r), c, color);
+    EmitQuad(toScreen, Rect(x1 - r, y0, r, r), flippedX, color);
+    EmitQuad(toScreen, Rect(x0, y1 - r, r, r), flippedY, color);
+    EmitQuad(toScreen, Rect(x1 - r, y1 - r, r, r), flippedXY, color);
+}
+
+void UiRenderer::EmitShaped(const Image& image, const RectTransform::Frame& frame, const Color& color,
+                            float sink, bool focused) {
+    UseTexture(font_.TextureName(), true);
+    const Rect& rect = frame.rect;
+    const float radius = image.CornerRadius();
+    const float depth = image.Depth();
+    if (focused) {
+        const float t = kOutlineCanvasUnits;
+        EmitRounded(
+            frame.toScreen,
+            Rect(rect.x - t, rect.y - t - depth, rect.width + 2.0f * t, rect.height + depth + 2.0f * t),
+            radius + t, kOutlineColor);
+    }
+    if (depth > 0.0f && !(sink > 0.0f)) {
+        // The lip: the face's own colour in shadow, showing below the face by the depth. Only its bottom
+        // shows, so only that much is drawn: up to where the face's sides are straight, which hides its top
+        // corners, and software rasterisers fill no face twice.
+        const Color lip{color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, color.a};
+        const float shown = std::min(rect.height, depth + 2.0f * std::min(radius, rect.height * 0.5f) + 1.0f);
+        EmitRounded(frame.toScreen, Rect(rect.x, rect.y - depth, rect.width, shown), radius, lip);
+    }
+    if (sink > 0.0f) {
+        Matrix4x4 lowered = frame.toScreen;
+        lowered(1, 3) -= sink;
+        EmitRounded(lowered, rect, radius, color);
+    } else {
+        EmitRounded(frame.toScreen, rect, radius, color);
+    }
+}
+
+float UiRenderer::SinkOf(const Item& item, const Button* owner) const {
+    if (owner == nullptr) {
+        return 0.0f;
+    }
+    const Image* face = owner->GetGameObject().GetComponent<Image>();
+    if (face == nullptr || !(face->Depth() > 0.0f) || StateOf(*owner) != ButtonState::Pressed) {
+        return 0.0f;
+    }
+    // The depth is in the button's units; the item's map scales the same canvas units (a tween's turn
+    // aside), so its vertical column gives pixels per unit.
+    const float perUnit = std::hypot(item.frame.toScreen(0, 1), item.frame.toScreen(1, 1));
+    return face->Depth() * perUnit;
 }
 
 void UiRenderer::EmitRawImage(const RawImage& image, const RectTransform::Frame& frame) {
@@ -582,8 +683,17 @@ void UiRenderer::Render(int framebufferWidth, int framebufferHeight) {
     batches_.clear();
     for (const Item& item : items_) {
         // Texts may overflow their rectangle (or have none), so their glyphs are culled one by one instead.
+        // Only while something is held can anything sink: the search for the owning button waits till then.
+        const Button* owner = pressed_.empty() ? nullptr : OwningButton(item.graphic);
+        const float sink = SinkOf(item, owner);
         if (const auto* text = dynamic_cast<const Text*>(item.graphic)) {
-            EmitText(*text, item.frame);
+            if (sink > 0.0f) {
+                RectTransform::Frame lowered = item.frame;
+                lowered.toScreen(1, 3) -= sink;
+                EmitText(*text, lowered);
+            } else {
+                EmitText(*text, item.frame);
+            }
             continue;
         }
         // Pictures must cover some of the screen: the rest costs nothing on the GPU.
@@ -591,7 +701,14 @@ void UiRenderer::Render(int framebufferWidth, int framebufferHeight) {
             continue;
         }
         if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
-            EmitImage(*image, item.frame);
+            const bool ownFace = owner != nullptr && &owner->GetGameObject() == &image->GetGameObject();
+            if (sink > 0.0f && !ownFace) {
+                RectTransform::Frame lowered = item.frame;
+                lowered.toScreen(1, 3) -= sink;
+                EmitImage(*image, lowered, 0.0f);
+            } else {
+                EmitImage(*image, item.frame, sink);
+            }
         } else if (const auto* raw = dynamic_cast<const RawImage*>(item.graphic)) {
             EmitRawImage(*raw, item.frame);
         }

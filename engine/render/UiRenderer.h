@@ -31,7 +31,12 @@ class UiGraphic;
 // Buttons show their state on their own Image, from Input and the same hit rules: hovered (the mouse over it,
 // not held), pressed (a pointer went down on it and is still held over it), disabled (not interactable:
 // greyed) and focused (as hovered, with an outline), which the menu navigation sets. A focused button that
-// is pressed or disabled keeps that state's tint and still gets the outline.
+// is pressed or disabled keeps that state's tint and still gets the outline. A raised button (Image::Depth)
+// stands on a lip darker than its face; pressed, its face and everything on it sink onto the lip.
+//
+// Rounded corners (Image::CornerRadius) cost no extra draw call: the corners are squares of a quarter disc
+// kept in the font's atlas, drawn by the text shader beside the plain rectangles, seven quads in all. So do
+// shapes (Image::Shape, the generated icons): distance fields placed in the same atlas on first use.
 //
 // Costs: one vertex buffer filled per frame and one draw call per change of texture (plain rectangles and
 // text share the font's atlas), so a menu is a handful of draw calls. Buffers are kept, so a steady frame
@@ -97,11 +102,20 @@ private:
 
     void UseTexture(std::uint32_t texture, bool distanceField);
     void EmitQuad(const Matrix4x4& toScreen, const Rect& local, const Rect& uv, const Color& color);
-    void EmitImage(const Image& image, const RectTransform::Frame& frame);
+    // `sink`: screen pixels the image is drawn lower by (its button is pressed), from SinkOf.
+    void EmitImage(const Image& image, const RectTransform::Frame& frame, float sink);
+    // A rounded or raised plain rectangle: its focus outline, its lip and its face.
+    void EmitShaped(const Image& image, const RectTransform::Frame& frame, const Color& color, float sink,
+                    bool focused);
     void EmitRawImage(const RawImage& image, const RectTransform::Frame& frame);
     void EmitText(const Text& text, const RectTransform::Frame& frame);
     void EmitFill(const Image& image, const RectTransform::Frame& frame, const Rect& uv, const Color& color);
     void EmitOutline(const RectTransform::Frame& frame, const Color& color);
+    // A rectangle of `color` with corners of `radius` (local units), in the atlas's batch.
+    void EmitRounded(const Matrix4x4& toScreen, const Rect& local, float radius, const Color& color);
+    // How far, in screen pixels, the item's pressed raised button (`owner`, the nearest active button at or
+    // above it) moves it down; 0 when it does not.
+    float SinkOf(const Item& item, const Button* owner) const;
     bool OffScreen(const Matrix4x4& toScreen, const Rect& local) const;
     void Flush(int framebufferWidth, int framebufferHeight);
 

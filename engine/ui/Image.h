@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "engine/media/DistanceShape.h"
 #include "engine/media/Sprite.h"
 #include "engine/ui/UiGraphic.h"
 
@@ -10,6 +11,10 @@ namespace engine {
 
 // Without a sprite it is a plain rectangle of its colour. Filled, it shows FillAmount() of its sprite, cut
 // by the fill method from the fill origin; hits still cover the whole rectangle.
+//
+// A plain rectangle (no sprite, drawn whole) may have rounded corners and stand raised on a darker lip below
+// it; a raised button sinks onto its lip while pressed, with everything on it. Both are in the units of the
+// rectangle (canvas units), and only looks: hits still cover the whole rectangle.
 class Image : public UiGraphic {
 public:
     enum class Mode {
@@ -25,6 +30,9 @@ public:
     };
 
     const std::shared_ptr<Sprite>& GetSprite() const { return sprite_; }
+    // A shape shown in the image's colour over its rectangle, in place of the sprite; null for none.
+    const std::shared_ptr<const DistanceShape>& Shape() const { return shape_; }
+    void SetShape(std::shared_ptr<const DistanceShape> shape) { shape_ = std::move(shape); }
     void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
     Mode DrawMode() const { return mode_; }
     void SetDrawMode(Mode mode) { mode_ = mode; }
@@ -38,14 +46,23 @@ public:
     // Radial fills only.
     bool FillClockwise() const { return fillClockwise_; }
     void SetFillClockwise(bool clockwise) { fillClockwise_ = clockwise; }
+    // At most half the shorter side takes effect; 0 or less (or not a number) gives square corners.
+    float CornerRadius() const { return cornerRadius_; }
+    void SetCornerRadius(float radius) { cornerRadius_ = radius > 0.0f ? radius : 0.0f; }
+    // How far the face stands above its lip; 0 or less (or not a number): flat, no lip.
+    float Depth() const { return depth_; }
+    void SetDepth(float depth) { depth_ = depth > 0.0f ? depth : 0.0f; }
 
 private:
     std::shared_ptr<Sprite> sprite_;
+    std::shared_ptr<const DistanceShape> shape_;
     Mode mode_ = Mode::Simple;
     Fill fill_ = Fill::Radial360;
     float fillAmount_ = 1.0f;
     int fillOrigin_ = 0;
     bool fillClockwise_ = true;
+    float cornerRadius_ = 0.0f;
+    float depth_ = 0.0f;
 };
 
 } // namespace engine

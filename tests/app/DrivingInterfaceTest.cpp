@@ -59,6 +59,7 @@
 namespace driving_testing {
 
 using engine::GameObject;
+using engine::Vector2;
 using engine::Vector3;
 using kestrova::DrivingInterface;
 using State = LevelHandler::LevelState;
@@ -311,6 +312,65 @@ TEST_F(DrivingScene, EveryControlShowsWithItsScreenUnderItsNameWithACaptionAndTa
         }
     }
     EXPECT_EQ(made.size(), ui.controlNames.size());
+}
+
+// 9 mm at 160 dots an inch: what a thumb hits without a second try.
+constexpr float kTouchPixels = 57.0f;
+
+TEST_F(DrivingScene, EveryDrivingControlIsAThumbWideInsideTheScreenAndApartOnAPhoneAndOnADesktopWindow) {
+    Open();
+    const std::vector<std::pair<std::string, const engine::Component*>> driving = {
+        {"Gas", ui.gas},
+        {"Brake", ui.brake},
+        {"Left", ui.left},
+        {"Right", ui.right},
+        {"Handbrake", ui.handbrake},
+        {"Horn", ui.horn},
+        {"Open Doors", ui.openDoors},
+        {"Change View", ui.changeView},
+        {"Pause", ui.pause}};
+    std::vector<float> gasHeights;
+    for (const Vector2 screen :
+         {Vector2{800.0f, 360.0f}, Vector2{1280.0f, 720.0f}, Vector2{1920.0f, 1080.0f}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + " x " +
+                     std::to_string(static_cast<int>(screen.y)));
+        ASSERT_TRUE(engine::Screen::SetSize(screen));
+        RunFrames(1);
+        std::vector<engine::Rect> placed;
+        auto check = [&screen](const std::string& name, const engine::Component& control) {
+            const auto corners =
+                engine::RectTransform::ScreenFrameOf(control.GetGameObject(), screen).Corners();
+            const engine::Rect rect = engine::Rect::FromMinMax(corners[0], corners[2]);
+            EXPECT_GE(rect.width, kTouchPixels) << name;
+            EXPECT_GE(rect.height, kTouchPixels) << name;
+            EXPECT_GE(rect.x, 0.0f) << name << " off the left edge";
+            EXPECT_GE(rect.y, 0.0f) << name << " off the bottom";
+            EXPECT_LE(rect.x + rect.width, screen.x) << name << " off the right edge";
+            EXPECT_LE(rect.y + rect.height, screen.y) << name << " off the top";
+            return rect;
+        };
+        for (const auto& [name, control] : driving) {
+            ASSERT_NE(control, nullptr) << name;
+            placed.push_back(check(name, *control));
+        }
+        for (std::size_t a = 0; a < placed.size(); ++a) {
+            for (std::size_t b = a + 1; b < placed.size(); ++b) {
+                const engine::Rect& p = placed[a];
+                const engine::Rect& q = placed[b];
+                const bool apart = p.x + p.width <= q.x || q.x + q.width <= p.x || p.y + p.height <= q.y ||
+                                   q.y + q.height <= p.y;
+                EXPECT_TRUE(apart) << driving[a].first << " overlaps " << driving[b].first;
+            }
+        }
+        // On a taller window the controls grow less than the canvas does, so they leave the road in view.
+        gasHeights.push_back(placed[0].height / (screen.y / 360.0f));
+        // The closing button takes the opening one's place on the boarding panel.
+        const engine::Rect closing = check("Close Doors", *ui.closeDoors);
+        EXPECT_EQ(closing.Center(), placed[6].Center());
+    }
+    ASSERT_EQ(gasHeights.size(), 3u);
+    EXPECT_LT(gasHeights[1], gasHeights[0] * 0.9f) << "1280 x 720: smaller than the phone's layout scaled up";
+    EXPECT_LT(gasHeights[2], gasHeights[1]) << "1920 x 1080: smaller still";
 }
 
 TEST_F(DrivingScene, GasDrivesTheBusForwardAndBrakeStopsItWhileTheDashboardShowsSpeedAndTime) {

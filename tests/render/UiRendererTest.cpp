@@ -2,11 +2,15 @@
  * inside, their states, fills, raw images, text alignment, canvas order, a damaged font refused. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/media/DistanceShape.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/Texture.h"
 #include "engine/render/FontAtlas.h"
@@ -238,6 +242,123 @@ TEST_F(UiRendering, TheFourStatesOfAButtonShowFourDifferentColours) {
     EXPECT_TRUE(
         Near(Draw(window, renderer).At(static_cast<int>(frame.x) - 1, static_cast<int>(frame.Center().y)),
              Color::Black));
+}
+
+TEST_F(UiRendering, RoundedCornersLeaveTheCornerClearAndARaisedButtonSinksOntoItsLipWhilePressed) {
+    KESTROVA_GL_WINDOW(window, 640, 360);
+    engine::UiRenderer renderer;
+    ASSERT_TRUE(renderer.Initialize(FontFolder()));
+    ASSERT_TRUE(engine::Screen::SetSize({640.0f, 360.0f}));
+    GameObject* canvas = MakeCanvas();
+    // 1080 canvas units on 360 pixels: 3 units a pixel. A face of 300 × 150 pixels, corners of 30, a lip
+    // of 6.
+    GameObject* button = MakeButton(canvas, {0.0f, 0.0f}, {900.0f, 450.0f}, "Go");
+    auto* face = button->GetComponent<engine::Image>();
+    face->SetCornerRadius(90.0f);
+    face->SetDepth(18.0f);
+    GameObject* plain = MakeNode(canvas, {-810.0f, 0.0f}, {120.0f, 120.0f});
+    plain->AddComponent<engine::Image>()->SetColor(kFace);
+    RunFrames(1);
+    const Rect frame = Bounds(*button->GetComponent<engine::RectTransform>(), engine::Screen::Size());
+    ASSERT_NEAR(frame.width, 300.0f, 1.0f);
+    const auto x0 = static_cast<int>(frame.x);
+    const auto y0 = static_cast<int>(frame.y);
+    const auto x1 = static_cast<int>(frame.x + frame.width) - 1;
+    const auto y1 = static_cast<int>(frame.y + frame.height) - 1;
+
+    const Picture normal = Draw(window, renderer);
+    // Each corner pixel of the rectangle lies outside its arc; a few pixels in along the diagonal, a pixel
+    // just inside the arc is the face's (the bottom two stand on the lip, darker than the face).
+    struct Corner {
+        const char* name;
+        int x, y, inwardX, inwardY;
+    };
+    for (const Corner& c : {Corner{"top left", x0, y1, 1, -1}, Corner{"top right", x1, y1, -1, -1},
+                            Corner{"bottom left", x0, y0, 1, 1}, Corner{"bottom right", x1, y0, -1, 1}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Near(normal.At(c.x, c.y), Color::Black)) << "the corner itself stays clear";
+        EXPECT_TRUE(Near(normal.At(c.x + 3 * c.inwardX, c.y + 3 * c.inwardY), Color::Black));
+        // 30 pixels of radius: the arc crosses the diagonal about 8.8 pixels in.
+        EXPECT_FALSE(Near(normal.At(c.x + 12 * c.inwardX, c.y + 12 * c.inwardY), Color::Black));
+        // The straight edges beside the corner are whole.
+        EXPECT_FALSE(Near(normal.At(c.x + 40 * c.inwardX, c.y), Color::Black));
+    }
+    EXPECT_TRUE(Near(normal.At(x0 + 20, y1 - 75), kFace)) << "the face's own colour away from the caption";
+    // A plain image keeps square corners.
+    const Rect square = Bounds(*plain->GetComponent<engine::RectTransform>(), engine::Screen::Size());
+    EXPECT_TRUE(Near(normal.At(static_cast<int>(square.x), static_cast<int>(square.y)), kFace));
+    // The lip shows below the face, darker, and only there.
+    const int middle = static_cast<int>(frame.Center().x) - 60;
+    const Color lip = normal.At(middle, y0 - 3);
+    EXPECT_LT(lip.b, kFace.b - 0.15f) << "a darker lip under the face";
+    EXPECT_GT(lip.b, 0.05f);
+    EXPECT_TRUE(Near(normal.At(middle, y1 + 3), Color::Black)) << "no lip above";
+
+    // Pressed: the face and its caption move down by the lip's depth, onto it.
+    const Vector2 centre = frame.Center();
+    Input().PressPointer(0, centre);
+    RunFrames(1);
+    const Picture pressed = Draw(window, renderer);
+    EXPECT_TRUE(Near(pressed.At(middle, y1 - 2), Color::Black)) << "the face's top edge has sunk";
+    EXPECT_FALSE(Near(pressed.At(middle, y0 - 3), Color::Black)) << "the face now covers the lip";
+    EXPECT_GT(pressed.At(middle, y0 - 3).b, lip.b + 0.03f) << "its face's colour, not the lip's";
+    const auto captionTop = [&frame](const Picture& picture) {
+        for (int y = static_cast<int>(frame.y + frame.height) - 4; y > static_cast<int>(frame.y); --y) {
+            for (int x = static_cast<int>(frame.x) + 40; x < static_cast<int>(frame.x + frame.width) - 40;
+                 ++x) {
+                if (IsWhite(picture.At(x, y))) {
+                    return y;
+                }
+            }
+        }
+        return -1;
+    };
+    const int up = captionTop(normal);
+    const int down = captionTop(pressed);
+    ASSERT_GT(up, 0);
+    EXPECT_NEAR(up - down, 6, 1) << "the caption sinks with its button";
+    Input().ReleasePointer(0, centre);
+    Input().MovePointer(0, {5.0f, 5.0f});
+    RunFrames(2);
+    EXPECT_EQ(captionTop(Draw(window, renderer)), up) << "and rises again when let go";
+}
+
+TEST_F(UiRendering, AShapeShowsInItsImagesColourInsideItsOutlineOnlyAndBatchesWithTheText) {
+    KESTROVA_GL_WINDOW(window, 640, 360);
+    engine::UiRenderer renderer;
+    ASSERT_TRUE(renderer.Initialize(FontFolder()));
+    ASSERT_TRUE(engine::Screen::SetSize({640.0f, 360.0f}));
+    // A disc of radius 12 texels in a 32-texel field, falling by 128 over 4 texels.
+    constexpr int kField = 32;
+    std::vector<std::uint8_t> field(kField * kField);
+    for (int y = 0; y < kField; ++y) {
+        for (int x = 0; x < kField; ++x) {
+            const float d =
+                std::hypot(static_cast<float>(x) + 0.5f - 16.0f, static_cast<float>(y) + 0.5f - 16.0f);
+            field[static_cast<std::size_t>(y * kField + x)] =
+                static_cast<std::uint8_t>(std::clamp(128.0f - (d - 12.0f) * 32.0f, 0.0f, 255.0f));
+        }
+    }
+    const auto disc = std::make_shared<const engine::DistanceShape>("Disc", kField, std::move(field));
+    GameObject* canvas = MakeCanvas();
+    // 300 canvas units: 100 pixels, so the disc is 75 pixels across.
+    GameObject* node = MakeNode(canvas, {0.0f, 0.0f}, {300.0f, 300.0f});
+    auto* image = node->AddComponent<engine::Image>();
+    const Color tint{0.9f, 0.3f, 0.1f, 1.0f};
+    image->SetColor(tint);
+    image->SetShape(disc);
+    MakeButton(canvas, {0.0f, -420.0f}, {600.0f, 150.0f}, "Next");
+    RunFrames(1);
+    const Picture picture = Draw(window, renderer);
+    EXPECT_TRUE(Near(picture.At(320, 180), tint)) << "the middle of the disc, in the image's colour";
+    EXPECT_TRUE(Near(picture.At(320 + 30, 180), tint)) << "inside the outline";
+    EXPECT_TRUE(Near(picture.At(320 + 45, 180), Color::Black)) << "beyond the outline, though in the image";
+    EXPECT_TRUE(Near(picture.At(320 + 34, 180 + 34), Color::Black)) << "the image's corner stays clear";
+    EXPECT_EQ(renderer.Stats().drawCalls, 1) << "shape, button face and caption in one batch";
+
+    // An empty shape draws nothing and breaks nothing.
+    image->SetShape(std::make_shared<const engine::DistanceShape>("Broken", 8, std::vector<std::uint8_t>(3)));
+    EXPECT_TRUE(Near(Draw(window, renderer).At(320, 180), Color::Black));
 }
 
 TEST_F(UiRendering, FillsCoverTheirShareAndRawImagesShowTheirTexture) {
