@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AccessScreen.h"
 #include "app/ControlsScreen.h"
 #include "app/DisplaySettingsButtons.h"
 #include "app/LevelProgressView.h"
@@ -572,6 +573,7 @@ void BuildMenuScene(const ContentSet& content) {
     }
     BuildTopBar(canvas);
     ControlsScreen::Build();
+    AccessScreen::Build();
     for (Bus_UI::Popup* popup : {BuildSettings(canvas), BuildRateGame(canvas),
                                  BuildTutorial(canvas, content.tutorialPages), BuildNotEnoughGold(canvas)}) {
         popups->allPopups.emplace_back(popup);

@@ -1,0 +1,30 @@
+/** @file AccessibleDriving.cpp */
+#include "app/AccessibleDriving.h"
+
+#include "app/CityBuilder.h"
+#include "app/DrivingInterface.h"
+#include "app/SignalLook.h"
+#include "engine/scene/GameObject.h"
+#include "traffic/RoadTrafficLight.h"
+#include "traffic/TrainTrafficLight.h"
+
+namespace kestrova {
+
+void BuildAccessibleDriving(const ContentSet& /*content*/, const engine::AudioLibrary& /*clips*/,
+                            const CityParts& city, const DrivingInterface& made) {
+    engine::GameObject* object = engine::GameObject::Create("Accessible Driving");
+    auto* look = object->AddComponent<SignalLook>();
+    for (Traffic::RoadTrafficLight* light : city.laneLights) {
+        if (light != nullptr) {
+            look->Dress(*light);
+        }
+    }
+    for (Traffic::TrainTrafficLight* light : city.crossingLights) {
+        if (light != nullptr) {
+            look->Dress(*light);
+        }
+    }
+    look->Follow(made.dashboard, made.penaltyReward, made.winPanel);
+}
+
+} // namespace kestrova
