@@ -3,14 +3,23 @@
 
 #include "app/CityBuilder.h"
 #include "app/DrivingInterface.h"
+#include "app/RedLightCue.h"
 #include "app/SignalLook.h"
 #include "engine/scene/GameObject.h"
+#include "engine/sound/AudioLibrary.h"
+#include "level/LevelHandler.h"
 #include "traffic/RoadTrafficLight.h"
 #include "traffic/TrainTrafficLight.h"
 
 namespace kestrova {
 
-void BuildAccessibleDriving(const ContentSet& /*content*/, const engine::AudioLibrary& /*clips*/,
+namespace {
+
+constexpr const char* kRedLightClip = "signal_red";
+
+} // namespace
+
+void BuildAccessibleDriving(const ContentSet& /*content*/, const engine::AudioLibrary& clips,
                             const CityParts& city, const DrivingInterface& made) {
     engine::GameObject* object = engine::GameObject::Create("Accessible Driving");
     auto* look = object->AddComponent<SignalLook>();
@@ -25,6 +34,17 @@ void BuildAccessibleDriving(const ContentSet& /*content*/, const engine::AudioLi
         }
     }
     look->Follow(made.dashboard, made.penaltyReward, made.winPanel);
+
+    auto* cue = object->AddComponent<RedLightCue>();
+    cue->level = made.level;
+    cue->layout = city.layout;
+    for (Traffic::RoadTrafficLight* light : city.laneLights) {
+        cue->laneLights.emplace_back(light);
+    }
+    for (Traffic::TrainTrafficLight* light : city.crossingLights) {
+        cue->crossingLights.emplace_back(light);
+    }
+    cue->clip = clips.Get(kRedLightClip);
 }
 
 } // namespace kestrova
