@@ -13,3 +13,8 @@ ctest --preset "$preset" -j "$(nproc 2>/dev/null || echo 2)"
 game="build/$preset/app/kestrova"
 "$game" --validate
 "$game" --verify-routes --seeds 2 --quiet
+# One-thumb driving: the bot steering and the assist on the pedals through the first pack; it must finish, and
+# the red lights it was still fined for are counted (the lights can turn red with no warning under a bus
+# already past the point where it could stop).
+assisted="$("$game" --autoplay --assist --pack 1 --quiet --data-dir "$(mktemp -d)")"
+echo "one-thumb driving through pack 1: $(grep -c 'Red Light' <<<"$assisted" || true) red-light fines"

@@ -2,6 +2,7 @@
 #include "app/AccessibleDriving.h"
 
 #include "app/CityBuilder.h"
+#include "app/DrivingAssist.h"
 #include "app/DrivingInterface.h"
 #include "app/RedLightCue.h"
 #include "app/SignalLook.h"
@@ -19,7 +20,7 @@ constexpr const char* kRedLightClip = "signal_red";
 
 } // namespace
 
-void BuildAccessibleDriving(const ContentSet& /*content*/, const engine::AudioLibrary& clips,
+void BuildAccessibleDriving(const ContentSet& content, const engine::AudioLibrary& clips,
                             const CityParts& city, const DrivingInterface& made) {
     engine::GameObject* object = engine::GameObject::Create("Accessible Driving");
     auto* look = object->AddComponent<SignalLook>();
@@ -45,6 +46,14 @@ void BuildAccessibleDriving(const ContentSet& /*content*/, const engine::AudioLi
         cue->crossingLights.emplace_back(light);
     }
     cue->clip = clips.Get(kRedLightClip);
+
+    auto* assist = object->AddComponent<DrivingAssist>();
+    assist->level = made.level;
+    assist->content = &content;
+    assist->layout = city.layout;
+    for (const CityNetwork::Junction& junction : content.city.junctions) {
+        assist->junctions.push_back(junction.position);
+    }
 }
 
 } // namespace kestrova

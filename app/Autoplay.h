@@ -40,6 +40,9 @@ struct AutoplayPlan {
     float stallSeconds = 60.0f;
     // Seconds between lines on where the bus is and what it waits for; 0 for none.
     float traceSeconds = 0.0f;
+    // The bot steers only and the one-thumb assist works the pedals, as for a player who uses it; otherwise
+    // the assist is kept off whatever the settings say.
+    bool assist = false;
 };
 
 // One served stop.
