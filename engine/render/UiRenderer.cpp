@@ -556,21 +556,27 @@ void UiRenderer::SetTextStyle(float scale, bool highContrast) {
 
 void UiRenderer::LayText(const Text& text, const Rect& box) {
     const float own = static_cast<float>(text.FontSize());
+    if (textScale_ <= 1.0f) {
+        layout_.Lay(font_, text.GetText(), own, box, text.Alignment(), true);
+        return;
+    }
+    // As the screen was laid out for: the larger text may not break into more lines than that (a caption
+    // would break inside a word), nor reach out of its box; where it would, it comes back step by step
+    // toward its own size.
+    layout_.Lay(font_, text.GetText(), own, box, text.Alignment(), true);
+    const int lines = layout_.LineCount();
+    const float ownHeight = layout_.InkBounds().height;
     float size = own * textScale_;
-    layout_.Lay(font_, text.GetText(), size, box, text.Alignment(), true);
-    // A larger text that no longer fits its box (a button's caption, a row of a panel) comes back step by
-    // step toward its own size, which the screen was laid out for.
-    constexpr float kStep = 0.9f;
-    constexpr int kSteps = 8;
-    for (int step = 0; step < kSteps && size > own; ++step) {
+    constexpr float kStep = 0.92f;
+    for (;;) {
+        layout_.Lay(font_, text.GetText(), size, box, text.Alignment(), true);
         const Rect ink = layout_.InkBounds();
-        const bool fits = ink.width <= box.width + 0.5f && ink.height <= box.height + 0.5f &&
-                          layout_.LineCount() <= std::max(1, static_cast<int>(box.height / (0.9f * size)));
-        if (fits) {
-            break;
+        const bool fits = layout_.LineCount() <= lines && ink.width <= box.width + 0.5f &&
+                          ink.height <= std::max(box.height, ownHeight) + 0.5f;
+        if (fits || size <= own) {
+            return;
         }
         size = std::max(own, size * kStep);
-        layout_.Lay(font_, text.GetText(), size, box, text.Alignment(), true);
     }
 }
 

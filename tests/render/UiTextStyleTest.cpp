@@ -72,6 +72,7 @@ TEST_F(UiTextStyle, LargerTextGrowsWhereThereIsRoomAndShrinksBackToFitItsBox) {
          1.5f,
          1.0f,
          1.45f},
+        {"a word in a narrow box never breaks in two", {260.0f, 150.0f}, "Handbrake", 1.5f, 1.0f, 1.45f},
         {"as made at 100 %", {1200.0f, 300.0f}, "Stops to go", 1.0f, 0.99f, 1.01f},
     };
     for (const Row& row : rows) {
