@@ -14,8 +14,10 @@ namespace {
 
 // As large as the settings' own switches above them.
 constexpr int kCaptionSize = 44;
-// Between the two buttons that share the last row.
+// Between the two buttons that share the last row, whose captions are smaller so that "Accessibility" fits
+// its half of the row on one line.
 constexpr float kRowGap = 20.0f;
+constexpr int kHalfCaptionSize = 34;
 
 } // namespace
 
@@ -48,10 +50,10 @@ void DisplaySettingsButtons::Add(engine::GameObject* parent, engine::Vector2 top
     const float quarter = size.x * 0.25f + kRowGap * 0.25f;
     engine::Button* controls =
         UiKit::Button("Controls", parent, "Controls", {{top.x - quarter, top.y - 2.0f * step}, half});
-    UiKit::Caption(controls->GetGameObject())->SetFontSize(kCaptionSize);
+    UiKit::Caption(controls->GetGameObject())->SetFontSize(kHalfCaptionSize);
     engine::Button* access = UiKit::Button("Accessibility", parent, "Accessibility",
                                            {{top.x + quarter, top.y - 2.0f * step}, half});
-    UiKit::Caption(access->GetGameObject())->SetFontSize(kCaptionSize);
+    UiKit::Caption(access->GetGameObject())->SetFontSize(kHalfCaptionSize);
     access->AddClickListener(access, [] {
         if (AccessScreen* screen = AccessScreen::Find()) {
             screen->Open();
