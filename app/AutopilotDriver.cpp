@@ -20,6 +20,8 @@
 #include "traffic/TrafficCar.h"
 #include "traffic/TrafficLight.h"
 #include "traffic/TrafficLightGroup.h"
+#include "traffic/TrafficLightHandler.h"
+#include "traffic/TrafficTrain.h"
 #include "traffic/TrainTrafficLight.h"
 
 namespace kestrova {
@@ -121,7 +123,7 @@ AutopilotDriver::AutopilotDriver(const AutopilotDriver& other)
 
 void AutopilotDriver::VisitHandles(engine::HandleVisitor& visit) {
     engine::Behaviour::VisitHandles(visit);
-    visit(car, gas, brake, left, right);
+    visit(car, gas, brake, left, right, lightHandler_);
 }
 
 // --- Commands --------------------------------------------------------------------------------------------
@@ -432,6 +434,15 @@ void AutopilotDriver::Rescan() {
     for (const Traffic::TrafficLight* light : foundLights_) {
         lights_.emplace_back(light);
     }
+    if (settings.yieldToChangingLights) {
+        lightHandler_ = world.FindObjectOfType<Traffic::TrafficLightHandler>();
+        foundTrains_.clear();
+        world.FindObjectsOfType(foundTrains_, true);
+        trains_.clear();
+        for (const Traffic::TrafficTrain* train : foundTrains_) {
+            trains_.emplace_back(train);
+        }
+    }
     foundGates_.clear();
     world.FindObjectsOfType(foundGates_, true);
     gates_.clear();
@@ -486,6 +497,7 @@ void AutopilotDriver::FindLimits(float s, float speed, Limit& nearest, bool& fir
 void AutopilotDriver::LightLimit(float front, float reach, float speed, Limit& nearest, float& approach,
                                  bool& firm) {
     const Vector3 bus = car.Get()->GetTransform().Position();
+    bool waitingAtGreen = false;
     for (const engine::Handle<Traffic::TrafficLight>& handle : lights_) {
         Traffic::TrafficLight* light = handle.Get();
         if (light == nullptr || !light->IsActive() || light->Border() == nullptr) {
@@ -510,6 +522,10 @@ void AutopilotDriver::LightLimit(float front, float reach, float speed, Limit& n
             std::fabs(sideways) > settings.lateralTolerance) {
             continue;
         }
+        // Once over its line the bus is better out of the zone than standing in it.
+        if (settings.yieldToChangingLights && at <= front) {
+            continue;
+        }
         // Lights are built facing their traffic, the stop line ahead of them, and the red-light rule counts
         // a pass toward their negative x: either way of building them says which traffic they hold.
         const Vector3 way = DirectionAt(at);
@@ -524,6 +540,10 @@ void AutopilotDriver::LightLimit(float front, float reach, float speed, Limit& n
         const float slow = settings.lightApproachKmh / kKmhPerMetrePerSecond;
         approach = std::min(
             approach, std::sqrt(slow * slow + 2.0f * settings.planDeceleration * std::max(distance, 0.0f)));
+        if (!red && settings.yieldToChangingLights && (TurnsRedSoon(*light) || ClosingBeyond(at))) {
+            red = true;
+            waitingAtGreen = waitingAtGreen || (speed < 0.5f && distance < 8.0f);
+        }
         if (!red || Lists(runningThrough_, light)) {
             continue;
         }
@@ -547,6 +567,86 @@ void AutopilotDriver::LightLimit(float front, float reach, float speed, Limit& n
                    brakeWatch_ < settings.firmBrakeBudget;
         }
     }
+    // Patience once spent stays spent until the bus is on its way again.
+    if (waitingAtGreen) {
+        waitedAtGreen_ += engine::Time::Delta();
+    } else if (speed > settings.lightApproachKmh / kKmhPerMetrePerSecond * 0.5f) {
+        waitedAtGreen_ = 0.0f;
+    }
+}
+
+bool AutopilotDriver::TrainNear(const Traffic::TrafficLight& crossing) const {
+    const engine::Transform* line = crossing.Border();
+    const Vector3 at = line != nullptr ? line->Position() : crossing.GetTransform().Position();
+    for (const engine::Handle<Traffic::TrafficTrain>& handle : trains_) {
+        const Traffic::TrafficTrain* train = handle.Get();
+        if (train != nullptr && train->GetGameObject().ActiveInHierarchy() &&
+            FlatDistance(train->GetTransform().Position(), at) < settings.trainWatchDistance) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AutopilotDriver::ClosingBeyond(float lineArc) const {
+    // A bus that stops for the crossing with its rear still in a junction light's zone is fined when it
+    // moves on, should that light have turned red meanwhile: so it keeps its length clear past the line.
+    const float clear = lineArc + 2.0f * front_ + settings.lightMargin + 1.0f;
+    // Traffic standing there keeps the bus in the zone just the same.
+    if (TrafficAhead(lineArc, clear + settings.trafficGap) < Mathf::Infinity) {
+        return true;
+    }
+    for (const engine::Handle<Traffic::TrafficLight>& handle : lights_) {
+        const Traffic::TrafficLight* light = handle.Get();
+        if (light == nullptr || !light->IsActive() || light->Border() == nullptr ||
+            dynamic_cast<const Traffic::TrainTrafficLight*>(light) == nullptr) {
+            continue;
+        }
+        float s = 0.0f;
+        float sideways = 0.0f;
+        if (!ProjectBetween(light->Border()->Position(), lineArc + 0.1f, clear, s, sideways) ||
+            std::fabs(sideways) > settings.lateralTolerance || s >= clear) {
+            continue;
+        }
+        if (!light->Passable() || TrainNear(*light)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AutopilotDriver::TurnsRedSoon(const Traffic::TrafficLight& light) const {
+    const Traffic::TrafficLightHandler* handler = lightHandler_.Get();
+    if (handler == nullptr) {
+        return false;
+    }
+    if (dynamic_cast<const Traffic::TrainTrafficLight*>(&light) != nullptr && TrainNear(light)) {
+        return true;
+    }
+    // A queued group may wait behind others for good, and a quiet junction may never switch again: past its
+    // patience the bus goes on green.
+    if (handler->pauseTrafficLightSwitch || waitedAtGreen_ >= settings.greenPatienceSeconds) {
+        return false;
+    }
+    // Past its interval the handler switches at the first demand, which no one sees coming: the bus waits at
+    // the line for a switch, which starts a new interval.
+    if (handler->timeTillTrafficLightsAreSwitched <= 0.0f) {
+        return true;
+    }
+    // The next switch turns green what is queued, and red whatever those cancel.
+    for (const engine::Handle<Traffic::TrafficLightGroup>& queued : handler->nextTrafficLightGroups) {
+        const Traffic::TrafficLightGroup* group = queued.Get();
+        if (group == nullptr) {
+            continue;
+        }
+        for (const engine::Handle<Traffic::TrafficLightGroup>& cancelled :
+             group->CancelsOutTheseTrafficGroups()) {
+            if (Lists(light.TheGroupsIBelongTo(), cancelled.Get())) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void AutopilotDriver::GateLimit(float front, float reach, Limit& nearest) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/AutopilotDriver.h"
+#include "app/DrivingAssist.h"
 #include "core/ChangeMoneyEvent.h"
 #include "core/Constants.h"
 #include "core/EventSystem.h"
@@ -292,8 +293,14 @@ void Autoplay::StartLevel(LevelHandler& handler) {
     }
     engine::CarController* car = handler.theCarController.Get();
     driver_->car = car;
-    driver_->gas = car != nullptr ? car->gasPedalUI.Get() : nullptr;
-    driver_->brake = car != nullptr ? car->brakePedalUI.Get() : nullptr;
+    driver_->gas = car != nullptr && !plan_.assist ? car->gasPedalUI.Get() : nullptr;
+    driver_->brake = car != nullptr && !plan_.assist ? car->brakePedalUI.Get() : nullptr;
+    // With the assist on the pedals, the bot waits where the assist does, or it would take the bus standing
+    // at a changing light for one that is stuck.
+    driver_->settings.yieldToChangingLights = plan_.assist;
+    if (DrivingAssist* assist = DrivingAssist::Find()) {
+        assist->Override(plan_.assist);
+    }
     driver_->left = car != nullptr ? car->leftArrowUI.Get() : nullptr;
     driver_->right = car != nullptr ? car->rightArrowUI.Get() : nullptr;
 }

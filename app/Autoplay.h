@@ -43,6 +43,9 @@ struct AutoplayPlan {
     // Only the menus to the planned level: once the driving scene is there the bot's hands are off (a replay
     // drives), and it counts as finished.
     bool menusOnly = false;
+    // The bot steers only and the one-thumb assist works the pedals, as for a player who uses it; otherwise
+    // the assist is kept off whatever the settings say.
+    bool assist = false;
 };
 
 // One served stop.

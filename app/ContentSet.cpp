@@ -29,9 +29,9 @@ const std::vector<std::pair<std::string, std::string>>& ContentSet::DefaultBusSo
 
 const std::vector<std::string>& ContentSet::GameClips() {
     // The audio manager's (button_click_ goes on with _2, _3, ... as far as there are), the level
-    // crossing's bell and the traffic cars' horn.
+    // crossing's bell, the traffic cars' horn and the cue for a light ahead turning red.
     static const std::vector<std::string> clips{"level_complete", "audience_scream", "buy",
                                                 "menu_song",      "game_song",       "button_click_1",
-                                                "crossing_bell",  "bus_horn"};
+                                                "crossing_bell",  "bus_horn",        "signal_red"};
     return clips;
 }

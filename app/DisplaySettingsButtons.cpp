@@ -1,6 +1,7 @@
 /** @file DisplaySettingsButtons.cpp */
 #include "app/DisplaySettingsButtons.h"
 
+#include "app/AccessScreen.h"
 #include "app/ControlsScreen.h"
 #include "app/DisplaySettings.h"
 #include "app/UiKit.h"
@@ -13,6 +14,10 @@ namespace {
 
 // As large as the settings' own switches above them.
 constexpr int kCaptionSize = 44;
+// Between the two buttons that share the last row, whose captions are smaller so that "Accessibility" fits
+// its half of the row on one line.
+constexpr float kRowGap = 20.0f;
+constexpr int kHalfCaptionSize = 34;
 
 } // namespace
 
@@ -40,9 +45,20 @@ void DisplaySettingsButtons::Add(engine::GameObject* parent, engine::Vector2 top
         scaleCaption->SetText(settings.RenderScaleCaption());
     });
 
+    // The last row holds two: the controls and the accessibility screen.
+    const engine::Vector2 half{size.x * 0.5f - kRowGap * 0.5f, size.y};
+    const float quarter = size.x * 0.25f + kRowGap * 0.25f;
     engine::Button* controls =
-        UiKit::Button("Controls", parent, "Controls", {{top.x, top.y - 2.0f * step}, size});
-    UiKit::Caption(controls->GetGameObject())->SetFontSize(kCaptionSize);
+        UiKit::Button("Controls", parent, "Controls", {{top.x - quarter, top.y - 2.0f * step}, half});
+    UiKit::Caption(controls->GetGameObject())->SetFontSize(kHalfCaptionSize);
+    engine::Button* access = UiKit::Button("Accessibility", parent, "Accessibility",
+                                           {{top.x + quarter, top.y - 2.0f * step}, half});
+    UiKit::Caption(access->GetGameObject())->SetFontSize(kHalfCaptionSize);
+    access->AddClickListener(access, [] {
+        if (AccessScreen* screen = AccessScreen::Find()) {
+            screen->Open();
+        }
+    });
     controls->AddClickListener(controls, [] {
         if (ControlsScreen* screen = ControlsScreen::Find()) {
             screen->Open();

@@ -13,8 +13,9 @@ namespace kestrova {
 
 class DisplaySettingsButtons {
 public:
-    // Full screen, picture size and the controls screen: three buttons, one below the other from `top` (the
-    // first one's middle), each `size` large and `step` apart; the first two say the current choice.
+    // Full screen, picture size, then the controls and the accessibility screens side by side: three rows, one
+    // below the other from `top` (the first one's middle), each `size` large and `step` apart; the first two
+    // say the current choice.
     static void Add(engine::GameObject* parent, engine::Vector2 top, engine::Vector2 size, float step);
 };
 

@@ -15,6 +15,7 @@
 #include "app/ReceiptView.h"
 #include "app/ContentSet.h"
 #include "app/ControlBindings.h"
+#include "app/AccessScreen.h"
 #include "app/ControlsScreen.h"
 #include "app/DisplaySettingsButtons.h"
 #include "app/HouseAdPlaces.h"
@@ -593,6 +594,7 @@ DrivingInterface BuildDrivingInterface(const ContentSet& content, Traffic::Traff
     BuildFailPanel(canvas, made);
     BuildSettingsPopup(canvas, made);
     ControlsScreen::Build();
+    AccessScreen::Build();
     BuildTutorialPopup(canvas, content, made);
     DressContent(content, made.horn);
     // The driving screen's buttons on keys and controller buttons; Start pauses and resumes.

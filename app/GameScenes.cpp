@@ -1,6 +1,7 @@
 /** @file GameScenes.cpp */
 #include "app/GameScenes.h"
 
+#include "app/AccessibleDriving.h"
 #include "app/CityBuilder.h"
 #include "app/DrivingInterface.h"
 #include "app/LoadingScene.h"
@@ -19,7 +20,8 @@ void RegisterGameScenes(engine::SceneManager& scenes, const ContentSet& content,
                     [&content](engine::Scene&) { BuildMenuScene(content); });
     scenes.Register(Constants::GAME_LEVEL_1_SCENE_NUMBER, "Driving", [&content, &clips](engine::Scene&) {
         const CityParts city = CityBuilder::Build(content, &clips);
-        BuildDrivingInterface(content, city.traffic);
+        const DrivingInterface made = BuildDrivingInterface(content, city.traffic);
+        BuildAccessibleDriving(content, clips, city, made);
     });
     scenes.Register(Constants::LOADING_SCREEN_SCENE_NUMBER, "Loading",
                     [](engine::Scene&) { BuildLoadingScene(); });

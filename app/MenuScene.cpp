@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AdTestScreen.h"
+#include "app/AccessScreen.h"
 #include "app/ControlsScreen.h"
 #include "app/DisplaySettingsButtons.h"
 #include "app/HouseAdPlaces.h"
@@ -579,6 +580,7 @@ void BuildMenuScene(const ContentSet& content) {
     if (AdTestScreen::Enabled()) {
         AdTestScreen::Build();
     }
+    AccessScreen::Build();
     for (Bus_UI::Popup* popup : {BuildSettings(canvas), BuildRateGame(canvas),
                                  BuildTutorial(canvas, content.tutorialPages), BuildNotEnoughGold(canvas)}) {
         popups->allPopups.emplace_back(popup);

@@ -162,6 +162,9 @@ int main(int argc, char** argv) {
         ->needs(autoplay);
     cli.add_flag("--all", options.plan.all, "With --autoplay: every level of every pack, in order")
         ->needs(autoplay);
+    cli.add_flag("--assist", options.plan.assist,
+                 "With --autoplay: the bot steers only, and the one-thumb driving assist works the pedals")
+        ->needs(autoplay);
     auto* verify = cli.add_flag("--verify-routes", verifyRoutes,
                                 "Autoplay every level over several traffic seeds and print per stop the "
                                 "slowest run, the allowance and "

@@ -2,6 +2,8 @@
 #include "level/DirectionalArrow.h"
 
 #include "core/UtilityFunctions.h"
+#include "engine/media/Material.h"
+#include "engine/media/Mesh.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 
@@ -11,6 +13,45 @@ void DirectionalArrow::OnStart() {
         return;
     }
     eulerAngles = GetTransform().LocalEulerAngles();
+    Outline();
+}
+
+void DirectionalArrow::Outline() {
+    engine::MeshRenderer* renderer = GetGameObject().GetComponentInChildren<engine::MeshRenderer>(true);
+    const std::shared_ptr<engine::Mesh> model = renderer != nullptr ? renderer->GetMesh() : nullptr;
+    if (model == nullptr || model->SubMeshCount() != 1 || model->Vertices().empty()) {
+        return;
+    }
+    // The same shape a size larger and a little lower, in a dark of its own, as the model's second part: the
+    // arrow keeps a dark rim against a bright sky or a pale street, so its shape reads whatever its colour,
+    // and the one renderer still shows and hides it whole.
+    constexpr float kGrow = 1.3f;
+    constexpr float kDrop = 0.06f;
+    const engine::Bounds bounds = model->GetBounds();
+    std::vector<engine::Vector3> vertices = model->Vertices();
+    const std::size_t count = vertices.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const engine::Vector3 from = vertices[i] - bounds.center;
+        vertices.push_back(bounds.center + engine::Vector3{from.x * kGrow, from.y - kDrop, from.z * kGrow});
+    }
+    std::vector<std::uint32_t> rim = model->Triangles(0);
+    for (std::uint32_t& index : rim) {
+        index += static_cast<std::uint32_t>(count);
+    }
+    auto outlined = engine::Mesh::Create(model->Name() + " outlined");
+    (void)outlined->SetVertices(std::move(vertices));
+    (void)outlined->SetTriangles(model->Triangles(0), 0);
+    (void)outlined->SetTriangles(std::move(rim), 1);
+    std::vector<std::shared_ptr<engine::Material>> materials = renderer->SharedMaterials();
+    materials.resize(1);
+    static const std::shared_ptr<engine::Material> dark = [] {
+        auto material = engine::Material::Create("Direction Arrow outline");
+        material->SetMainColor(kOutlineColor);
+        return material;
+    }();
+    materials.push_back(dark);
+    renderer->SetMesh(std::move(outlined));
+    renderer->SetSharedMaterials(std::move(materials));
 }
 
 void DirectionalArrow::VisitHandles(engine::HandleVisitor& visit) {

@@ -1,6 +1,7 @@
 /** @file DirectionalArrow.h The 3D arrow on the bus that points to the next stop. */
 #pragma once
 
+#include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Handle.h"
@@ -21,7 +22,11 @@ public:
     void TurnOff();
     bool IsOn() const { return on_; }
 
-    // Outside the driving scene the arrow turns itself off; inside it takes its rest rotation.
+    // The rim drawn round the arrow's shape.
+    static constexpr engine::Color kOutlineColor{0.04f, 0.04f, 0.05f, 1.0f};
+
+    // Outside the driving scene the arrow turns itself off; inside it takes its rest rotation, and its model
+    // (a single-part mesh) gets a dark rim as a second part.
     void OnStart() override;
     void OnPhysicsStep() override;
     void VisitHandles(engine::HandleVisitor& visit) override;
@@ -31,6 +36,7 @@ public:
 
 private:
     void ShowRenderer(bool show);
+    void Outline();
 
     bool on_ = true;
 };

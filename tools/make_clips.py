@@ -291,6 +291,17 @@ def crossing_bell():
     return normalise(out, BED_PEAK)
 
 
+def signal_red():
+    """The cue for a light ahead turning red: two short falling beeps, low and plain so they never sound like
+    a reward."""
+    out = []
+    partials = ((1, 1.0), (2, 0.35), (3, 0.12))
+    for k, name in enumerate(("E5", "A4")):
+        add(out, tone(note(name), 0.16, partials=partials, attack=0.004, decay=0.05, sustain=0.8, release=0.04),
+            at_seconds=0.2 * k)
+    return fade_edges(normalise(out, EFFECT_PEAK))
+
+
 def door(opening):
     """A pneumatic door: a hiss of air, the leaves sliding, and a thump at the end (or the start, closing)."""
     out = []
@@ -411,6 +422,7 @@ CLIPS = {
     "bus_engine": bus_engine,
     "bus_horn": bus_horn,
     "crossing_bell": crossing_bell,
+    "signal_red": signal_red,
     "door_open": lambda: door(True),
     "door_close": lambda: door(False),
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/AccessSettings.h"
 #include "app/DisplaySettings.h"
 #include "app/GameIcon.h"
 #include "app/ScreenshotDirector.h"
@@ -110,6 +111,11 @@ void GameWindow::ApplySettings() {
     const int quality = SaveScore::Exists() ? SaveScore::Instance().QualityIndex() : 1;
     engine::RenderSettings settings = engine::RenderSettings::ForQuality(quality);
     settings.renderScale = static_cast<float>(display.RenderScalePercent()) / 100.0f;
+    if (AccessSettings::Exists()) {
+        const AccessSettings& access = AccessSettings::Instance();
+        settings.textScale = static_cast<float>(access.TextScalePercent()) / 100.0f;
+        settings.highContrast = access.HighContrast();
+    }
     renderer_->SetSettings(settings);
 }
 

@@ -17,6 +17,9 @@ struct RenderSettings {
     float renderScale = 1.0f;
     // How far from the camera, in metres, casters are drawn into the shadow map.
     float shadowDistance = 120.0f;
+    // The interface's text at this many times its size (1 to 2), and in high contrast; see UiRenderer.
+    float textScale = 1.0f;
+    bool highContrast = false;
 
     // The game's two quality levels: 0 the lowest, 1 (or more) the highest.
     static RenderSettings ForQuality(int qualityIndex) {

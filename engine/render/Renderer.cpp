@@ -53,6 +53,7 @@ void Renderer::Draw() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
     scene_->Render(width_, height_, settings_);
+    ui_->SetTextStyle(settings_.textScale, settings_.highContrast);
     ui_->Render(width_, height_);
     textures_->Sweep();
 }

@@ -624,14 +624,60 @@ void UiRenderer::EmitText(const Text& text, const RectTransform::Frame& frame) {
     }
     // Canvas units in the element's own frame: the frame's map carries the canvas's scale factor (and any
     // tween's), so the glyphs come out at font size × scale factor pixels.
-    layout_.Lay(font_, text.GetText(), static_cast<float>(text.FontSize()), frame.rect, text.Alignment(),
-                true);
+    LayText(text, frame.rect);
     UseTexture(font_.TextureName(), true);
-    const Color& color = text.GetColor();
+    Color color = text.GetColor();
+    if (highContrast_) {
+        const bool light = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b >= 0.5f;
+        const float a = std::max(color.a, 0.9f) * (color.a > 0.0f ? 1.0f : 0.0f);
+        color = light ? Color{1.0f, 1.0f, 1.0f, a} : Color{0.0f, 0.0f, 0.0f, a};
+        if (light) {
+            const Color shadow{0.0f, 0.0f, 0.0f, 0.9f * a};
+            const float offset = std::max(1.5f, 0.06f * static_cast<float>(text.FontSize()));
+            for (const TextLayout::PlacedGlyph& glyph : layout_.Glyphs()) {
+                const Rect moved(glyph.quad.x + offset, glyph.quad.y - offset, glyph.quad.width,
+                                 glyph.quad.height);
+                if (!OffScreen(frame.toScreen, moved)) {
+                    EmitQuad(frame.toScreen, moved, glyph.uv, shadow);
+                }
+            }
+        }
+    }
     for (const TextLayout::PlacedGlyph& glyph : layout_.Glyphs()) {
         if (!OffScreen(frame.toScreen, glyph.quad)) {
             EmitQuad(frame.toScreen, glyph.quad, glyph.uv, color);
         }
+    }
+}
+
+void UiRenderer::SetTextStyle(float scale, bool highContrast) {
+    textScale_ = std::clamp(scale, 1.0f, 2.0f);
+    highContrast_ = highContrast;
+}
+
+void UiRenderer::LayText(const Text& text, const Rect& box) {
+    const float own = static_cast<float>(text.FontSize());
+    if (textScale_ <= 1.0f) {
+        layout_.Lay(font_, text.GetText(), own, box, text.Alignment(), true);
+        return;
+    }
+    // As the screen was laid out for: the larger text may not break into more lines than that (a caption
+    // would break inside a word), nor reach out of its box; where it would, it comes back step by step
+    // toward its own size.
+    layout_.Lay(font_, text.GetText(), own, box, text.Alignment(), true);
+    const int lines = layout_.LineCount();
+    const float ownHeight = layout_.InkBounds().height;
+    float size = own * textScale_;
+    constexpr float kStep = 0.92f;
+    for (;;) {
+        layout_.Lay(font_, text.GetText(), size, box, text.Alignment(), true);
+        const Rect ink = layout_.InkBounds();
+        const bool fits = layout_.LineCount() <= lines && ink.width <= box.width + 0.5f &&
+                          ink.height <= std::max(box.height, ownHeight) + 0.5f;
+        if (fits || size <= own) {
+            return;
+        }
+        size = std::max(own, size * kStep);
     }
 }
 
@@ -651,8 +697,7 @@ Rect UiRenderer::TextScreenBounds(const Text& text, const Vector2& screenSize) {
         return {};
     }
     const RectTransform::Frame frame = RectTransform::ScreenFrameOf(text.GetGameObject(), screenSize);
-    layout_.Lay(font_, text.GetText(), static_cast<float>(text.FontSize()), frame.rect, text.Alignment(),
-                true);
+    LayText(text, frame.rect);
     const Rect ink = layout_.InkBounds();
     if (!(ink.width > 0.0f)) {
         return {};

@@ -64,6 +64,11 @@ public:
     // button destroyed meanwhile does no harm.
     void SetFocusedButton(const Button* button) { focused_ = button; }
 
+    // Every text at `scale` times its font size (1 to 2), brought back toward its own size wherever the larger
+    // text would not fit its box; with `highContrast`, text in plain white or black, whichever its colour is
+    // nearer, the light ones over a dark shadow, so they read on any picture.
+    void SetTextStyle(float scale, bool highContrast);
+
     const RenderStats& Stats() const { return stats_; }
     FontAtlas& Font() { return font_; }
 
@@ -109,6 +114,8 @@ private:
                     bool focused);
     void EmitRawImage(const RawImage& image, const RectTransform::Frame& frame);
     void EmitText(const Text& text, const RectTransform::Frame& frame);
+    // Lays the text out in its box at the text scale, smaller where that would overflow the box.
+    void LayText(const Text& text, const Rect& box);
     void EmitFill(const Image& image, const RectTransform::Frame& frame, const Rect& uv, const Color& color);
     void EmitOutline(const RectTransform::Frame& frame, const Color& color);
     // A rectangle of `color` with corners of `radius` (local units), in the atlas's batch.
@@ -142,6 +149,8 @@ private:
     std::vector<const Button*> pressed_;
     const Button* hovered_ = nullptr;
     const Button* focused_ = nullptr;
+    float textScale_ = 1.0f;
+    bool highContrast_ = false;
     RenderStats stats_;
 };
 
