@@ -22,17 +22,20 @@ void DirectionalArrow::Outline() {
     if (model == nullptr || model->SubMeshCount() != 1 || model->Vertices().empty()) {
         return;
     }
-    // The same shape a size larger and a little lower, in a dark of its own, as the model's second part: the
-    // arrow keeps a dark rim against a bright sky or a pale street, so its shape reads whatever its colour,
-    // and the one renderer still shows and hides it whole.
-    constexpr float kGrow = 1.3f;
-    constexpr float kDrop = 0.06f;
+    // The same outline a size larger, pressed flat just under the arrow, in a dark of its own, as the model's
+    // second part: seen from above (the chase view) the arrow keeps a dark rim against a bright sky or a pale
+    // street, so its shape reads whatever its colour; seen from the cab it is only a thin line under it, not
+    // a dark block. The one renderer still shows and hides it whole.
+    constexpr float kGrow = 1.2f;
+    constexpr float kDrop = 0.03f;
     const engine::Bounds bounds = model->GetBounds();
     std::vector<engine::Vector3> vertices = model->Vertices();
     const std::size_t count = vertices.size();
     for (std::size_t i = 0; i < count; ++i) {
         const engine::Vector3 from = vertices[i] - bounds.center;
-        vertices.push_back(bounds.center + engine::Vector3{from.x * kGrow, from.y - kDrop, from.z * kGrow});
+        const float under = bounds.center.y - bounds.extents.y - kDrop;
+        vertices.push_back(
+            engine::Vector3{bounds.center.x + from.x * kGrow, under, bounds.center.z + from.z * kGrow});
     }
     std::vector<std::uint32_t> rim = model->Triangles(0);
     for (std::uint32_t& index : rim) {

@@ -150,8 +150,10 @@ void StopArt::Stop(GameObject* spot, const CityNetwork::Stop& stop) const {
         const Quaternion turn = Quaternion::Euler(0.0f, face < 0.0f ? 0.0f : 180.0f, 0.0f);
         Text(spot, "Sign name", name, {kSignX, 2.2f, face < 0.0f ? kSignZ - 0.07f : kSignZ + 0.005f}, turn,
              signSize, Color::White);
-        Text(spot, "Sign bus", "BUS", {kSignX, 2.85f, face < 0.0f ? kSignZ - 0.05f : kSignZ - 0.01f}, turn,
-             0.28f, Color::White);
+        // On the disc's own faces, just off each, where the pole holds it.
+        Text(spot, "Sign bus", "BUS",
+             {kSignX + kPoleOut, 2.95f, face < 0.0f ? kSignZ - 0.1f : kSignZ + 0.02f}, turn, 0.28f,
+             Color::White);
     }
     Text(spot, "Shelter name", name, {kShelterFront - 0.1f, kShelterHeight + 0.38f, 0.0f},
          Quaternion::Euler(0.0f, 90.0f, 0.0f),
