@@ -20,6 +20,7 @@
 #include "app/GameSession.h"
 #include "app/PlayerSettings.h"
 #include "app/ReplayFile.h"
+#include "app/ReplayBanner.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/SaveWarningBanner.h"
@@ -258,6 +259,7 @@ int Application::Run(std::ostream& out) {
         if (!replaying) {
             makeReplay();
         }
+        ReplayBanner::Create(recorder, player);
 #ifdef KESTROVA_HAS_WINDOW
         if (window != nullptr) {
             window->Attach(engine);

@@ -28,12 +28,11 @@ void LevelTraffic::OnStart() {
 void LevelTraffic::HandleRestart(RestartEvent& /*e*/) {
     (void)Apply();
     if (Traffic::TrainStopHandler* handler = crossing.Get()) {
-        while (handler->TrainsComing() > 0) {
-            handler->EndPassage();
-        }
+        handler->Clear();
     }
     if (Traffic::TrainDispatcher* dispatcher = trains.Get()) {
         dispatcher->timeTillNextTrain = firstTrainSeconds;
+        dispatcher->NewLevel();
     }
 }
 

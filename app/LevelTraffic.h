@@ -18,9 +18,9 @@ namespace kestrova {
 // level's `count` agents of a kind, half (rounded up) are placed at once and the rest one per `interval`
 // seconds; they appear between `minDistance` and `maxDistance` from the bus and leave beyond `maxDistance`.
 //
-// A restart also ends the passage of any train at the level crossing (the traffic manager takes the trains
-// out of play, and a crossing waiting for a train that is gone would stay closed) and sets the first train's
-// wait again.
+// A restart also clears the level crossing (the traffic manager takes the trains out of play, and a crossing
+// waiting for a train that is gone would stay shut, holding every light of the city), sets the first train's
+// wait again and has the level's first train wait its delay, as the first of the session does.
 //
 // Only the groups' set-up is written here, which the traffic manager's own restart handling (taking every
 // agent out of play) never touches: the two listeners may run in either order.

@@ -43,6 +43,11 @@ public:
     bool Playing() const { return playing_; }
     std::int64_t NextFrame() const;
 
+    // The recorded run's pack and level (from 0), and the receipt line asked for (0: none).
+    int PackIndex() const { return record_.pack; }
+    int LevelIndex() const { return record_.level; }
+    int FromLine() const { return fromLine_; }
+
     bool Finished() const { return finished_; }
     // 0 when the replay booked, paid and checked the bus as the recording did.
     int ExitStatus() const { return differences_.empty() ? 0 : 1; }

@@ -164,19 +164,25 @@ void ReplayRecorder::OnRunEnd(LevelHandler& level) {
     previousLevel_ = &level;
     level_ = nullptr;
     record_.receipt = level.receipt;
-    if (dataFolder_.empty()) {
-        return;
+    if (!dataFolder_.empty()) {
+        (void)Keep(record_);
     }
-    const std::filesystem::path path = ReplayFile::PathFor(dataFolder_, record_.pack, record_.level);
+}
+
+bool ReplayRecorder::Keep(const ReplayRecord& record) {
+    const std::filesystem::path path = ReplayFile::PathFor(dataFolder_, record.pack, record.level);
     std::string error;
-    if (ReplayFile::Write(path, record_, error)) {
+    if (ReplayFile::Write(path, record, error)) {
         lastSaved_ = path;
-        engine::Log::Info("The run of level " + std::to_string(record_.pack + 1) + "." +
-                          std::to_string(record_.level + 1) + " is kept for a replay in " + path.string());
-    } else {
-        lastSaved_.clear();
-        engine::Log::Warning("The run of this level could not be kept for a replay: " + error);
+        engine::Log::Info("The run of level " + std::to_string(record.pack + 1) + "." +
+                          std::to_string(record.level + 1) + " is kept for a replay in " + path.string());
+        return true;
     }
+    lastSaved_.clear();
+    lastSaveError_ = error;
+    ++saveFailures_;
+    engine::Log::Warning("The run of this level could not be kept for a replay: " + error);
+    return false;
 }
 
 void ReplayRecorder::FrameStarting(float seconds) {

@@ -48,6 +48,11 @@ public:
 
     // The file the last ended run was saved in (empty before one, or when it could not be saved).
     const std::filesystem::path& LastSaved() const { return lastSaved_; }
+    // Writes `record` as its level's last run in the data folder; false, logged and counted, when it cannot.
+    bool Keep(const ReplayRecord& record);
+    // Runs that could not be kept so far, and why the latest could not.
+    int SaveFailures() const { return saveFailures_; }
+    const std::string& LastSaveError() const { return lastSaveError_; }
 
     // --- Shared with the replay --------------------------------------------------------------------------
     // A run's frames between checks of the bus.
@@ -76,6 +81,8 @@ private:
     engine::ControlState last_;
     bool anyControls_ = false;
     std::filesystem::path lastSaved_;
+    int saveFailures_ = 0;
+    std::string lastSaveError_;
 };
 
 } // namespace kestrova

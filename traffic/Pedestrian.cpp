@@ -18,6 +18,10 @@ void Pedestrian::OnSetUp() {
     sitDownAnimationLength = static_cast<int>(sitDownAnimations.size());
     sitAnimationLength = static_cast<int>(sitAnimations.size());
     thisAnimation = GetComponent<engine::Animation>();
+    // As the template made it: what a figure taken from the pool again is put back to.
+    const engine::Animation* animation = thisAnimation.Get();
+    fresh_ = {currentBehaviour, nextBehaviour, animationTimer,
+              animation != nullptr ? animation->Clip() : nullptr};
 }
 
 void Pedestrian::Initialize(WayPoint* _startWayPoint, engine::Transform* _playerCar,
@@ -25,6 +29,22 @@ void Pedestrian::Initialize(WayPoint* _startWayPoint, engine::Transform* _player
     car = false;
     pedestrian = true;
     train = false;
+    if (!firstInitialize) {
+        // Taken from the pool again: it walks on as a new copy of its template would, not from the clip and
+        // behaviour its last walk left it in, so a level plays the same however many figures earlier levels
+        // made.
+        currentBehaviour = fresh_.currentBehaviour;
+        nextBehaviour = fresh_.nextBehaviour;
+        animationTimer = fresh_.animationTimer;
+        distanceToPlayer = engine::Mathf::Infinity;
+        if (engine::Animation* animation = thisAnimation.Get()) {
+            animation->Stop();
+            animation->SetClip(fresh_.clip);
+            if (animation->PlayAutomatically() && fresh_.clip != nullptr) {
+                (void)animation->Play(fresh_.clip->Name());
+            }
+        }
+    }
     TrafficClass::Initialize(_startWayPoint, _playerCar, _theTrafficManager);
 }
 
@@ -67,7 +87,9 @@ void Pedestrian::SwitchAnimation(Traffic::Behaviour newBehaviour) {
     SwitchAnimation();
 }
 
-void Pedestrian::SwitchAnimation() { SetUpBehaviourClip(*this, true); }
+void Pedestrian::SwitchAnimation() {
+    SetUpBehaviourClip(*this, true);
+}
 
 Traffic::Behaviour Pedestrian::Shown(Traffic::Behaviour behaviour) {
     while (behaviour != Traffic::Behaviour::NoBehaviour && BehaviourClips(*this, behaviour).count == 0) {

@@ -64,8 +64,9 @@ public:
     Traffic::Behaviour nextBehaviour = Traffic::Behaviour::Idle;
     std::vector<Clip> idleAnimations, walkAnimations, walkPanicAnimations, runAnimations, runPanicAnimations,
         sitDownAnimations, sitAnimations;
-    int idleAnimationLength = 0, walkAnimationLength = 0, walkPanicAnimationLength = 0, runAnimationLength = 0,
-        runPanicAnimationLength = 0, sitDownAnimationLength = 0, sitAnimationLength = 0;
+    int idleAnimationLength = 0, walkAnimationLength = 0, walkPanicAnimationLength = 0,
+        runAnimationLength = 0, runPanicAnimationLength = 0, sitDownAnimationLength = 0,
+        sitAnimationLength = 0;
     // Seconds left before the behaviour is looked at again.
     float animationTimer = 0.0f;
 
@@ -74,6 +75,15 @@ private:
     void SwitchTo(Traffic::Behaviour behaviour);
     // What a switch to `behaviour` ends up showing, after the fallbacks of empty clip lists.
     Traffic::Behaviour Shown(Traffic::Behaviour behaviour);
+
+    // What the figure had when it was first set up, as its template made it.
+    struct Fresh {
+        Traffic::Behaviour currentBehaviour = Traffic::Behaviour::NoBehaviour;
+        Traffic::Behaviour nextBehaviour = Traffic::Behaviour::Idle;
+        float animationTimer = 0.0f;
+        Clip clip;
+    };
+    Fresh fresh_;
 };
 
 } // namespace Traffic

@@ -51,6 +51,9 @@ TrafficTrain::TrafficTrain(const TrafficTrain& other)
 
 void TrafficTrain::Initialize(WayPoint* _startWayPoint, engine::Transform* _playerCar,
                               TrafficManager* _theTrafficManager) {
+    if (firstInitialize) {
+        baseDelayTimer_ = delayTimer;
+    }
     TrafficClass::Initialize(_startWayPoint, _playerCar, _theTrafficManager);
     move = false;
     car = false;
@@ -74,6 +77,12 @@ void TrafficTrain::Initialize(WayPoint* _startWayPoint, engine::Transform* _play
         toChangeInEnabled[i].first.Reset();
     }
     SetAllInActive();
+}
+
+void TrafficTrain::FirstPlacementAgain() {
+    if (!firstInitialize) {
+        delayTimer = baseDelayTimer_;
+    }
 }
 
 void TrafficTrain::DestroyCarts() {

@@ -53,6 +53,9 @@ public:
 
     // Seconds after the first placement before the train sets off; later placements start at once.
     float delayTimer = 2.0f;
+    // The next placement counts as the first again and waits the delay: a level's first train waits alike
+    // however many trains earlier levels of the session placed.
+    void FirstPlacementAgain();
     // The cart count is drawn in [minAmountOfCarts, maxAmountOfCarts).
     int minAmountOfCarts = 0;
     int maxAmountOfCarts = 5;
@@ -79,6 +82,8 @@ private:
 
     // The current placement has set off.
     bool setOff_ = false;
+    // The delay the instance was first placed with.
+    float baseDelayTimer_ = 2.0f;
     // Carts switched off, waiting for a placement; and the slots of toChangeInEnabled in use.
     std::vector<engine::Handle<TrafficTrainCart>> spareCarts_;
     std::size_t registered_ = 0;

@@ -29,6 +29,30 @@ void TrainDispatcher::OnStart() {
         }
         group.trafficInGame.reserve(static_cast<std::size_t>(std::max(maxTrains, 1)));
     }
+    // The pool outlives the scene: its trains may have been placed in an earlier visit.
+    NewLevel();
+}
+
+void TrainDispatcher::NewLevel() {
+    TrafficManager* manager = theTrafficManager.Get();
+    if (manager == nullptr) {
+        return;
+    }
+    for (const engine::Handle<TrafficClass>& prefab : manager->trainTraffic.prefabs) {
+        const TrafficClass* kind = prefab.Get();
+        if (kind == nullptr) {
+            continue;
+        }
+        const auto found = PrefabPoolManager::Instance().trafficPool.find(kind->GetGameObject().Name());
+        if (found == PrefabPoolManager::Instance().trafficPool.end()) {
+            continue;
+        }
+        for (const engine::Handle<TrafficClass>& pooled : found->second) {
+            if (auto* train = dynamic_cast<TrafficTrain*>(pooled.Get())) {
+                train->FirstPlacementAgain();
+            }
+        }
+    }
 }
 
 void TrainDispatcher::OnFrame() {

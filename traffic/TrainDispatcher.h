@@ -27,6 +27,8 @@ public:
     // A train on a waypoint of the train list; false when there is no manager, waypoint, template or
     // instance.
     bool MakeTrain();
+    // A level begins: the first train placed in it waits its delay, as the first of a session does.
+    void NewLevel();
 
     void VisitHandles(engine::HandleVisitor& visit) override {
         engine::Behaviour::VisitHandles(visit);

@@ -47,7 +47,30 @@ void TrainStopHandler::ActivateTrainBehaviours() {
     ++trainsComing_;
 }
 
+void TrainStopHandler::Clear() {
+    trainsComing_ = 0;
+    trainComing = false;
+    gatesClosed = false;
+    timeBeforeGatesClose = baseTimeBeforeGatesClose;
+    timeBeforeGatesOpen = baseTimeBeforeGatesOpen;
+    clearing_ = true;
+    for (const engine::Handle<BaseParkingGate>& handle : allParkingGates) {
+        if (BaseParkingGate* gate = handle.Get()) {
+            gate->timeInSecondsToRotate = 0.0f;
+            gate->timeInSecondsToStayOpen = 0.0f;
+            gate->OpenImmediately();
+        }
+    }
+    clearing_ = false;
+    if (TrafficLightHandler* lights = theTrafficLightHandler.Get()) {
+        lights->UnPauseCalculateNextTrafficGroupsSwitch();
+    }
+}
+
 void TrainStopHandler::GatesHaveOpened() {
+    if (clearing_) {
+        return;
+    }
     // A train announced while the gates were opening keeps the crossing red.
     if (trainsComing_ > 0) {
         return;

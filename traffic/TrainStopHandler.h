@@ -39,6 +39,12 @@ public:
     // The passage of one announced train is over.
     void EndPassage();
 
+    // A level begins: no train is coming, the gates stand open and still, the close and open delays are armed
+    // afresh and the light handler switches again. The crossing's lights are left to the light handler's
+    // own set-up. Without this a level restarted while a train passed would begin with the crossing shut
+    // and every light of the city held.
+    void Clear();
+
     // Trains announced whose passage has not ended.
     int TrainsComing() const { return trainsComing_; }
 
@@ -57,6 +63,8 @@ public:
 
 private:
     int trainsComing_ = 0;
+    // Inside Clear: the gates' opening hands no lights over.
+    bool clearing_ = false;
 };
 
 } // namespace Traffic

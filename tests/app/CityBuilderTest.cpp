@@ -842,13 +842,17 @@ TEST_F(City, ARestartWhileATrainIsAtTheCrossingOpensTheCrossingAgain) {
 
     RestartEvent restart;
     Tarnwick::Events::EventSystem::Instance().Raise(restart);
-    RunFor(1.0f + 1.5f + 0.2f);
+    // At once, as on a level's first set-up: the gates stand open and the lights switch again. The crossing's
+    // lights are dealt with every other light by the run's set-up, not handed over by the crossing.
     EXPECT_EQ(parts.crossing->TrainsComing(), 0);
     for (const BaseParkingGate* gate : parts.gates) {
         EXPECT_TRUE(gate->CurrentlyOpened() && !gate->Moving());
     }
-    EXPECT_TRUE(parts.crossingGroup->Passable);
     EXPECT_FALSE(parts.lights->pauseTrafficLightSwitch);
+    RunFor(1.0f + 1.5f + 0.2f);
+    for (const BaseParkingGate* gate : parts.gates) {
+        EXPECT_TRUE(gate->CurrentlyOpened() && !gate->Moving()) << "nothing of the passage comes back";
+    }
     EXPECT_NEAR(parts.trains->timeTillNextTrain, parts.levelTraffic->firstTrainSeconds - 2.7f, 0.05f)
         << "the first train's wait starts again";
 }

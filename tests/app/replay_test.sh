@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Replays of real runs: tests/app/replay_test.sh <kestrova executable> <content folder> <case> [seed]
 #   reproduces <seed>  the bot's run of the first level, replayed, books and pays the same, frame for frame
+#   next <seed>        the bot's run of the second level, begun inside the driving scene after the whole first
+#                      level (as "next level" or a restart begins one), replayed from a fresh start and a
+#                      restart, books and plays the same, frame for frame
 #   refuses            a replay from changed content, a damaged one and a cut one are refused with a message,
 #                      and the save beside them is left as it was
 set -u
@@ -39,6 +42,18 @@ reproduces)
     fail "the replay from line 2 failed: $(cat "$scratch/from.txt")"
   grep -q "^  1\. " "$scratch/from.txt" && fail "the replay from line 2 printed line 1"
   grep -q "^  2\. " "$scratch/from.txt" || fail "the replay from line 2 did not print line 2"
+  ;;
+next)
+  # The first level whole, then the second one for a while: the run of the second is kept when the game closes.
+  "$game" --headless --quiet --autoplay --pack 1 --data-dir "$scratch/save" --seed "$seed" --frames 9000 \
+    >"$scratch/played.txt" 2>&1
+  replay="$scratch/save/replays/level-1-2.replay"
+  [ -s "$replay" ] || { fail "no run of level 1.2 was kept: $(cat "$scratch/played.txt")"; exit 1; }
+  grep -qx "start again" "$replay" || fail "the run of level 1.2 is not marked as begun inside the driving scene"
+  "$game" --headless --quiet --replay "$replay" >"$scratch/replayed.txt" 2>&1 ||
+    fail "the replay of the second level on seed $seed exited $?: $(cat "$scratch/replayed.txt")"
+  grep -q "the replay is the recorded run again" "$scratch/replayed.txt" ||
+    fail "the second level on seed $seed did not replay the same: $(cat "$scratch/replayed.txt")"
   ;;
 refuses)
   record "$seed"

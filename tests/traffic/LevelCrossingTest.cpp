@@ -195,6 +195,43 @@ TEST_F(LevelCrossing, ASecondAnnouncementKeepsTheCrossingClosedUntilBothPassages
     EXPECT_TRUE(GatesClosedAll());
 }
 
+TEST_F(LevelCrossing, ALevelBegunWhileTheCrossingIsShutOrShuttingFindsItOpenAndTheLightsSwitching) {
+    // A level is begun again at each moment of a passage: announced, gates closing, closed, reopening.
+    Build();
+    for (const float after : {0.5f, 1.05f, 3.0f, 0.2f}) {
+        SCOPED_TRACE(after);
+        crossing->ActivateTrainBehaviours();
+        RunFor(after);
+        if (after == 0.2f) {
+            crossing->EndPassage();
+            RunFor(1.1f); // the gates are opening
+        }
+        crossing->Clear();
+        EXPECT_EQ(crossing->TrainsComing(), 0);
+        EXPECT_FALSE(crossing->trainComing);
+        EXPECT_FALSE(crossing->gatesClosed);
+        EXPECT_FALSE(handler->pauseTrafficLightSwitch);
+        EXPECT_TRUE(GatesOpenedAll());
+        for (const BaseParkingGate* gate : gates) {
+            EXPECT_FALSE(gate->Moving()) << "standing open, not still swinging";
+        }
+        EXPECT_FALSE(light->Passable())
+            << "the lights are the light handler's set-up to deal, not the crossing's";
+        // Nothing of the passage comes back later: the gates stay open and the next train waits the whole
+        // delay.
+        RunFor(3.0f);
+        EXPECT_TRUE(GatesOpenedAll());
+        EXPECT_FALSE(light->Passable());
+        crossing->ActivateTrainBehaviours();
+        RunFor(0.95f);
+        EXPECT_TRUE(GatesOpenedAll());
+        RunFor(0.1f);
+        EXPECT_TRUE(GatesClosedAll());
+        crossing->Clear();
+        handler->ForceLightsPassable(Group('X'));
+    }
+}
+
 TEST_F(LevelCrossing, ATrainWithoutCartsEndsItsPassageWhenItLeavesTheZone) {
     Build();
     TrafficTrain* train = Train("train", 10.0f, 0, {cart});

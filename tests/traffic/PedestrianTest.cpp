@@ -28,7 +28,8 @@ public:
     using TrafficTest::Drive;
 
     // A pedestrian at the start of a long path along +z, with a looping clip per behaviour of `clips`.
-    Pedestrian* Walker(float speed, ClipSet clips = {}, bool player = true, engine::Transform* bus = nullptr) {
+    Pedestrian* Walker(float speed, ClipSet clips = {}, bool player = true,
+                       engine::Transform* bus = nullptr) {
         WayPoint* a = Point("a", Vector3::Zero);
         Connect(a, Point("b", {0.0f, 0.0f, 500.0f}));
         GameObject* object = GameObject::Create("walker");
@@ -110,6 +111,27 @@ TEST_F(Pedestrians, ARunInPanicLastsTwoSecondsAfterTheBusWasLastNear) {
     EXPECT_FLOAT_EQ(walker->movementSpeed, 3.0f);
     RunFor(0.25f);
     EXPECT_EQ(walker->currentBehaviour, Behaviour::Walk);
+    EXPECT_FLOAT_EQ(walker->movementSpeed, 1.5f);
+    EXPECT_EQ(ClipName(walker->GetGameObject()), "walk");
+}
+
+TEST_F(Pedestrians, APedestrianPlacedAgainWalksOnAsAFreshOneWouldNotInThePanicItLeftWith) {
+    // Taken back into the pool in the middle of a run in panic, then placed again far from the bus.
+    engine::Transform* bus = Bus({1.0f, 0.0f, 0.0f});
+    Pedestrian* walker = Walker(1.5f, {}, true, bus);
+    Drive(walker);
+    RunFrames(2);
+    ASSERT_EQ(walker->currentBehaviour, Behaviour::RunPanic);
+    ASSERT_GT(walker->animationTimer, 0.0f);
+    walker->GetGameObject().SetActive(false);
+    bus->SetPosition({100.0f, 0.0f, 0.0f});
+    walker->GetGameObject().SetActive(true);
+    walker->Initialize(walker->StartWayPoint(), bus, nullptr);
+    EXPECT_EQ(walker->currentBehaviour, Behaviour::NoBehaviour);
+    EXPECT_EQ(walker->nextBehaviour, Behaviour::Idle);
+    EXPECT_FLOAT_EQ(walker->animationTimer, 0.0f);
+    RunFrames(1);
+    EXPECT_EQ(walker->currentBehaviour, Behaviour::Walk) << "as a fresh one's first look";
     EXPECT_FLOAT_EQ(walker->movementSpeed, 1.5f);
     EXPECT_EQ(ClipName(walker->GetGameObject()), "walk");
 }

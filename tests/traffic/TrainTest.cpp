@@ -138,6 +138,14 @@ TEST_F(Trains, TheTrainSetsOffOnceItsDelayHasRunOutAndCartsShowAsTheyStart) {
     RunFrames(2);
     EXPECT_TRUE(train->move);
     EXPECT_GT(train->GetTransform().Position().z, 0.0f);
+
+    // Until a level begins: its first train waits the delay again, as the first of the session did.
+    train->FirstPlacementAgain();
+    train->Initialize(track[0], nullptr, nullptr);
+    RunFor(0.95f);
+    EXPECT_FLOAT_EQ(train->GetTransform().Position().z, 0.0f);
+    RunFor(0.1f);
+    EXPECT_GT(train->GetTransform().Position().z, 0.0f);
 }
 
 TEST_F(Trains, CartsRunTheLinesTheTrainTookInTheSameOrder) {
