@@ -17,6 +17,7 @@
 #include "app/PackPictures.h"
 #include "app/UiKit.h"
 #include "app/UsageDataButton.h"
+#include "app/art/ShowroomArt.h"
 #include "audio/AudioManager.h"
 #include "core/Constants.h"
 #include "core/EventSystem.h"
@@ -355,24 +356,8 @@ struct Showroom {
     engine::Transform* driverStand = nullptr;
 };
 
-std::shared_ptr<engine::Mesh> FloorMesh(float halfSize) {
-    auto mesh = engine::Mesh::Create("Showroom Floor");
-    const float h = halfSize;
-    (void)mesh->SetVertices({{-h, 0.0f, -h}, {-h, 0.0f, h}, {h, 0.0f, h}, {h, 0.0f, -h}});
-    (void)mesh->SetNormals(
-        {engine::Vector3::Up, engine::Vector3::Up, engine::Vector3::Up, engine::Vector3::Up});
-    (void)mesh->SetUvs({{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}});
-    (void)mesh->SetTriangles({0, 1, 2, 0, 2, 3});
-    return mesh;
-}
-
 Showroom BuildShowroom() {
-    GameObject* floor = GameObject::Create("Showroom Floor");
-    auto* renderer = floor->AddComponent<engine::MeshRenderer>();
-    renderer->SetMesh(FloorMesh(20.0f));
-    auto material = engine::Material::Create("Showroom Floor");
-    material->SetMainColor({0.32f, 0.34f, 0.38f, 1.0f});
-    renderer->SetSharedMaterial(material);
+    art::ShowroomArt::Build();
 
     Showroom room;
     GameObject* bus = GameObject::Create("Bus Stand");

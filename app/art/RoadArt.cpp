@@ -50,6 +50,60 @@ constexpr float kRailClearance = 4.5f;
 // A dead end's turning circle, as wide as the U-turn drives.
 constexpr float kTurningCircle = 17.0f;
 
+constexpr int kCircleSides = 32;
+
+// The pavement and kerb round a dead end's circle, as wide as a road's, open where the road comes in (its
+// asphalt lies over the paving there; the kerb leaves a gap and the road's own kerbs carry on from it).
+void TurningCirclePavement(ArtMesh& mesh, const Vector3& at, const std::vector<Vector3>& roadsOut) {
+    const float outer = kTurningCircle + (RoadArt::kPavementOuter - RoadArt::kRoadHalfWidth);
+    const float kerbOut = kTurningCircle + kKerbWidth;
+    const Band paving = CityTextures::BandOf(Kind::Paving, 3.0f);
+    const Band concrete = CityTextures::BandOf(Kind::Concrete, 2.0f);
+    const auto ring = [&](float angle, float radius, float height) {
+        return Vector3{at.x + radius * std::cos(angle), height, at.z + radius * std::sin(angle)};
+    };
+    const auto inRoad = [&](const Vector3& p) {
+        for (const Vector3& way : roadsOut) {
+            const Vector3 d = p - at;
+            const float along = d.x * way.x + d.z * way.z;
+            const float across = std::abs(d.x * way.z - d.z * way.x);
+            if (along > 0.0f && across < RoadArt::kRoadHalfWidth) {
+                return true;
+            }
+        }
+        return false;
+    };
+    constexpr float kStep = 6.2831853f / static_cast<float>(kCircleSides);
+    const float arc = kStep * kTurningCircle;
+    for (int i = 0; i < kCircleSides; ++i) {
+        const float a0 = kStep * static_cast<float>(i);
+        const float a1 = a0 + kStep;
+        const float u0 = arc * static_cast<float>(i) / paving.period;
+        const float u1 = u0 + arc / paving.period;
+        const Vector3 pave[4] = {ring(a0, kTurningCircle, kApronHeight),
+                                 ring(a1, kTurningCircle, kApronHeight), ring(a1, outer, kApronHeight),
+                                 ring(a0, outer, kApronHeight)};
+        const engine::Vector2 paveUvs[4] = {
+            {u0, paving.v0}, {u1, paving.v0}, {u1, paving.v1}, {u0, paving.v1}};
+        mesh.Slot(kPaving).Quad(pave, Vector3::Up, paveUvs);
+        // A kerb segment any part of which would stand on the road's asphalt is left out.
+        if (inRoad(ring(a0, kTurningCircle, 0.0f)) || inRoad(ring(a1, kTurningCircle, 0.0f))) {
+            continue;
+        }
+        const Vector3 kerb[4] = {ring(a0, kTurningCircle, kKerbHeight), ring(a1, kTurningCircle, kKerbHeight),
+                                 ring(a1, kerbOut, kKerbHeight), ring(a0, kerbOut, kKerbHeight)};
+        const float k0 = arc * static_cast<float>(i) / concrete.period;
+        const float k1 = k0 + arc / concrete.period;
+        const engine::Vector2 kerbUvs[4] = {
+            {k0, concrete.v0}, {k1, concrete.v0}, {k1, concrete.v1}, {k0, concrete.v1}};
+        mesh.Slot(kKerb).Quad(kerb, Vector3::Up, kerbUvs);
+        const Vector3 foot0 = ring(a0, kTurningCircle, kJunctionHeight);
+        const Vector3 foot1 = ring(a1, kTurningCircle, kJunctionHeight);
+        mesh.Wall(foot0, foot1, kKerbHeight - kJunctionHeight, concrete, at - (foot0 + foot1) * 0.5f,
+                  arc * static_cast<float>(i));
+    }
+}
+
 // The points of `path` from `from` to `to` metres along it.
 std::vector<Vector3> Slice(const Path& path, float from, float to) {
     std::vector<Vector3> out;
@@ -222,8 +276,10 @@ void RoadArt::Road(GameObject* parent, int road) const {
     const float length = centre.Length();
     const auto roadsAt = [&](int junction) { return RoadsOut(junction).size(); };
     // Pavements stop where the junction's corner paving takes over; a dead end's stop short of its circle.
-    const float paveFrom = roadsAt(data.from) >= 2 ? kPavementOuter : kTurningCircle;
-    const float paveTo = length - (roadsAt(data.to) >= 2 ? kPavementOuter : kTurningCircle);
+    // The road's kerb meets the circle's where the circle crosses the kerb's line.
+    const float circleKerb = std::sqrt(kTurningCircle * kTurningCircle - kRoadHalfWidth * kRoadHalfWidth);
+    const float paveFrom = roadsAt(data.from) >= 2 ? kPavementOuter : circleKerb;
+    const float paveTo = length - (roadsAt(data.to) >= 2 ? kPavementOuter : circleKerb);
 
     ArtMesh mesh;
     mesh.Slot(kAsphalt).Ribbon(SimplifyLine(centre.points), -kRoadHalfWidth, kRoadHalfWidth, kAsphaltHeight,
@@ -314,7 +370,10 @@ void RoadArt::Junction(GameObject* parent, int junction, bool turnsBack) const {
     ArtMesh mesh;
     mesh.Slot(kAsphalt);
     if (turnsBack) {
-        mesh.Cylinder(at, kTurningCircle, kJunctionHeight, 32, CityTextures::BandOf(Kind::Asphalt));
+        mesh.Cylinder(at, kTurningCircle, kJunctionHeight, kCircleSides, CityTextures::BandOf(Kind::Asphalt));
+        if (out.size() < 2) {
+            TurningCirclePavement(mesh, at, out);
+        }
     } else {
         WorldSquare(mesh, at, kRoadHalfWidth, kJunctionHeight, CityTextures::BandOf(Kind::Asphalt, 10.0f));
     }

@@ -5,13 +5,18 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CityBuilder.h"
+#include "app/CityNetwork.h"
 #include "app/ContentLoader.h"
+#include "app/RoadLayout.h"
+#include "app/art/ArtPalette.h"
 #include "app/art/CityTextures.h"
 #include "app/art/LandmarkArt.h"
 #include "app/art/LandmarkPlan.h"
+#include "app/art/RoadArt.h"
 #include "app/art/StopArt.h"
 #include "app/art/StreetFurniture.h"
 #include "engine/media/Material.h"
@@ -288,6 +293,67 @@ TEST(StreetFurniture, ACityOfOneVeryLongRoadGetsABoundedNumberOfLampsAndParks) {
     for (const Vector3& lamp : furniture.Lamps()) {
         EXPECT_NEAR(std::fabs(lamp.z), 13.9f, 0.01f) << "at the pavement's outer edge";
     }
+}
+
+TEST_F(CityArt, ADeadEndIsPavedAndKerbedRoundItsCircleButOpenWhereItsRoadComesIn) {
+    // Two roads round a corner: both far ends are dead ends, their roads coming in from different sides.
+    CityNetwork city;
+    for (const auto& [id, at] : {std::pair<const char*, Vector3>{"west", {0.0f, 0.0f, 0.0f}},
+                                 {"corner", {150.0f, 0.0f, 0.0f}},
+                                 {"north", {150.0f, 0.0f, 150.0f}}}) {
+        CityNetwork::Junction junction;
+        junction.id = id;
+        junction.position = at;
+        city.junctions.push_back(junction);
+    }
+    city.roads.resize(2);
+    city.roads[0].from = 0;
+    city.roads[0].to = 1;
+    city.roads[1].from = 1;
+    city.roads[1].to = 2;
+    const kestrova::RoadLayout layout(city);
+    kestrova::art::ArtPalette palette;
+    GameObject* root = GameObject::Create("Roads");
+    kestrova::art::RoadArt(city, layout, palette).Roads(root);
+    std::vector<engine::MeshRenderer*> renderers;
+    root->GetComponentsInChildren(renderers, true);
+
+    const std::pair<int, Vector3> deadEnds[] = {{0, {1.0f, 0.0f, 0.0f}}, {2, {0.0f, 0.0f, -1.0f}}};
+    for (const auto& [junction, way] : deadEnds) {
+        const CityNetwork::Junction& data = city.junctions[static_cast<std::size_t>(junction)];
+        const std::string name = "Junction " + data.id;
+        SCOPED_TRACE(name);
+        const engine::Mesh* mesh = nullptr;
+        for (const engine::MeshRenderer* renderer : renderers) {
+            if (renderer->GetGameObject().Name() == name) {
+                mesh = renderer->GetMesh().get();
+            }
+        }
+        ASSERT_NE(mesh, nullptr);
+        bool pavedToward[8] = {};
+        int kerbs = 0;
+        for (const Vector3& v : mesh->Vertices()) {
+            const float dx = v.x - data.position.x;
+            const float dz = v.z - data.position.z;
+            const float radius = std::hypot(dx, dz);
+            if (v.y < 0.01f && radius > 16.9f && radius < 23.1f) {
+                const float turn = (std::atan2(dz, dx) + 3.14159265f) / (2.0f * 3.14159265f);
+                pavedToward[std::min(7, static_cast<int>(turn * 8.0f))] = true;
+            }
+            if (std::fabs(v.y - 0.11f) < 1e-4f) {
+                ++kerbs;
+                const float along = dx * way.x + dz * way.z;
+                const float across = std::fabs(dx * way.z - dz * way.x);
+                EXPECT_FALSE(along > 0.0f && across < kestrova::art::RoadArt::kRoadHalfWidth)
+                    << "a kerb across the road at " << dx << ", " << dz;
+            }
+        }
+        for (int octant = 0; octant < 8; ++octant) {
+            EXPECT_TRUE(pavedToward[octant]) << "no pavement in the circle's octant " << octant;
+        }
+        EXPECT_GT(kerbs, 40) << "a kerb round most of the circle";
+    }
+    engine::DestroyImmediate(root);
 }
 
 } // namespace city_art_test
