@@ -22,20 +22,6 @@ constexpr float kWalkClearance = 2.5f;
 constexpr float kBlockMargin = 1.0f;
 constexpr float kLandmarkMargin = 2.0f;
 
-float DistanceToLine(const Vector3& point, const std::vector<Vector3>& line) {
-    float best = 1e9f;
-    for (std::size_t i = 1; i < line.size(); ++i) {
-        const Vector3 a{line[i - 1].x, 0.0f, line[i - 1].z};
-        const Vector3 ab = Vector3{line[i].x, 0.0f, line[i].z} - a;
-        const Vector3 p{point.x, 0.0f, point.z};
-        const float t = ab.SqrMagnitude() > 0.0f
-                            ? engine::Mathf::Clamp01(Vector3::Dot(p - a, ab) / ab.SqrMagnitude())
-                            : 0.0f;
-        best = std::min(best, Vector3::Distance(a + ab * t, p));
-    }
-    return best;
-}
-
 float HeadingOf(const Vector3& direction) {
     return std::atan2(direction.x, direction.z) * engine::Mathf::Rad2Deg;
 }
@@ -158,15 +144,15 @@ bool LandmarkPlan::Fits(const Spot& spot) const {
             const Vector3 p = Vector3::Lerp(Vector3::Lerp(corners[0], corners[1], u),
                                             Vector3::Lerp(corners[3], corners[2], u), v);
             for (const std::vector<Vector3>& line : roadLines_) {
-                if (line.size() >= 2 && DistanceToLine(p, line) < RoadArt::kPavementOuter + 1.0f) {
+                if (line.size() >= 2 && RoadArt::DistanceToLine(p, line) < RoadArt::kPavementOuter + 1.0f) {
                     return false;
                 }
             }
-            if (railway_.size() >= 2 && DistanceToLine(p, railway_) < kRailClearance) {
+            if (railway_.size() >= 2 && RoadArt::DistanceToLine(p, railway_) < kRailClearance) {
                 return false;
             }
             for (const std::vector<Vector3>& walk : city_.pavements) {
-                if (walk.size() >= 2 && DistanceToLine(p, walk) < kWalkClearance) {
+                if (walk.size() >= 2 && RoadArt::DistanceToLine(p, walk) < kWalkClearance) {
                     return false;
                 }
             }

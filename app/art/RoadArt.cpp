@@ -120,21 +120,6 @@ std::vector<Vector3> Slice(const Path& path, float from, float to) {
     return out;
 }
 
-float DistanceToLine(const Vector3& point, const std::vector<Vector3>& line) {
-    float best = 1e9f;
-    for (std::size_t i = 1; i < line.size(); ++i) {
-        const Vector3 a{line[i - 1].x, 0.0f, line[i - 1].z};
-        const Vector3 b{line[i].x, 0.0f, line[i].z};
-        const Vector3 p{point.x, 0.0f, point.z};
-        const Vector3 ab = b - a;
-        const float t = ab.SqrMagnitude() > 0.0f
-                            ? engine::Mathf::Clamp01(Vector3::Dot(p - a, ab) / ab.SqrMagnitude())
-                            : 0.0f;
-        best = std::min(best, Vector3::Distance(a + ab * t, p));
-    }
-    return best;
-}
-
 // A quad lying on the ground between `along0` and `along1` metres of a straight stretch starting at `origin`
 // running `way`, from `left` to `right` across.
 void GroundQuad(ArtMesh& mesh, const Vector3& origin, const Vector3& way, float along0, float along1,
@@ -162,6 +147,21 @@ void WorldSquare(ArtMesh& mesh, const Vector3& centre, float half, float height,
 }
 
 } // namespace
+
+float RoadArt::DistanceToLine(const Vector3& point, const std::vector<Vector3>& line) {
+    float best = 1e9f;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const Vector3 a{line[i - 1].x, 0.0f, line[i - 1].z};
+        const Vector3 b{line[i].x, 0.0f, line[i].z};
+        const Vector3 p{point.x, 0.0f, point.z};
+        const Vector3 ab = b - a;
+        const float t = ab.SqrMagnitude() > 0.0f
+                            ? engine::Mathf::Clamp01(Vector3::Dot(p - a, ab) / ab.SqrMagnitude())
+                            : 0.0f;
+        best = std::min(best, Vector3::Distance(a + ab * t, p));
+    }
+    return best;
+}
 
 RoadArt::RoadArt(const CityNetwork& city, const RoadLayout& layout, ArtPalette& palette)
     : city_(city), layout_(layout), palette_(palette) {

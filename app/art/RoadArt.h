@@ -31,6 +31,10 @@ public:
 
     RoadArt(const CityNetwork& city, const RoadLayout& layout, ArtPalette& palette);
 
+    // How far the point lies from the line through `line`'s points, on the ground (heights left out): what
+    // keeps lamps, parks and landmarks off the roads, the railway and the paths.
+    static float DistanceToLine(const engine::Vector3& point, const std::vector<engine::Vector3>& line);
+
     // The grass over the ground box's top, `size` across, centred on the object.
     void Ground(engine::GameObject* ground, const engine::Vector3& size) const;
     // Roads, junctions and pavements, as children of `parent`.

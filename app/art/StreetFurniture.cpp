@@ -29,20 +29,6 @@ const std::vector<Color> kColors{{0.25f, 0.27f, 0.29f, 1.0f}, {1.0f, 0.95f, 0.78
                                  {1.0f, 1.0f, 1.0f, 1.0f}};
 constexpr float kLampOffset = RoadArt::kPavementOuter - 0.6f;
 
-float DistanceToLine(const Vector3& point, const std::vector<Vector3>& line) {
-    float best = 1e9f;
-    for (std::size_t i = 1; i < line.size(); ++i) {
-        const Vector3 a{line[i - 1].x, 0.0f, line[i - 1].z};
-        const Vector3 ab = Vector3{line[i].x, 0.0f, line[i].z} - a;
-        const Vector3 p{point.x, 0.0f, point.z};
-        const float t = ab.SqrMagnitude() > 0.0f
-                            ? engine::Mathf::Clamp01(Vector3::Dot(p - a, ab) / ab.SqrMagnitude())
-                            : 0.0f;
-        best = std::min(best, Vector3::Distance(a + ab * t, p));
-    }
-    return best;
-}
-
 void Lamp(ArtMesh& m, const Vector3& foot, const Vector3& toRoad) {
     // Boxes: as light to draw as a post can be, and a post is thin enough that nobody counts its sides.
     const Band plain = CityTextures::BandOf(Tex::Plain);
@@ -115,7 +101,7 @@ StreetFurniture::StreetFurniture(const CityNetwork& city, const RoadLayout& layo
                 free = free && Vector3::Distance(junction.position, foot) > 24.0f;
             }
             for (const std::vector<Vector3>& line : roadLines_) {
-                free = free && DistanceToLine(foot, line) > kLampOffset - 0.5f;
+                free = free && RoadArt::DistanceToLine(foot, line) > kLampOffset - 0.5f;
             }
             if (free) {
                 lamps_.push_back({foot.x, 0.0f, foot.z});
@@ -158,7 +144,7 @@ StreetFurniture::StreetFurniture(const CityNetwork& city, const RoadLayout& layo
                                                    -half + kParkSize * static_cast<float>(k) / 4.0f};
                     free = Clear(p, 1.0f);
                     for (const std::vector<Vector3>& line : roadLines_) {
-                        free = free && DistanceToLine(p, line) > RoadArt::kPavementOuter + 0.5f;
+                        free = free && RoadArt::DistanceToLine(p, line) > RoadArt::kPavementOuter + 0.5f;
                     }
                 }
             }
@@ -170,11 +156,11 @@ StreetFurniture::StreetFurniture(const CityNetwork& city, const RoadLayout& layo
 }
 
 bool StreetFurniture::Clear(const Vector3& point, float radius) const {
-    if (railway_.size() >= 2 && DistanceToLine(point, railway_) < 6.0f + radius) {
+    if (railway_.size() >= 2 && RoadArt::DistanceToLine(point, railway_) < 6.0f + radius) {
         return false;
     }
     for (const std::vector<Vector3>& walk : city_.pavements) {
-        if (walk.size() >= 2 && DistanceToLine(point, walk) < 1.5f + radius) {
+        if (walk.size() >= 2 && RoadArt::DistanceToLine(point, walk) < 1.5f + radius) {
             return false;
         }
     }
