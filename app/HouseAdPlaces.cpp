@@ -81,13 +81,15 @@ void HouseAdPlaces::AddToMainMenu(GameObject* container) {
 }
 
 void HouseAdPlaces::AddToPausePanel(GameObject* canvas, GameObject* container) {
-    InPlace<tw_banner>("House Ad Banner", canvas, container, {{600.0f, 20.0f}, kAdSize});
+    // Beside the pause box, clear of its buttons, so a tap meant for Menu never lands on the ad.
+    InPlace<tw_banner>("House Ad Banner", canvas, container, {{790.0f, 20.0f}, kAdSize});
     LinkButton<MoreGamesButton>("Pause More Games", container, "More games",
                                 {{-200.0f, 80.0f}, {300.0f, 90.0f}, kBottomRight});
 }
 
 void HouseAdPlaces::AddToWinPanel(GameObject* canvas, GameObject* container) {
-    InPlace<tw_moregames>("House Ad Tile", canvas, container, {{230.0f, 60.0f}, kAdSize, kLeft});
+    // Inside the win box, right of the earnings' values, where it straddles no border at any width.
+    InPlace<tw_moregames>("House Ad Tile", canvas, container, {{575.0f, 90.0f}, kAdSize});
 }
 
 } // namespace kestrova
