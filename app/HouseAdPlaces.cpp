@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "services/HouseAd.h"
+#include "services/QurekaManager.h"
 #include "services/StoreButtons.h"
 #include "services/tw_banner.h"
 #include "services/tw_moregames.h"
@@ -78,6 +79,14 @@ void HouseAdPlaces::AddToMainMenu(GameObject* container) {
                                 {{440.0f, 80.0f}, {260.0f, 80.0f}, kBottomLeft});
     LinkButton<FacebookButton>("Follow Us", container, "Follow us",
                                {{740.0f, 80.0f}, {260.0f, 80.0f}, kBottomLeft});
+    // The outside quiz site's button: only with its address, and hidden until ads are on.
+    QurekaManager* quiz = QurekaManager::Instance();
+    if (quiz != nullptr && !quiz->url.empty()) {
+        engine::Button* button = LinkButton<engine::Button>("Play Quiz", container, "Play quiz",
+                                                            {{1040.0f, 80.0f}, {260.0f, 80.0f}, kBottomLeft});
+        button->AddClickListener(quiz, [quiz] { quiz->ShowQurekaAds(); });
+        quiz->AddToList(&button->GetGameObject());
+    }
 }
 
 void HouseAdPlaces::AddToPausePanel(GameObject* canvas, GameObject* container) {

@@ -19,7 +19,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "services/Datamanager.h"
 #include "services/HouseAdComponent.h"
+#include "services/QurekaManager.h"
 #include "services/ServiceSettings.h"
 #include "tests/services/OnlineFixture.h"
 
@@ -204,6 +206,42 @@ TEST_F(HouseAdPlacesTest, TheStoreAndSocialButtonsShowOnlyWithTheirLinks) {
         engine::DestroyImmediate(pause);
         engine::DestroyImmediate(engine::World::Current().Find("House Ad Banner Loader"));
     }
+}
+
+TEST_F(HouseAdPlacesTest, TheQuizButtonShowsOnlyWithItsAddressAndOnceAdsAreOn) {
+    GameObject* online = GameObject::Create("Online");
+    auto* flags = online->AddComponent<Datamanager>();
+    auto* quiz = online->AddComponent<QurekaManager>();
+    struct Case {
+        const char* url;
+        bool adsOn;
+        bool built;
+        bool shown;
+    };
+    const Case cases[] = {{"", true, false, false},
+                          {"https://quiz.example.org/play", false, true, false},
+                          {"https://quiz.example.org/play", true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.url) + (c.adsOn ? ", ads on" : ", ads off"));
+        quiz->url = c.url;
+        flags->SetIsads(c.adsOn ? 1 : 0);
+        GameObject* menu = Screen("Main Menu");
+        kestrova::HouseAdPlaces::AddToMainMenu(menu);
+        RunFrames(2);
+        EXPECT_EQ(menu->GetTransform().Find("Play Quiz") != nullptr, c.built);
+        EXPECT_EQ(Shown("Play Quiz"), c.shown);
+        if (c.shown) {
+            ButtonOf("Play Quiz")->Click();
+            EXPECT_EQ(AddressOpener().Opened().back(), c.url);
+        }
+        engine::DestroyImmediate(menu);
+    }
+    // A menu built again after ads came on shows its button at once; the old screen's piece left the list.
+    flags->SetIsads(0);
+    GameObject* menu = Screen("Main Menu");
+    kestrova::HouseAdPlaces::AddToMainMenu(menu);
+    EXPECT_FALSE(Shown("Play Quiz"));
+    EXPECT_EQ(quiz->qurekaList.size(), 1u);
 }
 
 TEST_F(HouseAdPlacesTest, LinksFromTheServerOpenOnlyAsWebAddressesAsOneArgumentWithoutAShell) {
