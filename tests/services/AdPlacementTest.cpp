@@ -17,6 +17,7 @@
 #include "services/TestAdNetwork.h"
 #include "services/VideoNetIntAds.h"
 #include "services/VideoNetVideoAds.h"
+#include "services/alt_interstitial.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -124,6 +125,19 @@ TEST_F(AdPlacement, AScreenComingIntoViewAsksForItsKindOfAdOnce) {
         EXPECT_EQ(log.Count(LogLevel::Info, c.opened), 1) << "once per showing, not every frame";
         engine::DestroyImmediate(screen);
     }
+}
+
+TEST_F(AdPlacement, TheTestInterstitialMovesOnToTheAdSceneOnlyWhenOneIsRegistered) {
+    auto* test = engine::GameObject::Create("test interstitial")->AddComponent<alt_interstitial>();
+    test->NextScene();
+    RunFrames(1);
+    EXPECT_EQ(Scenes().ActiveSceneNumber(), -1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "\"AdViewScene\" is not registered"), 1);
+
+    Scenes().Register(0, alt_interstitial::kNextSceneName, [](engine::Scene&) {});
+    test->NextScene();
+    RunFrames(1);
+    EXPECT_EQ(Scenes().ActiveSceneNumber(), 0);
 }
 
 TEST_F(AdPlacement, AdsTurningOnWhileOfflineLeaveTheNetworksUnsetForTheRun) {
