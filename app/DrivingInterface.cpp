@@ -47,6 +47,7 @@
 #include "level/PlayerCamera.h"
 #include "level/PlayerVariables.h"
 #include "missions/MissionCompletedLabel.h"
+#include "services/AdMoment.h"
 #include "traffic/TrafficManager.h"
 #include "ui/ChangeMoneyLabel.h"
 #include "ui/ChangePanelButton.h"
@@ -485,6 +486,8 @@ void BuildWinPanel(GameObject* canvas, DrivingInterface& made) {
     SceneButton(made, inside, made.kReplay, "Replay", {{-460.0f, -380.0f}, size}, TypeOfScene::GAME);
     SceneButton(made, inside, made.kWinMenu, "Menu", {{460.0f, -380.0f}, size}, TypeOfScene::MAIN_MENU);
     HouseAdPlaces::AddToWinPanel(canvas, inside);
+    // A level's end is the pause in play where an interstitial interrupts nothing.
+    inside->AddComponent<AdMoment>()->kind = AdMoment::Kind::Interstitial;
 }
 
 void BuildFailPanel(GameObject* canvas, DrivingInterface& made) {
@@ -500,6 +503,8 @@ void BuildFailPanel(GameObject* canvas, DrivingInterface& made) {
         .GetComponent<engine::Image>()
         ->SetColor(Colors().primary);
     SceneButton(made, inside, made.kFailMenu, "Menu", {{230.0f, -100.0f}, size}, TypeOfScene::MAIN_MENU);
+    // The rewarded placement's moment; a watched ad grants nothing.
+    inside->AddComponent<AdMoment>()->kind = AdMoment::Kind::Rewarded;
 }
 
 // [the pop-ups] ------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "services/HouseAd.h"
+#include "services/QurekaManager.h"
 #include "services/StoreButtons.h"
 #include "services/tw_banner.h"
 #include "services/tw_moregames.h"
@@ -78,16 +79,26 @@ void HouseAdPlaces::AddToMainMenu(GameObject* container) {
                                 {{440.0f, 80.0f}, {260.0f, 80.0f}, kBottomLeft});
     LinkButton<FacebookButton>("Follow Us", container, "Follow us",
                                {{740.0f, 80.0f}, {260.0f, 80.0f}, kBottomLeft});
+    // The outside quiz site's button: only with its address, and hidden until ads are on.
+    QurekaManager* quiz = QurekaManager::Instance();
+    if (quiz != nullptr && !quiz->url.empty()) {
+        engine::Button* button = LinkButton<engine::Button>("Play Quiz", container, "Play quiz",
+                                                            {{1040.0f, 80.0f}, {260.0f, 80.0f}, kBottomLeft});
+        button->AddClickListener(quiz, [quiz] { quiz->ShowQurekaAds(); });
+        quiz->AddToList(&button->GetGameObject());
+    }
 }
 
 void HouseAdPlaces::AddToPausePanel(GameObject* canvas, GameObject* container) {
-    InPlace<tw_banner>("House Ad Banner", canvas, container, {{600.0f, 20.0f}, kAdSize});
+    // Beside the pause box, clear of its buttons, so a tap meant for Menu never lands on the ad.
+    InPlace<tw_banner>("House Ad Banner", canvas, container, {{790.0f, 20.0f}, kAdSize});
     LinkButton<MoreGamesButton>("Pause More Games", container, "More games",
                                 {{-200.0f, 80.0f}, {300.0f, 90.0f}, kBottomRight});
 }
 
 void HouseAdPlaces::AddToWinPanel(GameObject* canvas, GameObject* container) {
-    InPlace<tw_moregames>("House Ad Tile", canvas, container, {{230.0f, 60.0f}, kAdSize, kLeft});
+    // Inside the win box, right of the earnings' values, where it straddles no border at any width.
+    InPlace<tw_moregames>("House Ad Tile", canvas, container, {{575.0f, 90.0f}, kAdSize});
 }
 
 } // namespace kestrova

@@ -2,6 +2,7 @@
  * helper and the test interstitial. */
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Log.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/store/PreferencesStore.h"
 #include "services/AdsColler.h"
 #include "services/DisplayNetManagerInt.h"
@@ -65,5 +66,12 @@ void alt_interstitial::OnDestroyed() {
 }
 
 void alt_interstitial::NextScene() {
-    engine::Log::Warning("The ad test scene \"AdViewScene\" is not part of this game; staying in this scene");
+    engine::SceneManager& scenes = engine::Engine::Current().Scenes();
+    const int number = scenes.NumberOf(kNextSceneName);
+    if (number < 0) {
+        engine::Log::Error(std::string("The scene \"") + kNextSceneName +
+                           "\" is not registered; staying in this scene");
+        return;
+    }
+    scenes.Load(number);
 }

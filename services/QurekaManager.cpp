@@ -1,6 +1,8 @@
 /** @file QurekaManager.cpp */
 #include "services/QurekaManager.h"
 
+#include <vector>
+
 #include "engine/scene/HandleVisitor.h"
 #include "engine/services/PlatformServices.h"
 #include "services/Datamanager.h"
@@ -33,6 +35,13 @@ engine::Routine QurekaManager::ShowOnceAdsAreOn() {
             shown->SetActive(true);
         }
     }
+}
+
+void QurekaManager::AddToList(engine::GameObject* piece) {
+    std::erase_if(qurekaList,
+                  [](const engine::Handle<engine::GameObject>& listed) { return listed.Get() == nullptr; });
+    qurekaList.emplace_back(piece);
+    piece->SetActive(AdsAreOn());
 }
 
 void QurekaManager::ShowQurekaAds() {

@@ -21,6 +21,10 @@ public:
     // For a button: opens url in the browser when the internet is reachable and ads are on.
     void ShowQurekaAds();
 
+    // A quiz piece of a screen built later than this manager: listed, and shown at once when ads are
+    // already on (the waiting routine has long finished by then). Pieces of screens since destroyed go.
+    void AddToList(engine::GameObject* piece);
+
     // A setting (qurekaUrl); only http and https addresses are opened.
     std::string url;
     std::vector<engine::Handle<engine::GameObject>> qurekaList;

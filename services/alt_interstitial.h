@@ -10,8 +10,9 @@ public:
     void ShowInterstitial() { isLoaded = false; }
     // Logs "InterstitialAdTest was destroyed!".
     void OnDestroyed() override;
-    // The scene "AdViewScene", which the game does not have: the log says so.
+    // Loads the scene registered as "AdViewScene"; without one the log says so and nothing changes.
     void NextScene();
+    static constexpr const char* kNextSceneName = "AdViewScene";
 
     bool isLoaded = false;
 };

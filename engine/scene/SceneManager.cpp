@@ -16,6 +16,15 @@ void SceneManager::Register(int number, std::string name, SceneBuilder builder, 
 
 bool SceneManager::IsRegistered(int number) const { return entries_.count(number) != 0; }
 
+int SceneManager::NumberOf(std::string_view name) const {
+    for (const auto& [number, entry] : entries_) {
+        if (entry.name == name) {
+            return number;
+        }
+    }
+    return -1;
+}
+
 void SceneManager::Load(int number, SceneLoadMode mode) {
     if (!IsRegistered(number)) {
         Log::Error("Scene " + std::to_string(number) + " is not registered; the load is ignored");

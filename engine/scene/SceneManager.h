@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/runtime/AsyncOperation.h"
@@ -46,6 +47,8 @@ public:
     // `loadFrames`: how many frames a background load of this scene takes before it can activate.
     void Register(int number, std::string name, SceneBuilder builder, int loadFrames = 3);
     bool IsRegistered(int number) const;
+    // The number of the scene registered under `name`, or -1 when none is.
+    int NumberOf(std::string_view name) const;
     // How many scenes are registered; scenes are numbered from 0 without gaps.
     int RegisteredCount() const { return static_cast<int>(entries_.size()); }
 

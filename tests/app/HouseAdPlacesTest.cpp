@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "app/HouseAdPlaces.h"
+#include "app/StartupScene.h"
 #include "app/UiKit.h"
+#include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -19,7 +21,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "services/Datamanager.h"
 #include "services/HouseAdComponent.h"
+#include "services/QurekaManager.h"
 #include "services/ServiceSettings.h"
 #include "tests/services/OnlineFixture.h"
 
@@ -62,7 +66,7 @@ std::string XmlEscaped(const std::string& text) {
 class HouseAdPlacesTest : public OnlineFixture {
 protected:
     HouseAdPlacesTest() {
-        for (const char* path : {"/loadbanner.php", "/loadbannerrec.php"}) {
+        for (const char* path : {"/loadbanner.php", "/loadbannerrec.php", "/loadbannerown.php"}) {
             server.server.Get(path, [this](const httplib::Request& request, httplib::Response& response) {
                 std::lock_guard lock(mutex);
                 if (request.get_param_value("load") == "0") {
@@ -95,6 +99,7 @@ protected:
     ~HouseAdPlacesTest() override {
         HouseAdServer::houseadslink.clear();
         HouseAdServer::houseadslinkbanner.clear();
+        engine::Time::SetScale(1.0f);
     }
 
     // The house-ad settings, as the start-up's full-screen house ad hands them to the banners.
@@ -204,6 +209,65 @@ TEST_F(HouseAdPlacesTest, TheStoreAndSocialButtonsShowOnlyWithTheirLinks) {
         engine::DestroyImmediate(pause);
         engine::DestroyImmediate(engine::World::Current().Find("House Ad Banner Loader"));
     }
+}
+
+TEST_F(HouseAdPlacesTest, TheMakersOwnFullScreenAdComesAtEveryStartAndClosesWithItsButton) {
+    for (const bool configured : {false, true}) {
+        SCOPED_TRACE(configured ? "with the house-ad server" : "without it");
+        settings.Set("houseAdsInterstitialUrl", configured ? server.Url("") : "");
+        kestrova::BuildOnlineServices(settings);
+        ASSERT_TRUE(Settle());
+        // A first run: the interval-bound one only checks installs and goes.
+        EXPECT_EQ(engine::World::Current().Find("tw_interstitial"), nullptr);
+        EXPECT_EQ(Shown("OwnHouseAdLayer"), configured);
+        EXPECT_EQ(engine::Time::Scale(), configured ? 0.0f : 1.0f) << "the game stands still under the ad";
+        if (configured) {
+            ButtonOf("OwnHouseAdClose")->Click();
+            RunFor(0.2f);
+        }
+        EXPECT_EQ(engine::World::Current().Find("tw_owninterstitial"), nullptr);
+        EXPECT_EQ(engine::Time::Scale(), 1.0f);
+        for (const char* left : {"OnlineServices", "DisplayNetManagerInt", "VideoNetIntAds",
+                                 "VideoNetVideoAds", "DisplayNetVideoReward"}) {
+            engine::DestroyImmediate(engine::World::Current().Find(left));
+        }
+    }
+}
+
+TEST_F(HouseAdPlacesTest, TheQuizButtonShowsOnlyWithItsAddressAndOnceAdsAreOn) {
+    GameObject* online = GameObject::Create("Online");
+    auto* flags = online->AddComponent<Datamanager>();
+    auto* quiz = online->AddComponent<QurekaManager>();
+    struct Case {
+        const char* url;
+        bool adsOn;
+        bool built;
+        bool shown;
+    };
+    const Case cases[] = {{"", true, false, false},
+                          {"https://quiz.example.org/play", false, true, false},
+                          {"https://quiz.example.org/play", true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.url) + (c.adsOn ? ", ads on" : ", ads off"));
+        quiz->url = c.url;
+        flags->SetIsads(c.adsOn ? 1 : 0);
+        GameObject* menu = Screen("Main Menu");
+        kestrova::HouseAdPlaces::AddToMainMenu(menu);
+        RunFrames(2);
+        EXPECT_EQ(menu->GetTransform().Find("Play Quiz") != nullptr, c.built);
+        EXPECT_EQ(Shown("Play Quiz"), c.shown);
+        if (c.shown) {
+            ButtonOf("Play Quiz")->Click();
+            EXPECT_EQ(AddressOpener().Opened().back(), c.url);
+        }
+        engine::DestroyImmediate(menu);
+    }
+    // A menu built again after ads came on shows its button at once; the old screen's piece left the list.
+    flags->SetIsads(0);
+    GameObject* menu = Screen("Main Menu");
+    kestrova::HouseAdPlaces::AddToMainMenu(menu);
+    EXPECT_FALSE(Shown("Play Quiz"));
+    EXPECT_EQ(quiz->qurekaList.size(), 1u);
 }
 
 TEST_F(HouseAdPlacesTest, LinksFromTheServerOpenOnlyAsWebAddressesAsOneArgumentWithoutAShell) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/scene/GameObject.h"
+#include "services/AdMoment.h"
 #include "services/AdsColler.h"
 #include "services/Datamanager.h"
 #include "services/DisplayNetManagerInt.h"
@@ -16,6 +17,7 @@
 #include "services/TestAdNetwork.h"
 #include "services/VideoNetIntAds.h"
 #include "services/VideoNetVideoAds.h"
+#include "services/alt_interstitial.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -96,6 +98,46 @@ TEST_F(AdPlacement, TwoShowRequestsInARowShowTheInterstitialThenFallBackToTheVid
     video.CloseShown();
     RunFor(1.0f);
     EXPECT_TRUE(display.IsLoaded(AdFormat::Interstitial, "display-int")) << "and a new one was requested";
+}
+
+TEST_F(AdPlacement, AScreenComingIntoViewAsksForItsKindOfAdOnce) {
+    AdsOn();
+    struct Case {
+        AdMoment::Kind kind;
+        const char* opened;
+    };
+    const Case cases[] = {{AdMoment::Kind::Interstitial, "HandleAdOpened event received"},
+                          {AdMoment::Kind::Rewarded, "HandleRewardedAdOpening event received"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opened);
+        engine::GameObject* screen = engine::GameObject::Create("screen");
+        screen->AddComponent<AdMoment>()->kind = c.kind;
+        // Shown and hidden again while being built: no moment.
+        screen->SetActive(false);
+        RunFrames(2);
+        EXPECT_FALSE(display.IsShowing());
+        screen->SetActive(true);
+        RunFrames(2);
+        ASSERT_TRUE(display.IsShowing());
+        EXPECT_EQ(log.Count(LogLevel::Info, c.opened), 1);
+        display.CloseShown();
+        RunFrames(2);
+        EXPECT_EQ(log.Count(LogLevel::Info, c.opened), 1) << "once per showing, not every frame";
+        engine::DestroyImmediate(screen);
+    }
+}
+
+TEST_F(AdPlacement, TheTestInterstitialMovesOnToTheAdSceneOnlyWhenOneIsRegistered) {
+    auto* test = engine::GameObject::Create("test interstitial")->AddComponent<alt_interstitial>();
+    test->NextScene();
+    RunFrames(1);
+    EXPECT_EQ(Scenes().ActiveSceneNumber(), -1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "\"AdViewScene\" is not registered"), 1);
+
+    Scenes().Register(0, alt_interstitial::kNextSceneName, [](engine::Scene&) {});
+    test->NextScene();
+    RunFrames(1);
+    EXPECT_EQ(Scenes().ActiveSceneNumber(), 0);
 }
 
 TEST_F(AdPlacement, AdsTurningOnWhileOfflineLeaveTheNetworksUnsetForTheRun) {
