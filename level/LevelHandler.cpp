@@ -58,21 +58,6 @@ constexpr int kDockingTutorialPage = 3;
 constexpr float kFarClipHighQuality = 500.0f;
 constexpr float kFarClipLowQuality = 125.0f;
 
-// Truncated toward zero and kept within int, as every amount of gold is when it is shown or paid.
-int TruncatedGold(float gold) {
-    if (std::isnan(gold)) {
-        return 0;
-    }
-    const float truncated = std::trunc(gold);
-    if (truncated >= static_cast<float>(std::numeric_limits<int>::max())) {
-        return std::numeric_limits<int>::max();
-    }
-    if (truncated <= static_cast<float>(std::numeric_limits<int>::min())) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(truncated);
-}
-
 // The missions of `checkTime` against the level's statistics as they stand.
 void CheckMissions(const LevelHandler& level, bool justFinishedLevel, bool justFinishedLevelPack,
                    Mission::CheckTime checkTime) {
@@ -236,7 +221,9 @@ void LevelHandler::EndRun() {
     }
 }
 
-std::int64_t LevelHandler::RunFrame() const { return engine::Time::FrameCount() - runStartFrame_; }
+std::int64_t LevelHandler::RunFrame() const {
+    return engine::Time::FrameCount() - runStartFrame_;
+}
 
 void LevelHandler::Measure(ReceiptLine::Kind kind, std::string measured) {
     measuredKind_ = kind;
@@ -558,7 +545,7 @@ void LevelHandler::EndLevel(bool /*lost*/) {
     }
     const float fares =
         static_cast<float>(totalAmountOfPassengersTransported) * static_cast<float>(feePerPassenger);
-    int totalGold = TruncatedGold(fares * multiplier - totalPenaltyAmount + totalGoldBonusAmount);
+    int totalGold = Receipt::TruncatedGold(fares * multiplier - totalPenaltyAmount + totalGoldBonusAmount);
     totalGold = std::max(totalGold, 0);
 
     GameManager& gameManager = GameManager::Instance();
@@ -605,8 +592,9 @@ void LevelHandler::EndLevel(bool /*lost*/) {
     Bus_UI::RequestSwitchPanelEvent win(TypeOfPanel::GAME_SCREEN_WIN, false);
     EventSystem::Instance().Raise(win);
     if (LevelCompletePanel* panel = theLevelCompletePanel.Get()) {
-        panel->SetLevelCompleteScreen(totalAmountOfPassengersTransported, TruncatedGold(fares), multiplier,
-                                      TruncatedGold(totalGoldBonusAmount - totalPenaltyAmount), totalGold);
+        panel->SetLevelCompleteScreen(
+            totalAmountOfPassengersTransported, Receipt::TruncatedGold(fares), multiplier,
+            Receipt::TruncatedGold(totalGoldBonusAmount - totalPenaltyAmount), totalGold);
     }
     // A mission failed in this level is tried again in the next.
     MissionManager::Instance().ResetMissionsCompletion();
@@ -716,11 +704,12 @@ void LevelHandler::UpdateBrake(float brakeReading) {
         brakePenaltyReceived = true;
         const engine::CarController* car = theCarController.Get();
         char measured[200];
-        std::snprintf(measured, sizeof measured,
-                      "brake at %.0f%% of full, %.0f km/h; hard braking added up to %.2f (a hard brake from %.2f)",
-                      static_cast<double>(brakeReading * 100.0f),
-                      static_cast<double>(car != nullptr ? car->speed : 0.0f), static_cast<double>(brakeLevel),
-                      static_cast<double>(maxBrakeLevel));
+        std::snprintf(
+            measured, sizeof measured,
+            "brake at %.0f%% of full, %.0f km/h; hard braking added up to %.2f (a hard brake from %.2f)",
+            static_cast<double>(brakeReading * 100.0f),
+            static_cast<double>(car != nullptr ? car->speed : 0.0f), static_cast<double>(brakeLevel),
+            static_cast<double>(maxBrakeLevel));
         Measure(ReceiptLine::Kind::HardBrake, measured);
         RewardPlayer(-currentDifficulty->HappinessPenaltyForHardBreak(),
                      -static_cast<float>(currentDifficulty->GoldPenaltyForHardBreak()), "Hard Brake!");
@@ -755,7 +744,7 @@ void LevelHandler::RewardPlayer(float happinessReward, float goldReward, std::st
     measured_.clear();
     measuredKind_ = ReceiptLine::Kind::Other;
     if (PenaltyRewardHandler* popUp = thePenaltyRewardHandler.Get()) {
-        popUp->ShowPopUpText(popUpText, TruncatedGold(goldReward));
+        popUp->ShowPopUpText(popUpText, Receipt::TruncatedGold(goldReward));
     }
     UpdateGoldEarned();
     RecalculateHappinessLevel();
@@ -783,9 +772,10 @@ void LevelHandler::RecalculateHappinessLevel() {
 }
 
 int LevelHandler::GoldEarned() const {
-    return TruncatedGold(totalGoldBonusAmount + (static_cast<float>(totalAmountOfPassengersTransported) *
-                                                     static_cast<float>(feePerPassenger) -
-                                                 totalPenaltyAmount));
+    return Receipt::TruncatedGold(
+        totalGoldBonusAmount +
+        (static_cast<float>(totalAmountOfPassengersTransported) * static_cast<float>(feePerPassenger) -
+         totalPenaltyAmount));
 }
 
 void LevelHandler::ChangePassengerAmount(int increase) {

@@ -8,9 +8,23 @@
 #include <utility>
 
 namespace {
+std::string Clock(float seconds) {
+    const int whole = static_cast<int>(std::max(seconds, 0.0f));
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d.%d", whole / 60, whole % 60,
+                  static_cast<int>((std::max(seconds, 0.0f) - static_cast<float>(whole)) * 10.0f) % 10);
+    return text;
+}
 
-// As the level pays: truncated toward zero, within int.
-int Truncated(float gold) {
+std::string Amount(float gold) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%+d", Receipt::TruncatedGold(gold));
+    return text;
+}
+
+} // namespace
+
+int Receipt::TruncatedGold(float gold) {
     if (std::isnan(gold)) {
         return 0;
     }
@@ -23,22 +37,6 @@ int Truncated(float gold) {
     }
     return static_cast<int>(truncated);
 }
-
-std::string Clock(float seconds) {
-    const int whole = static_cast<int>(std::max(seconds, 0.0f));
-    char text[32];
-    std::snprintf(text, sizeof text, "%d:%02d.%d", whole / 60, whole % 60,
-                  static_cast<int>((std::max(seconds, 0.0f) - static_cast<float>(whole)) * 10.0f) % 10);
-    return text;
-}
-
-std::string Amount(float gold) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%+d", Truncated(gold));
-    return text;
-}
-
-} // namespace
 
 void Receipt::Clear() {
     *this = Receipt();
@@ -63,7 +61,7 @@ int Receipt::Total() const {
         }
     }
     const float fares = static_cast<float>(passengers) * static_cast<float>(fare);
-    return std::max(Truncated(fares * multiplier - penalties + rewards), 0);
+    return std::max(TruncatedGold(fares * multiplier - penalties + rewards), 0);
 }
 
 std::string Receipt::LineText(int number, const ReceiptLine& line) {
@@ -88,7 +86,7 @@ std::vector<std::string> Receipt::Text() const {
         char fares[160];
         std::snprintf(fares, sizeof fares, "Fares: %d passengers x %d gold x %.2f happiness = %d gold",
                       passengers, fare, static_cast<double>(multiplier),
-                      Truncated(static_cast<float>(passengers) * static_cast<float>(fare) * multiplier));
+                      TruncatedGold(static_cast<float>(passengers) * static_cast<float>(fare) * multiplier));
         text.emplace_back(fares);
         text.push_back("Gold paid: " + std::to_string(goldPaid) +
                        (Total() == goldPaid ? "" : " (the lines make " + std::to_string(Total()) + ")"));

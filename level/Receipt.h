@@ -31,6 +31,10 @@ public:
     void Clear();
     void Book(ReceiptLine line);
 
+    // An amount of gold as the level shows and pays it: truncated toward zero, kept within int, 0 for NaN.
+    // The level and its receipt both use it, so the receipt's total is the payment to the coin.
+    static int TruncatedGold(float gold);
+
     // The gold the lines and fares come to, computed as the level's payment is; 0 before the level is paid.
     int Total() const;
     // The readable receipt: a heading, one numbered line per booking, the fares, the total.
