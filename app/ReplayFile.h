@@ -3,7 +3,7 @@
  *
  * The format, one record a line, fields apart by single spaces, texts last on their line:
  *
- *   kestrova replay 1                   the version line: this is format 1
+ *   kestrova replay 2                   the version line: this is format 2
  *   content <16 hex digits>             the content version (ContentVersion)
  *   level <pack> <level>                from 1, as the level select counts
  *   seed <number>                       the generator's seed for the run
@@ -38,7 +38,9 @@
 namespace kestrova {
 
 struct ReplayRecord {
-    static constexpr int kFormat = 1;
+    // A run replays to its result only under the rules it was driven by: the format goes up whenever what a
+    // run books changes (2: a light no longer fines a bus whose front was over its line before it turned red).
+    static constexpr int kFormat = 2;
 
     struct FrameRun {
         std::uint32_t count = 0;

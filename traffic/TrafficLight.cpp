@@ -25,6 +25,7 @@ void TrafficLight::OnSetUp() {
     // Room for the usual crowd at a junction, so that the zone's bookkeeping allocates nothing while driving.
     inZone_.reserve(32);
     playersInZone_.reserve(4);
+    crossedOnGreen_.reserve(4);
     SwitchLights();
 }
 
@@ -33,6 +34,16 @@ void TrafficLight::SwitchPassable(bool newPassable) {
         return;
     }
     passable = newPassable;
+    if (!passable) {
+        // Whoever is over the line already drove through on green.
+        for (const engine::Handle<engine::Collider>& handle : playersInZone_) {
+            const engine::Collider* player = handle.Get();
+            if (player != nullptr && player->IsActive() && !CrossedOnGreen(*player) &&
+                OverStopLine(*player)) {
+                crossedOnGreen_.push_back(handle);
+            }
+        }
+    }
     SwitchLights();
 }
 
@@ -89,12 +100,17 @@ void TrafficLight::OnTriggerExit(engine::Collider& other) {
     if (playersEntered == 0) {
         playerPenaltilizied = false;
     }
-    CheckIfOnRightSide(other.GetTransform());
+    const bool crossedOnGreen = CrossedOnGreen(other);
+    std::erase_if(crossedOnGreen_, [&](const engine::Handle<engine::Collider>& h) { return h == &other; });
+    if (!crossedOnGreen) {
+        CheckIfOnRightSide(other.GetTransform());
+    }
 }
 
 void TrafficLight::OnDeactivated() {
     inZone_.clear();
     playersInZone_.clear();
+    crossedOnGreen_.clear();
     playersEntered = 0;
     playerPenaltilizied = false;
 }
@@ -105,9 +121,40 @@ void TrafficLight::ForgetGonePlayers() {
         const engine::Collider* collider = h.Get();
         return collider == nullptr || !collider->IsActive();
     });
+    std::erase_if(crossedOnGreen_, [](const engine::Handle<engine::Collider>& h) {
+        const engine::Collider* collider = h.Get();
+        return collider == nullptr || !collider->IsActive();
+    });
     if (playersInZone_.empty()) {
         playerPenaltilizied = false;
     }
+}
+
+bool TrafficLight::CrossedOnGreen(const engine::Collider& player) const {
+    return std::any_of(crossedOnGreen_.begin(), crossedOnGreen_.end(),
+                       [&](const engine::Handle<engine::Collider>& h) { return h == &player; });
+}
+
+bool TrafficLight::OverStopLine(const engine::Collider& collider) const {
+    const engine::Transform* line = border.Get();
+    if (line == nullptr) {
+        return false;
+    }
+    const engine::Transform& light = GetTransform();
+    const float lineX = light.InverseTransformPoint(line->Position()).x;
+    // The collider's own box, corner by corner, so that a long bus at an angle is judged by its real front.
+    const engine::Bounds box = collider.LocalBounds();
+    const engine::Vector3 low = box.Min();
+    const engine::Vector3 high = box.Max();
+    const engine::Transform& body = collider.GetTransform();
+    for (int corner = 0; corner < 8; ++corner) {
+        const engine::Vector3 local{(corner & 1) != 0 ? high.x : low.x, (corner & 2) != 0 ? high.y : low.y,
+                                    (corner & 4) != 0 ? high.z : low.z};
+        if (light.InverseTransformPoint(body.TransformPoint(local)).x < lineX) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int TrafficLight::CollidersInZone() {

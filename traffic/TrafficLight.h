@@ -21,8 +21,10 @@ class TrafficCar;
 // The light's trigger collider is its zone. Anything entering the zone asks for one of the light's groups to
 // turn green (through TrafficLightCollisonEvent, which the level's TrafficLightHandler listens to), and the
 // light keeps track of what is inside so that the handler can ask again for whatever still waits there at
-// red; the player's bus leaving it on the far side while it is red is reported as ThroughRedLightEvent. The
-// kinds of light (road, crossing) add the lamps and tell the traffic cars in the zone about the light.
+// red; the player's bus leaving it on the far side while it is red is reported as ThroughRedLightEvent,
+// unless the bus's front was already over the stop line when the light turned red: the lights switch without
+// warning, and a long bus that entered the junction on green cannot help its rear still being over the line.
+// The kinds of light (road, crossing) add the lamps and tell the traffic cars in the zone about the light.
 class TrafficLight : public engine::Behaviour {
 public:
     TrafficLight() = default;
@@ -59,6 +61,9 @@ public:
     // The red-light test for the bus leaving the zone: once per pass, and only on the light's negative
     // local-x side, so the light's orientation in the level says which way through counts.
     void CheckIfOnRightSide(const engine::Transform& player);
+    // Whether some part of `collider` lies past the stop line, on the light's far (negative local-x) side.
+    // A light without a stop line has nothing to be past.
+    bool OverStopLine(const engine::Collider& collider) const;
     // The light whose red-light event is being raised now, or null: what a receipt names.
     static const TrafficLight* Raising() { return raising; }
 
@@ -84,9 +89,12 @@ protected:
 private:
     inline static const TrafficLight* raising = nullptr;
     void ForgetGonePlayers();
+    bool CrossedOnGreen(const engine::Collider& player) const;
 
     std::vector<engine::Handle<engine::Collider>> inZone_;
     std::vector<engine::Handle<engine::Collider>> playersInZone_;
+    // Of those, the ones whose front was over the stop line when the light last turned red.
+    std::vector<engine::Handle<engine::Collider>> crossedOnGreen_;
 };
 
 } // namespace Traffic

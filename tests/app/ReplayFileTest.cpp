@@ -89,7 +89,7 @@ TEST(ReplayFile, ACutChangedOrForeignTextIsRefusedWithItsReason) {
     std::string changedByte = text;
     changedByte[text.size() / 2] = changedByte[text.size() / 2] == '1' ? '2' : '1';
     std::string otherFormat = body;
-    otherFormat.replace(otherFormat.find("replay 1"), 8, "replay 7");
+    otherFormat.replace(otherFormat.find("replay 2"), 8, "replay 7");
     std::string badLine = body;
     badLine.insert(badLine.find("seed"), "x 1 2\n");
     std::string noPayment = body;

@@ -83,7 +83,7 @@ refuses)
   refuse "cut short" "$scratch/no-end.replay"
   echo "not a replay" >"$scratch/other.replay"
   refuse "not a replay" "$scratch/other.replay"
-  sed '1s/replay 1/replay 99/' "$replay" >"$scratch/future.replay"
+  sed '1s/replay 2/replay 99/' "$replay" >"$scratch/future.replay"
   refuse "is damaged" "$scratch/future.replay"
   refuse "cannot be read" "$scratch/missing.replay"
   refuse "cannot start at line 99" "$replay" --from-line 99

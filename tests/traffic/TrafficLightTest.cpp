@@ -215,6 +215,48 @@ TEST_F(Lights, TheBusRaisesOneEventPerRedLightPassedOnItsFarSide) {
     }
 }
 
+TEST_F(Lights, ABusWhoseFrontWasOverTheLineWhenTheLightTurnedRedIsNotBookedForIt) {
+    // The light's stop line at local x = -3, the bus 12 long along x driving toward -x: its front is at its
+    // centre's x - 6.
+    struct Row {
+        const char* name;
+        float centreAtRed; // the bus's centre when the light turns red
+        int events;
+    };
+    const std::vector<Row> rows = {
+        {"front over the line", 2.0f, 0},
+        {"front a metre short of the line", 4.0f, 1},
+        {"front touching the line", 3.0f, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        traffic_test::RedLightCounter* counter = Counter();
+        Groups("AB", {"AB"});
+        TrafficLight* light = Light("light", "A");
+        light->border->SetLocalPosition({-3.0f, 0.0f, 0.0f});
+        Traffic::TrafficLightHandler* handler = Handler();
+        handler->ForceLightsPassable(Group('A'));
+        GameObject* bus = GameObject::Create("bus");
+        bus->SetTag("Player");
+        auto* body = bus->AddComponent<engine::BoxCollider>(Vector3{12.0f, 2.6f, 2.5f}, Vector3::Zero);
+        bus->GetTransform().SetPosition({8.0f, 0.0f, 0.0f});
+        light->OnTriggerEnter(*body);
+        bus->GetTransform().SetPosition({row.centreAtRed, 0.0f, 0.0f});
+        handler->ForceLightsPassable(Group('B'));
+        ASSERT_FALSE(light->Passable());
+        bus->GetTransform().SetPosition({-10.0f, 0.0f, 0.0f});
+        light->OnTriggerExit(*body);
+        EXPECT_EQ(counter->count, row.events);
+        // What the bus did on one pass is forgotten on the next: entering at red and leaving is a red run.
+        bus->GetTransform().SetPosition({8.0f, 0.0f, 0.0f});
+        light->OnTriggerEnter(*body);
+        bus->GetTransform().SetPosition({-10.0f, 0.0f, 0.0f});
+        light->OnTriggerExit(*body);
+        EXPECT_EQ(counter->count, row.events + 1);
+        ClearLights();
+    }
+}
+
 TEST_F(Lights, ABusWithTwoCollidersIsTestedAtItsFirstAndItsLastExit) {
     traffic_test::RedLightCounter* counter = Counter();
     Groups("AB", {"AB"});
@@ -444,7 +486,8 @@ TEST_F(Lights, ABusDrivingDownTheRoadIsReportedOncePerRedLightItRunsTheWayTheLig
                                     {0.0f, 0.0f, placed.z});
         light->GetTransform().SetRotation(engine::Quaternion::Euler(0.0f, placed.yaw, 0.0f));
     }
-    Handler()->ForceLightsPassable(Group('G'));
+    // No switch on the way: the bus's demands would turn the lights it runs green under it.
+    Handler(100.0f)->ForceLightsPassable(Group('G'));
 
     GameObject* bus = GameObject::Create("bus");
     bus->SetTag("Player");
