@@ -21,8 +21,12 @@ trap 'rm -rf "$replays"' EXIT
 "$game" --headless --quiet --replay "$replays/replays/level-1-1.replay" | tee "$replays/replayed.txt"
 diff <(sed -n '/^receipt of level/,/^  Gold paid/p' "$replays/played.txt" | sed 1d) \
      <(sed -n '/^receipt of level/,/^  Gold paid/p' "$replays/replayed.txt" | sed 1d)
-# One-thumb driving: the bot steering and the assist on the pedals through the first pack; it must finish, and
-# the red lights it was still fined for are counted (the lights can turn red with no warning under a bus
-# already past the point where it could stop).
+# One-thumb driving: the bot steering and the assist on the pedals through the first pack; it must finish
+# without a single red-light fine.
 assisted="$("$game" --headless --autoplay --assist --pack 1 --quiet --data-dir "$replays/assisted")"
-echo "one-thumb driving through pack 1: $(grep -c 'Red Light' <<<"$assisted" || true) red-light fines"
+fines="$(grep -c 'Red Light' <<<"$assisted" || true)"
+echo "one-thumb driving through pack 1: $fines red-light fines"
+if [ "$fines" != 0 ]; then
+  grep 'Red Light' <<<"$assisted"
+  exit 1
+fi

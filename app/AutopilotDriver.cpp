@@ -50,6 +50,14 @@ constexpr float kBusBottom = -0.5f;
 constexpr float kBusTop = 3.5f;
 // A light faces the way the bus travels when the angle between them is below 45 degrees.
 constexpr float kFacingCosine = 0.7071f;
+// Creeping up to an uncertain green, the bus could stop this far before the line at every point.
+constexpr float kCreepStop = 0.3f;
+// Seconds of a light's sure green kept in hand, for the bus being a little slower than it is now.
+constexpr float kSwitchMargin = 0.25f;
+// The least speed asked for on that creep, metres per second.
+constexpr float kCreepFloor = 0.3f;
+// Metres of the bus's rear kept short of a red light's line when it stops late.
+constexpr float kRearMargin = 1.0f;
 // Longest straight piece of the route one look-ahead ray follows.
 constexpr float kRayChord = 8.0f;
 constexpr float kRayHeight = 1.0f;
@@ -182,8 +190,10 @@ void AutopilotDriver::Drive(std::vector<Vector3> route) {
     pedal_ = Pedal::Coast;
     runningThrough_.clear();
     stoppingFor_.clear();
+    goingThrough_.clear();
     runningThrough_.reserve(8);
     stoppingFor_.reserve(8);
+    goingThrough_.reserve(8);
     rescanTimer_ = 0.0f;
 }
 
@@ -497,7 +507,6 @@ void AutopilotDriver::FindLimits(float s, float speed, Limit& nearest, bool& fir
 void AutopilotDriver::LightLimit(float front, float reach, float speed, Limit& nearest, float& approach,
                                  bool& firm) {
     const Vector3 bus = car.Get()->GetTransform().Position();
-    bool waitingAtGreen = false;
     for (const engine::Handle<Traffic::TrafficLight>& handle : lights_) {
         Traffic::TrafficLight* light = handle.Get();
         if (light == nullptr || !light->IsActive() || light->Border() == nullptr) {
@@ -517,14 +526,24 @@ void AutopilotDriver::LightLimit(float front, float reach, float speed, Limit& n
         }
         float at = 0.0f;
         float sideways = 0.0f;
-        // A line the front is already over is behind the bus.
-        if (!ProjectBetween(line, front - 0.3f, front + reach, at, sideways) ||
+        // A line the front is already over is behind the bus. The light counts a red against the bus when its
+        // rear leaves the zone, so the assist keeps watching it over the bus's length.
+        const float behind = settings.yieldToChangingLights ? 2.0f * front_ : 0.3f;
+        if (!ProjectBetween(line, front - behind, front + reach, at, sideways) ||
             std::fabs(sideways) > settings.lateralTolerance) {
+            std::erase(goingThrough_, handle);
             continue;
         }
-        // Once over its line the bus is better out of the zone than standing in it.
-        if (settings.yieldToChangingLights && at <= front) {
-            continue;
+        const float toLine = at - front;
+        if (settings.yieldToChangingLights && toLine <= 0.0f) {
+            // Once its front is well over on green the bus has gone through, whatever the light shows next;
+            // a front that slid over after red still stops where it is and waits.
+            if (!red && toLine < -kCreepStop && !Lists(goingThrough_, light)) {
+                goingThrough_.emplace_back(light);
+            }
+            if (Lists(goingThrough_, light)) {
+                continue;
+            }
         }
         // Lights are built facing their traffic, the stop line ahead of them, and the red-light rule counts
         // a pass toward their negative x: either way of building them says which traffic they hold.
@@ -540,14 +559,37 @@ void AutopilotDriver::LightLimit(float front, float reach, float speed, Limit& n
         const float slow = settings.lightApproachKmh / kKmhPerMetrePerSecond;
         approach = std::min(
             approach, std::sqrt(slow * slow + 2.0f * settings.planDeceleration * std::max(distance, 0.0f)));
-        if (!red && settings.yieldToChangingLights && (TurnsRedSoon(*light) || ClosingBeyond(at))) {
-            red = true;
-            waitingAtGreen = waitingAtGreen || (speed < 0.5f && distance < 8.0f);
+        if (!red && settings.yieldToChangingLights) {
+            if (ClosingBeyond(at) ||
+                (dynamic_cast<const Traffic::TrainTrafficLight*>(light) != nullptr && TrainNear(*light))) {
+                red = true;
+            } else if (!Lists(goingThrough_, light)) {
+                // Sure to stay green until the front is over, even at the approach's pace: decided for
+                // good, since braking for it later might come too late.
+                const float pace = std::max(std::min(speed, slow), settings.creepKmh / kKmhPerMetrePerSecond);
+                if (StaysGreenFor(*light, toLine / pace)) {
+                    goingThrough_.emplace_back(light);
+                } else {
+                    // It may turn red before the front is over: so slow up to the line that a red there is
+                    // still stopped for with ordinary braking, and over it at a creep.
+                    // The pedals let the speed run up to the brake band over what is asked for.
+                    const float creep = settings.creepKmh / kKmhPerMetrePerSecond;
+                    const float envelope = std::sqrt(creep * creep + 2.0f * settings.planDeceleration *
+                                                                         std::max(toLine - kCreepStop, 0.0f));
+                    approach = std::min(approach, std::max(envelope - settings.brakeBand, kCreepFloor));
+                }
+            }
         }
         if (!red || Lists(runningThrough_, light)) {
             continue;
         }
-        const float needed = speed * speed / (2.0f * std::max(distance, 0.1f));
+        std::erase(goingThrough_, handle);
+        // The assist stops wherever it still can before its rear is over the line, which is when the light
+        // counts the red, and firmly if that keeps its front short of the line.
+        const float room = settings.yieldToChangingLights ? toLine + 2.0f * front_ - kRearMargin : distance;
+        const float needed = speed * speed / (2.0f * std::max(room, 0.1f));
+        const float firmNeeded =
+            speed * speed / (2.0f * std::max(settings.yieldToChangingLights ? toLine : distance, 0.1f));
         if (!Lists(stoppingFor_, light)) {
             // Decided once, when the light is first seen red: too close to stop even firmly is driven
             // through.
@@ -563,15 +605,9 @@ void AutopilotDriver::LightLimit(float front, float reach, float speed, Limit& n
             const bool crossing = dynamic_cast<const Traffic::TrainTrafficLight*>(light) != nullptr;
             nearest = {distance, crossing ? Hold::CrossingLight : Hold::RedLight};
             // A red seen late is worth a firm stop: running it costs more than the brakes do.
-            firm = speed > 2.0f && needed > settings.redLightMaxDeceleration &&
+            firm = speed > 2.0f && firmNeeded > settings.redLightMaxDeceleration &&
                    brakeWatch_ < settings.firmBrakeBudget;
         }
-    }
-    // Patience once spent stays spent until the bus is on its way again.
-    if (waitingAtGreen) {
-        waitedAtGreen_ += engine::Time::Delta();
-    } else if (speed > settings.lightApproachKmh / kKmhPerMetrePerSecond * 0.5f) {
-        waitedAtGreen_ = 0.0f;
     }
 }
 
@@ -580,8 +616,15 @@ bool AutopilotDriver::TrainNear(const Traffic::TrafficLight& crossing) const {
     const Vector3 at = line != nullptr ? line->Position() : crossing.GetTransform().Position();
     for (const engine::Handle<Traffic::TrafficTrain>& handle : trains_) {
         const Traffic::TrafficTrain* train = handle.Get();
-        if (train != nullptr && train->GetGameObject().ActiveInHierarchy() &&
-            FlatDistance(train->GetTransform().Position(), at) < settings.trainWatchDistance) {
+        if (train == nullptr || !train->GetGameObject().ActiveInHierarchy()) {
+            continue;
+        }
+        // Only a train on its way to the crossing: one past it leaves its wagons behind, which the crossing's
+        // light stays red for by itself.
+        const engine::Transform& pose = train->GetTransform();
+        const Vector3 toCrossing = Flat(at - pose.Position());
+        if (toCrossing.Magnitude() < settings.trainWatchDistance &&
+            Vector3::Dot(Flat(pose.Forward()), toCrossing) > 0.0f) {
             return true;
         }
     }
@@ -615,38 +658,21 @@ bool AutopilotDriver::ClosingBeyond(float lineArc) const {
     return false;
 }
 
-bool AutopilotDriver::TurnsRedSoon(const Traffic::TrafficLight& light) const {
+bool AutopilotDriver::StaysGreenFor(const Traffic::TrafficLight& light, float seconds) const {
+    if (dynamic_cast<const Traffic::TrainTrafficLight*>(&light) != nullptr) {
+        // The crossing closes for its trains, whenever one comes into its approach: never sure.
+        return false;
+    }
     const Traffic::TrafficLightHandler* handler = lightHandler_.Get();
     if (handler == nullptr) {
-        return false;
-    }
-    if (dynamic_cast<const Traffic::TrainTrafficLight*>(&light) != nullptr && TrainNear(light)) {
         return true;
     }
-    // A queued group may wait behind others for good, and a quiet junction may never switch again: past its
-    // patience the bus goes on green.
-    if (handler->pauseTrafficLightSwitch || waitedAtGreen_ >= settings.greenPatienceSeconds) {
+    // While a crossing holds the switches, they all come at once when its train has passed.
+    if (handler->pauseTrafficLightSwitch) {
         return false;
     }
-    // Past its interval the handler switches at the first demand, which no one sees coming: the bus waits at
-    // the line for a switch, which starts a new interval.
-    if (handler->timeTillTrafficLightsAreSwitched <= 0.0f) {
-        return true;
-    }
-    // The next switch turns green what is queued, and red whatever those cancel.
-    for (const engine::Handle<Traffic::TrafficLightGroup>& queued : handler->nextTrafficLightGroups) {
-        const Traffic::TrafficLightGroup* group = queued.Get();
-        if (group == nullptr) {
-            continue;
-        }
-        for (const engine::Handle<Traffic::TrafficLightGroup>& cancelled :
-             group->CancelsOutTheseTrafficGroups()) {
-            if (Lists(light.TheGroupsIBelongTo(), cancelled.Get())) {
-                return true;
-            }
-        }
-    }
-    return false;
+    // No switch comes before the interval is out; after it, the first demand anywhere switches.
+    return handler->timeTillTrafficLightsAreSwitched > seconds + kSwitchMargin;
 }
 
 void AutopilotDriver::GateLimit(float front, float reach, Limit& nearest) {

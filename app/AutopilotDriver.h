@@ -106,13 +106,14 @@ public:
         float stuckSeconds = 10.0f;
         // How often the lists of lights, gates and traffic are taken again from the world.
         float rescanSeconds = 2.0f;
-        // Also wait at a green light that may turn red before the bus's rear has left its zone (a demand that
-        // cancels it is queued, the handler's interval has run out, or a train is near the crossing), and at
-        // one whose far side has no room for the bus (traffic standing, the crossing closed or closing). Off
-        // for the bot, which plays as it always has; on for the one-thumb assist.
+        // Also creep up to a green light that may turn red before the bus's front is over its line (the
+        // handler's interval runs out first, or a crossing holds the switches), slowly enough that a red is
+        // still stopped for there; wait at a crossing's green while a train is near and at a light whose far
+        // side has no room for the bus (traffic standing, the crossing closed or closing). Off for the bot,
+        // which plays as it always has; on for the one-thumb assist.
         bool yieldToChangingLights = false;
-        // With it, the longest wait at a green light's line for the handler's next switch.
-        float greenPatienceSeconds = 6.0f;
+        // With it, the speed the bus's front crosses such a line at.
+        float creepKmh = 3.0f;
         // With it, a train this close to a crossing's stop line, metres, is taken to be closing it.
         float trainWatchDistance = 160.0f;
     };
@@ -188,9 +189,9 @@ private:
     // The nearest stop ahead, whether it needs firm braking, and the speed the lights ahead allow.
     void FindLimits(float s, float speed, Limit& nearest, bool& firm, float& approach);
     void LightLimit(float front, float reach, float speed, Limit& nearest, float& approach, bool& firm);
-    // With yieldToChangingLights: the green light may turn red before a bus passing it now has left its zone
-    // (the handler's interval has run out, a queued demand cancels it, or a train is near its crossing).
-    bool TurnsRedSoon(const Traffic::TrafficLight& light) const;
+    // With yieldToChangingLights: the green light cannot turn red within `seconds` (the handler's interval
+    // lasts longer, and no train is near a crossing's light).
+    bool StaysGreenFor(const Traffic::TrafficLight& light, float seconds) const;
     // A level crossing closed or about to close within a bus's length past the stop line at `lineArc`.
     bool ClosingBeyond(float lineArc) const;
     bool TrainNear(const Traffic::TrafficLight& crossing) const;
@@ -243,11 +244,12 @@ private:
     float brakeWatch_ = 0.0f;
 
     std::vector<engine::Handle<Traffic::TrafficLight>> lights_;
+    // With yieldToChangingLights: green lights ahead sure to stay green until the bus is over their line,
+    // and those its front is over.
+    std::vector<engine::Handle<Traffic::TrafficLight>> goingThrough_;
     engine::Handle<Traffic::TrafficLightHandler> lightHandler_;
     std::vector<engine::Handle<Traffic::TrafficTrain>> trains_;
     std::vector<Traffic::TrafficTrain*> foundTrains_;
-    // Seconds stood at the line of a green light waited at.
-    float waitedAtGreen_ = 0.0f;
     std::vector<engine::Handle<BaseParkingGate>> gates_;
     std::vector<AgentPart> agents_;
     std::vector<Traffic::TrafficLight*> foundLights_;
