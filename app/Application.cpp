@@ -23,6 +23,7 @@
 #include "app/ReplayBanner.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
+#include "app/ReplayWatcher.h"
 #include "app/SaveWarningBanner.h"
 #include "core/Constants.h"
 #include "engine/media/AudioOutput.h"
@@ -260,6 +261,13 @@ int Application::Run(std::ostream& out) {
             makeReplay();
         }
         ReplayBanner::Create(recorder, player);
+        bool windowed = false;
+#ifdef KESTROVA_HAS_WINDOW
+        windowed = window != nullptr;
+#endif
+        // A kept run is watched again in a window of its own, so only a game with a window offers it.
+        ReplayWatcher::Instance().Configure(options_.contentFolder, windowed);
+        ReplayWatcher::Instance().SetReplaying(replaying ? options_.replayFile : std::string());
 #ifdef KESTROVA_HAS_WINDOW
         if (window != nullptr) {
             window->Attach(engine);

@@ -5,10 +5,13 @@
 #include <cstdio>
 
 #include "app/ControlBindings.h"
+#include "app/ReplayRecorder.h"
+#include "app/ReplayWatcher.h"
 #include "app/UiKit.h"
 #include "engine/runtime/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/HandleVisitor.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "level/LevelHandler.h"
@@ -54,7 +57,16 @@ ReceiptView* ReceiptView::Build(engine::GameObject* canvas, engine::GameObject* 
                          {{-40.0f, 320.0f - 66.0f * static_cast<float>(row)}, {1340.0f, 64.0f}}, 34);
         text->SetAlignment(engine::TextAnchor::MiddleLeft);
         view->lines.emplace_back(text);
+        engine::Button* watch =
+            UiKit::Button("Receipt Watch " + std::to_string(row), paper, "Watch",
+                          {{520.0f, 320.0f - 66.0f * static_cast<float>(row)}, {180.0f, 62.0f}});
+        watch->AddClickListener(view, [view, row] { view->Watch(view->BookingAtRow(row)); });
+        watch->GetGameObject().SetActive(false);
+        view->watchButtons.emplace_back(&watch->GetGameObject());
     }
+    engine::Text* notice = UiKit::Label("Receipt Notice", paper, "", {{0.0f, -330.0f}, {1400.0f, 56.0f}}, 30);
+    notice->SetColor(kMeasuredRow);
+    view->notice = notice;
     engine::Button* up = UiKit::Button("Receipt Up", paper, "Up", {{690.0f, 250.0f}, {100.0f, 150.0f}});
     up->AddClickListener(view, [view] { view->Scroll(-2); });
     engine::Button* down =
@@ -71,11 +83,12 @@ ReceiptView* ReceiptView::Build(engine::GameObject* canvas, engine::GameObject* 
 
 void ReceiptView::VisitHandles(engine::HandleVisitor& visit) {
     Behaviour::VisitHandles(visit);
-    visit(level, sheet, heading, lines);
+    visit(level, sheet, heading, lines, watchButtons, notice);
 }
 
 void ReceiptView::Open() {
     rows_.clear();
+    bookingOfRow_.clear();
     const LevelHandler* played = level.Get();
     if (played != nullptr) {
         const Receipt& receipt = played->receipt;
@@ -85,13 +98,16 @@ void ReceiptView::Open() {
             std::snprintf(head, sizeof head, "%zu.  %s  %s  %+d gold", i + 1, Clock(line.seconds).c_str(),
                           line.what.c_str(), static_cast<int>(line.gold));
             rows_.emplace_back(head);
+            bookingOfRow_.push_back(static_cast<int>(i) + 1);
             rows_.push_back("      " + (line.measured.empty() ? std::string("nothing more was measured")
                                                               : line.measured));
+            bookingOfRow_.push_back(0);
         }
         const std::vector<std::string> text = receipt.Text();
         // After the numbered lines come the fares, the gold and the assist, as the printed receipt has them.
         for (std::size_t i = receipt.lines.empty() ? 0 : receipt.lines.size(); i < text.size(); ++i) {
             rows_.push_back(text[i]);
+            bookingOfRow_.push_back(0);
         }
         if (engine::Text* title = heading.Get()) {
             title->SetText("Receipt: " + std::to_string(receipt.lines.size()) +
@@ -100,6 +116,11 @@ void ReceiptView::Open() {
     }
     first_ = 0;
     open_ = true;
+    if (engine::Text* said = notice.Get()) {
+        said->SetText(ReplayWatcher::Instance().Available() && !rows_.empty() && bookingOfRow_.front() != 0
+                          ? "Watch plays a booking's moment again, in a window of its own."
+                          : "");
+    }
     if (engine::GameObject* shown = sheet.Get()) {
         shown->SetActive(true);
     }
@@ -119,8 +140,36 @@ void ReceiptView::Scroll(int rows) {
     Show();
 }
 
+int ReceiptView::BookingAtRow(int row) const {
+    const int at = first_ + row;
+    return row >= 0 && row < kRows && at >= 0 && at < static_cast<int>(bookingOfRow_.size())
+               ? bookingOfRow_[static_cast<std::size_t>(at)]
+               : 0;
+}
+
+void ReceiptView::Watch(int line) {
+    if (line <= 0) {
+        return;
+    }
+    // The run on this sheet is the last one the recorder kept, or the replay being played.
+    ReplayWatcher& watcher = ReplayWatcher::Instance();
+    const ReplayRecorder* recorder = engine::World::Current().FindObjectOfType<ReplayRecorder>();
+    const std::filesystem::path kept = recorder != nullptr ? recorder->LastSaved() : watcher.Replaying();
+    std::string problem;
+    const bool opened = watcher.Watch(kept, line, problem);
+    if (engine::Text* said = notice.Get()) {
+        said->SetText(opened ? "Booking " + std::to_string(line) + " plays again in a new window." : problem);
+    }
+}
+
 void ReceiptView::Show() {
+    const bool watchable = ReplayWatcher::Instance().Available();
     for (int row = 0; row < kRows; ++row) {
+        if (engine::GameObject* watch = row < static_cast<int>(watchButtons.size())
+                                            ? watchButtons[static_cast<std::size_t>(row)].Get()
+                                            : nullptr) {
+            watch->SetActive(watchable && BookingAtRow(row) != 0);
+        }
         engine::Text* text = lines[static_cast<std::size_t>(row)].Get();
         if (text == nullptr) {
             continue;

@@ -12,6 +12,9 @@
 #include "app/ContentLoader.h"
 #include "app/DrivingInterface.h"
 #include "app/ReceiptView.h"
+#include "app/ReplayFile.h"
+#include "app/ReplayRecorder.h"
+#include "app/ReplayWatcher.h"
 #include "app/UiKit.h"
 #include "core/EventSystem.h"
 #include "core/MissionCompletionEvent.h"
@@ -753,6 +756,76 @@ TEST_F(DrivingScene, TheWinPanelsReceiptListsEveryBookingWithWhatItMeasuredAndSc
     ASSERT_TRUE(Tap("Receipt Close"));
     EXPECT_FALSE(view->IsOpen());
     EXPECT_EQ(GetWorld().Find("Receipt Sheet"), nullptr);
+}
+
+TEST_F(DrivingScene, AReceiptsWatchButtonOpensTheKeptRunFromItsBookingInAWindowOfItsOwn) {
+    struct Started {
+        std::filesystem::path program;
+        std::vector<std::string> arguments;
+    };
+    std::vector<Started> started;
+    bool launches = true;
+    kestrova::ReplayWatcher& watcher = kestrova::ReplayWatcher::Instance();
+    watcher.Configure("/the/content", true);
+    watcher.SetProgram("/the/game");
+    watcher.SetLauncher([&](const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                            std::string& error) {
+        started.push_back({program, arguments});
+        error = "no room for another process";
+        return launches;
+    });
+    struct Restore {
+        ~Restore() {
+            kestrova::ReplayWatcher::Instance().Configure({}, false);
+            kestrova::ReplayWatcher::Instance().SetLauncher({});
+            kestrova::ReplayWatcher::Instance().SetProgram({});
+            kestrova::ReplayWatcher::Instance().SetReplaying({});
+        }
+    } restore;
+
+    Open();
+    Raise<ThroughRedLightEvent>();
+    ServeThroughTheDoors(1);
+    ServeThroughTheDoors(2);
+    ASSERT_EQ(Handler().CurrentLevelState(), State::FinishedLevel);
+    ASSERT_TRUE(Tap("Receipt"));
+    auto shown = [&](int row) { return GetWorld().Find("Receipt Watch " + std::to_string(row)) != nullptr; };
+    auto notice = [&] { return GetWorld().Find("Receipt Notice")->GetComponent<engine::Text>()->GetText(); };
+    EXPECT_TRUE(shown(0)) << "beside the first booking";
+    EXPECT_FALSE(shown(1)) << "not beside what it measured";
+    EXPECT_TRUE(shown(2));
+    EXPECT_FALSE(shown(6)) << "not beside the fares";
+
+    // Nothing kept yet (the recording could not be saved, say): the sheet says so and nothing starts.
+    ASSERT_TRUE(Tap("Receipt Watch 2"));
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(notice(), "This run was not kept, so it cannot be watched again.");
+
+    const std::filesystem::path saves =
+        std::filesystem::temp_directory_path() / ("receipt-watch-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(saves);
+    auto* recorder = GameObject::Create("Replay")->AddComponent<kestrova::ReplayRecorder>();
+    recorder->Configure(saves, "0123456789abcdef");
+    ASSERT_TRUE(recorder->Keep(kestrova::ReplayRecord{}));
+    ASSERT_TRUE(Tap("Receipt Watch 2"));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, "/the/game");
+    EXPECT_EQ(started[0].arguments,
+              (std::vector<std::string>{"--replay", recorder->LastSaved().string(), "--from-line", "2",
+                                        "--content", "/the/content"}));
+    EXPECT_EQ(notice(), "Booking 2 plays again in a new window.");
+
+    launches = false;
+    ASSERT_TRUE(Tap("Receipt Watch 0"));
+    EXPECT_EQ(started.back().arguments[3], "1");
+    EXPECT_EQ(notice(), "The replay could not be opened: no room for another process.");
+
+    // Without a window there is nowhere to watch: no buttons.
+    watcher.Configure("/the/content", false);
+    ASSERT_TRUE(Tap("Receipt Close"));
+    ASSERT_TRUE(Tap("Receipt"));
+    EXPECT_FALSE(shown(0));
+    std::filesystem::remove_all(saves);
 }
 
 } // namespace driving_testing
