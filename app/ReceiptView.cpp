@@ -9,6 +9,7 @@
 #include "app/ReplayWatcher.h"
 #include "app/UiKit.h"
 #include "engine/runtime/Input.h"
+#include "engine/runtime/ProcessLauncher.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/HandleVisitor.h"
 #include "engine/scene/World.h"
@@ -194,6 +195,8 @@ void ReceiptView::Show() {
 }
 
 void ReceiptView::OnFrame() {
+    // Replays watched from here are collected once they end; with none started this asks the system nothing.
+    (void)engine::ProcessLauncher::Collect();
     if (!open_) {
         return;
     }
