@@ -12,11 +12,13 @@
 #include "app/LoadingScene.h"
 #include "app/MenuScene.h"
 #include "app/UiKit.h"
+#include "app/art/ShowroomArt.h"
 #include "core/Constants.h"
 #include "core/EventSystem.h"
 #include "core/RequestSwitchPopUpEvent.h"
 #include "customization/CustomizationManager.h"
 #include "customization/GaragePanel.h"
+#include "engine/media/Camera.h"
 #include "engine/physics/CarController.h"
 #include "engine/runtime/Input.h"
 #include "engine/scene/GameObject.h"
@@ -430,6 +432,55 @@ TEST_F(MenuSceneTest, TheGarageBuysABusWithEnoughGoldAndSaysSoWithout) {
     EXPECT_EQ(manager.SelectedCar(), 1) << "the choice outlives the garage";
     const std::string record = Preferences().GetString("CustomizationSaveData");
     EXPECT_EQ(record.substr(record.find('@', record.find('@') + 1) + 1, 2), "1@") << record;
+}
+
+// The depot's name on the back wall reads whole behind the garage: no panel of the garage covers its board,
+// on a window as narrow as 4:3 and as wide as a phone held sideways.
+TEST_F(MenuSceneTest, TheDepotSignStandsClearOfTheGaragesButtonsOnEveryWindowShape) {
+    using kestrova::art::ShowroomArt;
+    Open(kTutorialDone);
+    SaveScore::Instance().SetAskForRating(false);
+    ASSERT_TRUE(Press("Garage"));
+    GameObject* cameraObject = Find("Menu Camera");
+    ASSERT_NE(cameraObject, nullptr);
+    auto* camera = cameraObject->GetComponent<engine::Camera>();
+    const engine::Vector3 middle{ShowroomArt::kSignX, ShowroomArt::kSignY, ShowroomArt::kBackWall};
+    const float halfWidth = ShowroomArt::kSignWidth * 0.5f;
+    const float halfHeight = ShowroomArt::kSignHeight * 0.5f;
+    for (const engine::Vector2 size : {engine::Vector2{1024.0f, 768.0f}, engine::Vector2{1280.0f, 720.0f},
+                                       engine::Vector2{800.0f, 360.0f}, engine::Vector2{2400.0f, 1080.0f}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + " x " +
+                     std::to_string(static_cast<int>(size.y)));
+        ASSERT_TRUE(engine::Screen::SetSize(size));
+        // As the window sets it.
+        camera->SetAspect(size.x / size.y);
+        RunFrames(1);
+        const engine::Matrix4x4 toClip = camera->ProjectionMatrix() * camera->ViewMatrix();
+        engine::Vector2 low{1e9f, 1e9f};
+        engine::Vector2 high{-1e9f, -1e9f};
+        for (const float dx : {-halfWidth, halfWidth}) {
+            for (const float dy : {-halfHeight, halfHeight}) {
+                const engine::Vector3 ndc = toClip.MultiplyPoint(middle + engine::Vector3{dx, dy, 0.0f});
+                const engine::Vector2 at{(ndc.x + 1.0f) * 0.5f * size.x, (ndc.y + 1.0f) * 0.5f * size.y};
+                low = {std::min(low.x, at.x), std::min(low.y, at.y)};
+                high = {std::max(high.x, at.x), std::max(high.y, at.y)};
+            }
+        }
+        EXPECT_GT(low.x, 0.0f) << "the sign is on the screen";
+        const engine::Rect sign = engine::Rect::FromMinMax(low, high);
+        for (const char* name : {"Top Bar", "Bus Tab", "Paint Tab", "Driver Tab", "Garage Previous"}) {
+            GameObject* panel = Find(name);
+            ASSERT_NE(panel, nullptr) << name;
+            const auto corners = engine::RectTransform::ScreenFrameOf(*panel, size).Corners();
+            const engine::Rect covered = engine::Rect::FromMinMax(corners[0], corners[2]);
+            const bool apart = covered.x >= sign.x + sign.width || sign.x >= covered.x + covered.width ||
+                               covered.y >= sign.y + sign.height || sign.y >= covered.y + covered.height;
+            EXPECT_TRUE(apart) << name << " covers part of the sign: sign " << sign.x << ".."
+                               << sign.x + sign.width << " x " << sign.y << ".." << sign.y + sign.height
+                               << ", " << name << " " << covered.x << ".." << covered.x + covered.width
+                               << " x " << covered.y << ".." << covered.y + covered.height;
+        }
+    }
 }
 
 TEST_F(MenuSceneTest, TheGarageTabsBrowseTheDriversAndTheBuses) {
