@@ -676,29 +676,8 @@ void UiRenderer::SetTextStyle(float scale, bool highContrast) {
 }
 
 void UiRenderer::LayText(const Text& text, const Rect& box) {
-    const float own = static_cast<float>(text.FontSize());
-    if (textScale_ <= 1.0f) {
-        layout_.Lay(font_, text.GetText(), own, box, text.Alignment(), true);
-        return;
-    }
-    // As the screen was laid out for: the larger text may not break into more lines than that (a caption
-    // would break inside a word), nor reach out of its box; where it would, it comes back step by step
-    // toward its own size.
-    layout_.Lay(font_, text.GetText(), own, box, text.Alignment(), true);
-    const int lines = layout_.LineCount();
-    const float ownHeight = layout_.InkBounds().height;
-    float size = own * textScale_;
-    constexpr float kStep = 0.92f;
-    for (;;) {
-        layout_.Lay(font_, text.GetText(), size, box, text.Alignment(), true);
-        const Rect ink = layout_.InkBounds();
-        const bool fits = layout_.LineCount() <= lines && ink.width <= box.width + 0.5f &&
-                          ink.height <= std::max(box.height, ownHeight) + 0.5f;
-        if (fits || size <= own) {
-            return;
-        }
-        size = std::max(own, size * kStep);
-    }
+    layout_.LayScaled(font_, text.GetText(), static_cast<float>(text.FontSize()), textScale_, box,
+                      text.Alignment());
 }
 
 void UiRenderer::EmitOutline(const RectTransform::Frame& frame, const Color& color) {
