@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/AccessScreen.h"
+#include "app/AssistTag.h"
 #include "app/BoundButtons.h"
 #include "app/ContentSet.h"
 #include "app/ControlBindings.h"
@@ -373,11 +374,14 @@ void BuildControlsPanel(GameObject* canvas, DrivingInterface& made) {
     made.pause = EngineButton(*pause);
     panel->GetGameObject().AddComponent<PauseOnFocusLoss>()->pauseButton = made.pause;
 
-    // Full size on a phone, smaller on a tall window; the door buttons of both panels alike.
+    made.assistTag = AssistTag::Build(inside);
+
+    // Full size on a phone, smaller on a tall window; the door buttons of both panels alike, and the assist's
+    // tag with the pedals it stands over.
     auto* sizing = panel->GetGameObject().AddComponent<TouchLayout>();
     for (engine::Component* control : std::initializer_list<engine::Component*>{
              made.left, made.right, made.gas, made.brake, made.handbrake, made.horn, made.openDoors,
-             made.changeView, made.pause}) {
+             made.changeView, made.pause, made.assistTag}) {
         sizing->Add(*control->GetGameObject().GetComponent<engine::RectTransform>());
     }
     made.touchLayout = sizing;
