@@ -53,6 +53,7 @@
 #include "missions/MissionCompletedLabel.h"
 #include "missions/MissionManager.h"
 #include "services/MainManager.h"
+#include "tests/app/ScreenTextFit.h"
 #include "tests/app/ShippedContent.h"
 #include "tests/support/EngineTest.h"
 #include "ui/Panel.h"
@@ -454,6 +455,51 @@ TEST_F(DrivingScene, TheDashboardsWordsStayClearOfItsIconsAndOfEachOtherAtEveryT
             }
         }
     }
+}
+#endif
+
+#ifdef KESTROVA_HAS_WINDOW
+// Every word of the driving screens reads whole on a phone held sideways and on a desktop window, at the
+// smallest and the largest text size: the display and the controls, the pause panel and its settings, the
+// win panel and its receipt, the fail panel.
+TEST_F(DrivingScene, NoWordOfAnyDrivingScreenIsCutOrCrowdedOnAPhoneOrADesktopWindowAtAnyTextSize) {
+    engine::FontAtlas font;
+    ASSERT_TRUE(font.Load((ContentDirectory() / "fonts" / "DejaVuSans.ttf").string()));
+    Open();
+    auto check = [&](const std::string& screen) {
+        for (const Vector2 size : {Vector2{800.0f, 360.0f}, Vector2{1280.0f, 720.0f}}) {
+            ASSERT_TRUE(engine::Screen::SetSize(size));
+            RunFrames(1);
+            for (const float scale : {1.0f, 1.5f}) {
+                for (const std::string& problem : app_testing::CrowdedWords(font, size, scale)) {
+                    ADD_FAILURE() << screen << ", " << size.x << " x " << size.y << " at " << scale * 100.0f
+                                  << " %: " << problem;
+                }
+            }
+        }
+        ASSERT_TRUE(engine::Screen::SetSize(kestrova::kReferenceResolution));
+        RunFrames(1);
+    };
+    check("driving");
+    ASSERT_TRUE(Tap(DrivingInterface::kPause));
+    check("pause");
+    ASSERT_TRUE(Tap(DrivingInterface::kSettings));
+    check("pause, settings");
+    ASSERT_TRUE(Tap(DrivingInterface::kCloseSettings));
+    ASSERT_TRUE(Tap(DrivingInterface::kResume));
+    Raise<ThroughRedLightEvent>();
+    ServeThroughTheDoors(1);
+    check("boarding over");
+    ServeThroughTheDoors(2);
+    ASSERT_EQ(Handler().CurrentLevelState(), State::FinishedLevel);
+    check("level complete");
+    ASSERT_TRUE(Tap("Receipt"));
+    RunFrames(1);
+    check("receipt");
+    ASSERT_TRUE(Tap("Receipt Close"));
+    Raise<Bus_UI::RequestSwitchPanelEvent>(TypeOfPanel::GAME_SCREEN_LOSE, false);
+    RunFrames(1);
+    check("level failed");
 }
 #endif
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AccessScreen.h"
 #include "app/AdTestScreen.h"
 #include "app/ContentLoader.h"
 #include "app/LoadingScene.h"
@@ -41,6 +42,7 @@
 #include "services/MainManager.h"
 #include "services/ServiceSettings.h"
 #include "services/StoreButtons.h"
+#include "tests/app/ScreenTextFit.h"
 #include "tests/app/ShippedContent.h"
 #include "tests/support/EngineTest.h"
 #include "ui/BlinkingButton.h"
@@ -777,6 +779,60 @@ TEST_F(MenuLayout, EveryButtonOfEveryScreenCanBeTapped) {
     ASSERT_TRUE(Press("Quit"));
     ExpectTappable("leave the game?");
 }
+
+#ifdef KESTROVA_HAS_WINDOW
+// Every word of every menu screen reads whole, on a phone held sideways and on a desktop window, at the
+// smallest and the largest text size: none reaches off the screen or out of its box, or into another word.
+TEST_F(MenuLayout, NoWordOfAnyScreenIsCutOrCrowdedOnAPhoneOrADesktopWindowAtAnyTextSize) {
+    engine::FontAtlas font;
+    ASSERT_TRUE(font.Load((app_testing::ContentDirectory() / "fonts" / "DejaVuSans.ttf").string()));
+    Open(kTutorialDone);
+    SaveScore::Instance().SetAskForRating(false);
+    RunFor(1.0f);
+    auto check = [&](const std::string& screen) {
+        for (const engine::Vector2 size :
+             {engine::Vector2{800.0f, 360.0f}, engine::Vector2{1280.0f, 720.0f}}) {
+            for (const float scale : {1.0f, 1.5f}) {
+                for (const std::string& problem : app_testing::CrowdedWords(font, size, scale)) {
+                    ADD_FAILURE() << screen << ", " << size.x << " x " << size.y << " at " << scale * 100.0f
+                                  << " %: " << problem;
+                }
+            }
+        }
+    };
+    check("main menu");
+    ASSERT_TRUE(Press("Mission Details"));
+    check("main menu, mission details");
+    ASSERT_TRUE(Press("Mission Details"));
+    ASSERT_TRUE(Press("Settings"));
+    check("settings");
+    ASSERT_TRUE(Press("Accessibility"));
+    RunFrames(1);
+    check("accessibility");
+    ASSERT_TRUE(Press(kestrova::AccessScreen::kDone));
+    ASSERT_TRUE(Press("Controls"));
+    RunFrames(1);
+    check("controls");
+    ASSERT_TRUE(Press("Close Controls"));
+    Close();
+    ASSERT_TRUE(Press("Rate"));
+    check("rating");
+    Close();
+    ASSERT_TRUE(Press("Play"));
+    check("level select");
+    ASSERT_TRUE(Press("Back"));
+    ASSERT_TRUE(Press("Garage"));
+    check("garage");
+    ASSERT_TRUE(Press("Garage Next"));
+    check("garage, a bus for sale");
+    ASSERT_TRUE(Press("Buy"));
+    check("not enough gold");
+    Close();
+    ASSERT_TRUE(Press("Garage Back"));
+    ASSERT_TRUE(Press("Quit"));
+    check("leave the game?");
+}
+#endif
 
 TEST_F(MenuLayout, TheTutorialScreenCanBeTapped) {
     Open("");
