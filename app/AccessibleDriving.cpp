@@ -1,6 +1,7 @@
 /** @file AccessibleDriving.cpp */
 #include "app/AccessibleDriving.h"
 
+#include "app/AssistTag.h"
 #include "app/CityBuilder.h"
 #include "app/DrivingAssist.h"
 #include "app/DrivingInterface.h"
@@ -53,6 +54,9 @@ void BuildAccessibleDriving(const ContentSet& content, const engine::AudioLibrar
     assist->layout = city.layout;
     for (const CityNetwork::Junction& junction : content.city.junctions) {
         assist->junctions.push_back(junction.position);
+    }
+    if (made.assistTag != nullptr) {
+        made.assistTag->assist = assist;
     }
 }
 

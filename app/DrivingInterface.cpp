@@ -11,16 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "app/AccessScreen.h"
+#include "app/AssistTag.h"
 #include "app/BoundButtons.h"
-#include "app/ReceiptView.h"
 #include "app/ContentSet.h"
 #include "app/ControlBindings.h"
-#include "app/AccessScreen.h"
 #include "app/ControlsScreen.h"
 #include "app/DisplaySettingsButtons.h"
 #include "app/HouseAdPlaces.h"
 #include "app/IconArt.h"
 #include "app/PauseOnFocusLoss.h"
+#include "app/ReceiptView.h"
 #include "app/TouchLayout.h"
 #include "app/UiKit.h"
 #include "audio/AudioManager.h"
@@ -189,53 +190,58 @@ engine::Text* Title(GameObject* parent, const std::string& name, const std::stri
 // [the heads-up display] ---------------------------------------------------------------------------------
 
 DashboardUIHandler* BuildDashboard(GameObject* canvas) {
-    GameObject* board = UiKit::Node("Dashboard", canvas, {{330.0f, -200.0f}, {620.0f, 370.0f}, {0.0f, 1.0f}});
+    GameObject* board = UiKit::Node("Dashboard", canvas, {{330.0f, -215.0f}, {620.0f, 400.0f}, {0.0f, 1.0f}});
     auto* backing = board->AddComponent<engine::Image>();
     backing->SetColor(Colors().panel);
     backing->SetCornerRadius(Theme::kPanelRadius);
     backing->SetRaycastTarget(false);
     auto* dashboard = board->AddComponent<DashboardUIHandler>();
 
+    // Larger text grows only as far as its box (the renderer brings it back where it would not fit), so the
+    // boxes keep apart from each other and from the icons, by a gap the high-contrast shadow cannot bridge:
+    // no word runs into an icon or into another word at any text size.
     auto value = [board](const std::string& name, const std::string& text, Vector2 at, Vector2 size,
                          int font) {
         return UiKit::Label(name, board, text, {at, size}, font);
     };
     auto caption = [board](const std::string& name, const std::string& text, Vector2 at, float width) {
-        UiKit::Label(name, board, text, {at, {width, 40.0f}}, Theme::kCaption)->SetColor(Colors().quietText);
+        return UiKit::Label(name, board, text, {at, {width, 36.0f}}, Theme::kCaption);
+    };
+    auto quiet = [&caption](const std::string& name, const std::string& text, Vector2 at, float width) {
+        caption(name, text, at, width)->SetColor(Colors().quietText);
     };
     // Top row: speed, time left and the passengers' mood, the values a driver glances at most.
-    dashboard->kmCounter = value("Speed", "0", {-200.0f, 120.0f}, {190.0f, 80.0f}, Theme::kHeading);
-    caption("Speed Unit", "km/h", {-200.0f, 62.0f}, 190.0f);
+    dashboard->kmCounter = value("Speed", "0", {-205.0f, 130.0f}, {170.0f, 76.0f}, Theme::kHeading);
+    quiet("Speed Unit", "km/h", {-205.0f, 68.0f}, 170.0f);
     dashboard->timeRemainingCounter =
-        value("Time Left", "00:00", {45.0f, 120.0f}, {260.0f, 80.0f}, Theme::kHeading);
-    caption("Time Left Caption", "time left", {45.0f, 62.0f}, 260.0f);
+        value("Time Left", "00:00", {25.0f, 130.0f}, {250.0f, 76.0f}, Theme::kHeading);
+    quiet("Time Left Caption", "time left", {25.0f, 68.0f}, 250.0f);
     dashboard->happinessIcon =
-        UiKit::Picture("Happiness", board, Color::White, {{235.0f, 100.0f}, {110.0f, 110.0f}});
+        UiKit::Picture("Happiness", board, Color::White, {{238.0f, 110.0f}, {100.0f, 100.0f}});
 
     // Middle row: passengers, gold and stops, each an icon or a number with its word under it.
     UiKit::Icon("Passengers Icon", board, IconArt::Shape(Icon::Passengers),
-                {{-262.0f, -10.0f}, {56.0f, 56.0f}});
-    dashboard->passengerCounter = value("Passengers", "0", {-170.0f, -10.0f}, {120.0f, 64.0f}, Theme::kLarge);
-    caption("Passengers Caption", "passengers", {-205.0f, -58.0f}, 200.0f);
+                {{-268.0f, -5.0f}, {52.0f, 52.0f}});
+    dashboard->passengerCounter = value("Passengers", "0", {-175.0f, -5.0f}, {110.0f, 60.0f}, Theme::kLarge);
+    quiet("Passengers Caption", "passengers", {-205.0f, -65.0f}, 190.0f);
     engine::Image* coin =
-        UiKit::Icon("Gold Icon", board, IconArt::Shape(Icon::Gold), {{-65.0f, -10.0f}, {56.0f, 56.0f}});
+        UiKit::Icon("Gold Icon", board, IconArt::Shape(Icon::Gold), {{-62.0f, -5.0f}, {52.0f, 52.0f}});
     coin->SetColor(Colors().accent);
-    dashboard->goldEarnedText = value("Gold", "0", {30.0f, -10.0f}, {140.0f, 64.0f}, Theme::kLarge);
-    dashboard->goldEarnedDollarText =
-        value("Gold Unit", "Gold", {0.0f, -58.0f}, {140.0f, 40.0f}, Theme::kCaption);
-    dashboard->BusStopsToGo = value("Stops To Go", "0", {205.0f, -10.0f}, {120.0f, 64.0f}, Theme::kLarge);
-    caption("Stops Caption", "stops to go", {205.0f, -58.0f}, 200.0f);
+    dashboard->goldEarnedText = value("Gold", "0", {40.0f, -5.0f}, {120.0f, 60.0f}, Theme::kLarge);
+    dashboard->goldEarnedDollarText = caption("Gold Unit", "Gold", {10.0f, -65.0f}, 150.0f);
+    dashboard->BusStopsToGo = value("Stops To Go", "0", {215.0f, -5.0f}, {110.0f, 60.0f}, Theme::kLarge);
+    quiet("Stops Caption", "stops to go", {205.0f, -65.0f}, 180.0f);
     dashboard->positiveGold = Colors().accent;
     dashboard->negativeGold = Colors().bad;
     dashboard->tooLateColor = Colors().bad;
 
     // The pointer slides over the gauge by its offset from the gauge's middle.
-    caption("Brake Caption", "brake", {-220.0f, -135.0f}, 140.0f);
+    quiet("Brake Caption", "brake", {-225.0f, -150.0f}, 130.0f);
     engine::Image* gauge =
-        UiKit::Picture("Brake Gauge", board, Colors().panelRaised, {{40.0f, -135.0f}, {320.0f, 24.0f}});
+        UiKit::Picture("Brake Gauge", board, Colors().panelRaised, {{40.0f, -150.0f}, {320.0f, 24.0f}});
     gauge->SetCornerRadius(12.0f);
     engine::Image* pointer =
-        UiKit::Picture("Brake Pointer", board, Colors().bad, {{40.0f, -135.0f}, {16.0f, 50.0f}});
+        UiKit::Picture("Brake Pointer", board, Colors().bad, {{40.0f, -150.0f}, {16.0f, 50.0f}});
     pointer->SetCornerRadius(6.0f);
     dashboard->brakeStart = {-160.0f, 0.0f, 0.0f};
     dashboard->brakeEnd = {160.0f, 0.0f, 0.0f};
@@ -368,11 +374,14 @@ void BuildControlsPanel(GameObject* canvas, DrivingInterface& made) {
     made.pause = EngineButton(*pause);
     panel->GetGameObject().AddComponent<PauseOnFocusLoss>()->pauseButton = made.pause;
 
-    // Full size on a phone, smaller on a tall window; the door buttons of both panels alike.
+    made.assistTag = AssistTag::Build(inside);
+
+    // Full size on a phone, smaller on a tall window; the door buttons of both panels alike, and the assist's
+    // tag with the pedals it stands over.
     auto* sizing = panel->GetGameObject().AddComponent<TouchLayout>();
     for (engine::Component* control : std::initializer_list<engine::Component*>{
              made.left, made.right, made.gas, made.brake, made.handbrake, made.horn, made.openDoors,
-             made.changeView, made.pause}) {
+             made.changeView, made.pause, made.assistTag}) {
         sizing->Add(*control->GetGameObject().GetComponent<engine::RectTransform>());
     }
     made.touchLayout = sizing;

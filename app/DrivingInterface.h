@@ -32,6 +32,7 @@ class PressControl;
 
 namespace kestrova {
 
+class AssistTag;
 class TouchLayout;
 
 // What the bot and the tests reach into. Every pointer lives as long as the scene it was built in; the bus,
@@ -113,6 +114,8 @@ struct DrivingInterface {
     engine::Button* continueButton = nullptr;
     // Sizes the controls panel's controls and the close-doors button to the window.
     TouchLayout* touchLayout = nullptr;
+    // Above the gas pedal while the one-thumb assist is on; given its assist by BuildAccessibleDriving.
+    AssistTag* assistTag = nullptr;
 
     // The object name of every control above and of every tutorial page button, in the order they were made.
     std::vector<std::string> controlNames;

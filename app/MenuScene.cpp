@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AdTestScreen.h"
 #include "app/AccessScreen.h"
+#include "app/AdTestScreen.h"
 #include "app/ControlsScreen.h"
 #include "app/DisplaySettingsButtons.h"
 #include "app/HouseAdPlaces.h"
@@ -154,10 +154,10 @@ void BuildDailyMissionBox(Bus_UI::MainMenuPanel& menu, GameObject* container) {
     box->AddComponent<engine::Image>()->SetColor(Colors().panel);
     box->GetComponent<engine::Image>()->SetRaycastTarget(false);
     box->GetComponent<engine::Image>()->SetCornerRadius(Theme::kPanelRadius);
-    UiKit::Label("Daily Mission Header", box, "Daily mission", {{0.0f, 118.0f}, {480.0f, 50.0f}},
+    UiKit::Label("Daily Mission Header", box, "Daily mission", {{0.0f, 122.0f}, {480.0f, 46.0f}},
                  Theme::kCaption)
         ->SetColor(Colors().accent);
-    menu.missionTitle = UiKit::Label("Mission Title", box, "", {{0.0f, 70.0f}, {480.0f, 50.0f}}, 36);
+    menu.missionTitle = UiKit::Label("Mission Title", box, "", {{0.0f, 70.0f}, {480.0f, 46.0f}}, 36);
 
     GameObject* compact = UiKit::Fill("Mission Compact", box);
     GameObject* reward = UiKit::Node("Mission Reward", compact, {{0.0f, 0.0f}, {480.0f, 60.0f}});
@@ -266,8 +266,9 @@ LevelButtonParts BuildLevelButton(GameObject* grid, int k, int columns, int rows
 
     LevelButtonParts parts;
     parts.progress.button = ControlOf(*button);
-    parts.progress.name = UiKit::Label("Name", object, "", {{0.0f, -22.0f}, {210.0f, 40.0f}}, 30);
-    parts.progress.score = UiKit::Label("Score", object, "", {{0.0f, -58.0f}, {210.0f, 36.0f}}, 30);
+    // Apart by a few units, so that at a larger text size the name and the score never touch.
+    parts.progress.name = UiKit::Label("Name", object, "", {{0.0f, -20.0f}, {210.0f, 38.0f}}, 30);
+    parts.progress.score = UiKit::Label("Score", object, "", {{0.0f, -61.0f}, {210.0f, 34.0f}}, 30);
     parts.progress.score->SetColor(Colors().accent);
     GameObject* done =
         &UiKit::Picture("Done", object, Colors().good, {{70.0f, 60.0f}, {80.0f, 36.0f}})->GetGameObject();

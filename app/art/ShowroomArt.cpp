@@ -277,8 +277,8 @@ void Props(ArtMesh& mesh) {
     mesh.Slot(kSteel).Box({16.0f, 1.12f, wall - 0.4f}, {2.5f, 0.05f, 0.75f}, plain);
     mesh.Slot(kRed).Box({16.0f, 2.4f, wall - 0.2f}, {2.2f, 1.4f, 0.3f}, plain);
     // The sign's board over the door.
-    mesh.Slot(kBlue).Box({(ShowroomArt::kDoorLeft + ShowroomArt::kDoorRight) * 0.5f, 7.1f, wall - 0.12f},
-                         {9.0f, 1.8f, 0.2f}, plain);
+    mesh.Slot(kBlue).Box({ShowroomArt::kSignX, ShowroomArt::kSignY, wall - 0.12f},
+                         {ShowroomArt::kSignWidth, ShowroomArt::kSignHeight, 0.2f}, plain);
 }
 
 void Windows(ArtMesh& mesh) {
@@ -341,10 +341,10 @@ GameObject* ShowroomArt::Build() {
 
     // The depot's name over its door, read from inside the hall.
     GameObject* sign = GameObject::Create("Showroom Sign", &root->GetTransform());
-    sign->GetTransform().SetLocalPosition({(kDoorLeft + kDoorRight) * 0.5f, 7.1f, kBackWall - 0.25f});
+    sign->GetTransform().SetLocalPosition({kSignX, kSignY, kBackWall - 0.25f});
     auto* text = sign->AddComponent<engine::TextMesh>();
     text->SetText(kSignText);
-    text->SetCharacterSize(0.9f);
+    text->SetCharacterSize(kSignLetters);
     text->SetColor({0.97f, 0.97f, 0.97f, 1.0f});
     text->SetAnchor(engine::TextAnchor::MiddleCenter);
     return root;

@@ -20,11 +20,19 @@ public:
     static constexpr float kSideWall = 24.0f;
     static constexpr float kWallHeight = 11.5f;
     // The roller door's opening in the back wall, left of the bus as the camera sees it.
-    static constexpr float kDoorLeft = -17.0f;
-    static constexpr float kDoorRight = -9.0f;
+    static constexpr float kDoorLeft = -15.8f;
+    static constexpr float kDoorRight = -8.6f;
     static constexpr float kDoorHeight = 5.0f;
     // What the sign over the door says.
     static constexpr const char* kSignText = "KESTROVA";
+    // The sign's board over the door (metres): its middle, its size and its letters' height. The garage's
+    // tabs reach out to x = -9.1 at the sign's height on every window shape (the canvas and the camera both
+    // keep their height), and a 4:3 window shows the wall from x = -15.2: the board lies between the two.
+    static constexpr float kSignX = (kDoorLeft + kDoorRight) * 0.5f;
+    static constexpr float kSignY = 7.1f;
+    static constexpr float kSignWidth = 5.0f;
+    static constexpr float kSignHeight = 1.8f;
+    static constexpr float kSignLetters = 0.8f;
 
     // The whole set under one new object, "Showroom", which it returns.
     static engine::GameObject* Build();

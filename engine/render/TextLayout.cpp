@@ -167,6 +167,28 @@ void TextLayout::Lay(FontAtlas& font, std::string_view utf8, float size, const R
     }
 }
 
+void TextLayout::LayScaled(FontAtlas& font, std::string_view utf8, float ownSize, float scale, const Rect& box,
+                           TextAnchor anchor) {
+    Lay(font, utf8, ownSize, box, anchor, true);
+    if (!(scale > 1.0f)) {
+        return;
+    }
+    const int lines = LineCount();
+    const float ownHeight = InkBounds().height;
+    float size = ownSize * std::min(scale, 2.0f);
+    constexpr float kStep = 0.92f;
+    for (;;) {
+        Lay(font, utf8, size, box, anchor, true);
+        const Rect ink = InkBounds();
+        const bool fits = LineCount() <= lines && ink.width <= box.width + 0.5f &&
+                          ink.height <= std::max(box.height, ownHeight) + 0.5f;
+        if (fits || size <= ownSize) {
+            return;
+        }
+        size = std::max(ownSize, size * kStep);
+    }
+}
+
 Rect TextLayout::InkBounds() const {
     bool any = false;
     Vector2 lo;

@@ -29,6 +29,12 @@ public:
 
     void Lay(FontAtlas& font, std::string_view utf8, float size, const Rect& box, TextAnchor anchor,
              bool wrap);
+    // Lays an interface text wrapped in its box at `scale` times its own size (1 to 2, the player's text
+    // size), brought back step by step toward its own size wherever the larger text would break into more
+    // lines than at its own size (a caption would break inside a word) or reach out of its box. At its own
+    // size a text is laid as it is, whether it fits or not: the screen was laid out for that.
+    void LayScaled(FontAtlas& font, std::string_view utf8, float ownSize, float scale, const Rect& box,
+                   TextAnchor anchor);
     const std::vector<PlacedGlyph>& Glyphs() const { return glyphs_; }
     // The box around every glyph's outline; empty (zero size at the box's anchor) for text without ink.
     Rect InkBounds() const;

@@ -51,6 +51,12 @@ void main() {
 
 // The atlas holds distance fields: 0.5 on an outline. The edge is smoothed over about one screen pixel
 // whatever the size the glyph is drawn at.
+//
+// Where a field is drawn smaller than it was baked (small text, icons, button corners), neighbouring pixels
+// sample it texels apart: two pixels either side of a stroke's middle read the same value, so fwidth says the
+// field is flat there, the smoothing shrinks to nothing and a stroke about a pixel wide that falls between
+// two pixels' centres vanishes (an "n" reads as an "r"). There the field's own slope is taken, across one
+// texel, and scaled by the texels a pixel spans.
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec2 fragmentUv;
 in vec4 fragmentColor;
@@ -60,7 +66,21 @@ out vec4 outColor;
 void main() {
     if (distanceField != 0) {
         float d = texture(image, fragmentUv).r;
-        float w = max(fwidth(d) * 0.7, 0.001);
+        vec2 texels = vec2(textureSize(image, 0));
+        vec2 alongX = dFdx(fragmentUv) * texels;
+        vec2 alongY = dFdy(fragmentUv) * texels;
+        float texelsPerPixel = sqrt(0.5 * (dot(alongX, alongX) + dot(alongY, alongY)));
+        float w;
+        if (texelsPerPixel > 1.0) {
+            vec2 texel = 1.0 / texels;
+            float slopeX = texture(image, fragmentUv + vec2(texel.x, 0.0)).r -
+                           texture(image, fragmentUv - vec2(texel.x, 0.0)).r;
+            float slopeY = texture(image, fragmentUv + vec2(0.0, texel.y)).r -
+                           texture(image, fragmentUv - vec2(0.0, texel.y)).r;
+            w = max(0.5 * length(vec2(slopeX, slopeY)) * texelsPerPixel * 0.6, 0.001);
+        } else {
+            w = max(fwidth(d) * 0.7, 0.001);
+        }
         outColor = vec4(fragmentColor.rgb, fragmentColor.a * smoothstep(0.5 - w, 0.5 + w, d));
     } else {
         outColor = texture(image, fragmentUv) * fragmentColor;
@@ -656,29 +676,8 @@ void UiRenderer::SetTextStyle(float scale, bool highContrast) {
 }
 
 void UiRenderer::LayText(const Text& text, const Rect& box) {
-    const float own = static_cast<float>(text.FontSize());
-    if (textScale_ <= 1.0f) {
-        layout_.Lay(font_, text.GetText(), own, box, text.Alignment(), true);
-        return;
-    }
-    // As the screen was laid out for: the larger text may not break into more lines than that (a caption
-    // would break inside a word), nor reach out of its box; where it would, it comes back step by step
-    // toward its own size.
-    layout_.Lay(font_, text.GetText(), own, box, text.Alignment(), true);
-    const int lines = layout_.LineCount();
-    const float ownHeight = layout_.InkBounds().height;
-    float size = own * textScale_;
-    constexpr float kStep = 0.92f;
-    for (;;) {
-        layout_.Lay(font_, text.GetText(), size, box, text.Alignment(), true);
-        const Rect ink = layout_.InkBounds();
-        const bool fits = layout_.LineCount() <= lines && ink.width <= box.width + 0.5f &&
-                          ink.height <= std::max(box.height, ownHeight) + 0.5f;
-        if (fits || size <= own) {
-            return;
-        }
-        size = std::max(own, size * kStep);
-    }
+    layout_.LayScaled(font_, text.GetText(), static_cast<float>(text.FontSize()), textScale_, box,
+                      text.Alignment());
 }
 
 void UiRenderer::EmitOutline(const RectTransform::Frame& frame, const Color& color) {

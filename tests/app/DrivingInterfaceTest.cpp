@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AccessSettings.h"
 #include "app/ContentLoader.h"
 #include "app/DrivingInterface.h"
 #include "app/ReceiptView.h"
@@ -26,6 +27,11 @@
 #include "customization/CustomizationManager.h"
 #include "engine/media/Camera.h"
 #include "engine/physics/BoxCollider.h"
+#ifdef KESTROVA_HAS_WINDOW
+#include "engine/render/FontAtlas.h"
+#include "engine/render/TextLayout.h"
+#endif
+#include "app/art/BusLooks.h"
 #include "engine/physics/CarController.h"
 #include "engine/physics/PressControl.h"
 #include "engine/physics/RigidBody.h"
@@ -50,11 +56,11 @@
 #include "missions/MissionCompletedLabel.h"
 #include "missions/MissionManager.h"
 #include "services/MainManager.h"
+#include "tests/app/ScreenTextFit.h"
 #include "tests/app/ShippedContent.h"
 #include "tests/support/EngineTest.h"
 #include "ui/Panel.h"
 #include "ui/Popup.h"
-#include "app/art/BusLooks.h"
 #include "ui/SwitchPanelScriptGame.h"
 #include "ui/SwitchPopupScript.h"
 #include "ui/TutorialPopup.h"
@@ -375,6 +381,130 @@ TEST_F(DrivingScene, EveryDrivingControlIsAThumbWideInsideTheScreenAndApartOnAPh
     EXPECT_LT(gasHeights[1], gasHeights[0] * 0.9f) << "1280 x 720: smaller than the phone's layout scaled up";
     EXPECT_LT(gasHeights[2], gasHeights[1]) << "1920 x 1080: smaller still";
 }
+
+#ifdef KESTROVA_HAS_WINDOW
+// The dashboard's words as the interface draws them at each of the player's text sizes, with the widest
+// values a level shows, over the high-contrast shadow too: no word runs into an icon or another word, and all
+// stay on the board.
+TEST_F(DrivingScene, TheDashboardsWordsStayClearOfItsIconsAndOfEachOtherAtEveryTextSize) {
+    Open();
+    engine::FontAtlas font;
+    ASSERT_TRUE(font.Load((ContentDirectory() / "fonts" / "DejaVuSans.ttf").string()));
+    DashboardUIHandler& dashboard = *ui.dashboard;
+    dashboard.kmCounter->SetText("188");
+    dashboard.timeRemainingCounter->SetText("-00:53");
+    dashboard.passengerCounter->SetText("88");
+    dashboard.goldEarnedText->SetText("-888");
+    dashboard.BusStopsToGo->SetText("12");
+    GameObject& board = dashboard.GetGameObject();
+    std::vector<engine::Text*> texts;
+    board.GetComponentsInChildren(texts);
+    std::vector<engine::Image*> images;
+    board.GetComponentsInChildren(images);
+    ASSERT_GE(texts.size(), 10u);
+    auto screenRect = [](const engine::RectTransform::Frame& frame, const engine::Rect& local) {
+        Vector2 low{1e9f, 1e9f};
+        Vector2 high{-1e9f, -1e9f};
+        for (const Vector2 corner :
+             {local.Min(), local.Max(), Vector2{local.x, local.Max().y}, Vector2{local.Max().x, local.y}}) {
+            const Vector3 at = frame.toScreen.MultiplyPoint3x4({corner.x, corner.y, 0.0f});
+            low = {std::min(low.x, at.x), std::min(low.y, at.y)};
+            high = {std::max(high.x, at.x), std::max(high.y, at.y)};
+        }
+        return engine::Rect::FromMinMax(low, high);
+    };
+    // Apart by a gap a player sees: 2 pixels on a 360-pixel-tall window, 4 on a 720-pixel one.
+    float gap = 0.0f;
+    auto apart = [&gap](const engine::Rect& p, const engine::Rect& q) {
+        return p.x + p.width + gap <= q.x || q.x + q.width + gap <= p.x || p.y + p.height + gap <= q.y ||
+               q.y + q.height + gap <= p.y;
+    };
+    engine::TextLayout layout;
+    for (const Vector2 screen : {Vector2{800.0f, 360.0f}, Vector2{1280.0f, 720.0f}}) {
+        const float unit = screen.y / kestrova::kReferenceResolution.y;
+        gap = 6.0f * unit;
+        const engine::Rect boardRect = screenRect(engine::RectTransform::ScreenFrameOf(board, screen),
+                                                  engine::RectTransform::ScreenFrameOf(board, screen).rect);
+        std::vector<std::pair<std::string, engine::Rect>> icons;
+        for (engine::Image* image : images) {
+            if (&image->GetGameObject() != &board) {
+                const auto frame = engine::RectTransform::ScreenFrameOf(image->GetGameObject(), screen);
+                icons.emplace_back(image->GetGameObject().Name(), screenRect(frame, frame.rect));
+            }
+        }
+        for (const int percent : kestrova::AccessSettings::kTextScales) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + " x " +
+                         std::to_string(static_cast<int>(screen.y)) + " at " + std::to_string(percent) +
+                         " %");
+            std::vector<std::pair<std::string, engine::Rect>> words;
+            for (const engine::Text* text : texts) {
+                const auto frame = engine::RectTransform::ScreenFrameOf(text->GetGameObject(), screen);
+                layout.LayScaled(font, text->GetText(), static_cast<float>(text->FontSize()),
+                                 static_cast<float>(percent) / 100.0f, frame.rect, text->Alignment());
+                engine::Rect ink = screenRect(frame, layout.InkBounds());
+                // The shadow high contrast puts under light words, down and to the right.
+                const float shadow = std::max(1.5f, 0.06f * static_cast<float>(text->FontSize())) * unit;
+                ink = engine::Rect(ink.x, ink.y - shadow, ink.width + shadow, ink.height + shadow);
+                const std::string name = text->GetGameObject().Name() + " \"" + text->GetText() + "\"";
+                EXPECT_GE(ink.x, boardRect.x) << name << " runs off the board";
+                EXPECT_LE(ink.x + ink.width, boardRect.x + boardRect.width) << name << " runs off the board";
+                for (const auto& [icon, rect] : icons) {
+                    EXPECT_TRUE(apart(ink, rect)) << name << " runs into " << icon;
+                }
+                for (const auto& [other, rect] : words) {
+                    EXPECT_TRUE(apart(ink, rect)) << name << " runs into " << other;
+                }
+                words.emplace_back(name, ink);
+            }
+        }
+    }
+}
+#endif
+
+#ifdef KESTROVA_HAS_WINDOW
+// Every word of the driving screens reads whole on a phone held sideways and on a desktop window, at the
+// smallest and the largest text size: the display and the controls, the pause panel and its settings, the
+// win panel and its receipt, the fail panel.
+TEST_F(DrivingScene, NoWordOfAnyDrivingScreenIsCutOrCrowdedOnAPhoneOrADesktopWindowAtAnyTextSize) {
+    engine::FontAtlas font;
+    ASSERT_TRUE(font.Load((ContentDirectory() / "fonts" / "DejaVuSans.ttf").string()));
+    Open();
+    auto check = [&](const std::string& screen) {
+        for (const Vector2 size : {Vector2{800.0f, 360.0f}, Vector2{1280.0f, 720.0f}}) {
+            ASSERT_TRUE(engine::Screen::SetSize(size));
+            RunFrames(1);
+            for (const float scale : {1.0f, 1.5f}) {
+                for (const std::string& problem : app_testing::CrowdedWords(font, size, scale)) {
+                    ADD_FAILURE() << screen << ", " << size.x << " x " << size.y << " at " << scale * 100.0f
+                                  << " %: " << problem;
+                }
+            }
+        }
+        ASSERT_TRUE(engine::Screen::SetSize(kestrova::kReferenceResolution));
+        RunFrames(1);
+    };
+    check("driving");
+    ASSERT_TRUE(Tap(DrivingInterface::kPause));
+    check("pause");
+    ASSERT_TRUE(Tap(DrivingInterface::kSettings));
+    check("pause, settings");
+    ASSERT_TRUE(Tap(DrivingInterface::kCloseSettings));
+    ASSERT_TRUE(Tap(DrivingInterface::kResume));
+    Raise<ThroughRedLightEvent>();
+    ServeThroughTheDoors(1);
+    check("boarding over");
+    ServeThroughTheDoors(2);
+    ASSERT_EQ(Handler().CurrentLevelState(), State::FinishedLevel);
+    check("level complete");
+    ASSERT_TRUE(Tap("Receipt"));
+    RunFrames(1);
+    check("receipt");
+    ASSERT_TRUE(Tap("Receipt Close"));
+    Raise<Bus_UI::RequestSwitchPanelEvent>(TypeOfPanel::GAME_SCREEN_LOSE, false);
+    RunFrames(1);
+    check("level failed");
+}
+#endif
 
 TEST_F(DrivingScene, GasDrivesTheBusForwardAndBrakeStopsItWhileTheDashboardShowsSpeedAndTime) {
     Open();

@@ -7,16 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "app/AccessScreen.h"
 #include "app/AdTestScreen.h"
 #include "app/ContentLoader.h"
 #include "app/LoadingScene.h"
 #include "app/MenuScene.h"
 #include "app/UiKit.h"
+#include "app/art/ShowroomArt.h"
 #include "core/Constants.h"
 #include "core/EventSystem.h"
 #include "core/RequestSwitchPopUpEvent.h"
 #include "customization/CustomizationManager.h"
 #include "customization/GaragePanel.h"
+#include "engine/media/Camera.h"
 #include "engine/physics/CarController.h"
 #include "engine/runtime/Input.h"
 #include "engine/scene/GameObject.h"
@@ -39,6 +42,7 @@
 #include "services/MainManager.h"
 #include "services/ServiceSettings.h"
 #include "services/StoreButtons.h"
+#include "tests/app/ScreenTextFit.h"
 #include "tests/app/ShippedContent.h"
 #include "tests/support/EngineTest.h"
 #include "ui/BlinkingButton.h"
@@ -432,6 +436,55 @@ TEST_F(MenuSceneTest, TheGarageBuysABusWithEnoughGoldAndSaysSoWithout) {
     EXPECT_EQ(record.substr(record.find('@', record.find('@') + 1) + 1, 2), "1@") << record;
 }
 
+// The depot's name on the back wall reads whole behind the garage: no panel of the garage covers its board,
+// on a window as narrow as 4:3 and as wide as a phone held sideways.
+TEST_F(MenuSceneTest, TheDepotSignStandsClearOfTheGaragesButtonsOnEveryWindowShape) {
+    using kestrova::art::ShowroomArt;
+    Open(kTutorialDone);
+    SaveScore::Instance().SetAskForRating(false);
+    ASSERT_TRUE(Press("Garage"));
+    GameObject* cameraObject = Find("Menu Camera");
+    ASSERT_NE(cameraObject, nullptr);
+    auto* camera = cameraObject->GetComponent<engine::Camera>();
+    const engine::Vector3 middle{ShowroomArt::kSignX, ShowroomArt::kSignY, ShowroomArt::kBackWall};
+    const float halfWidth = ShowroomArt::kSignWidth * 0.5f;
+    const float halfHeight = ShowroomArt::kSignHeight * 0.5f;
+    for (const engine::Vector2 size : {engine::Vector2{1024.0f, 768.0f}, engine::Vector2{1280.0f, 720.0f},
+                                       engine::Vector2{800.0f, 360.0f}, engine::Vector2{2400.0f, 1080.0f}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + " x " +
+                     std::to_string(static_cast<int>(size.y)));
+        ASSERT_TRUE(engine::Screen::SetSize(size));
+        // As the window sets it.
+        camera->SetAspect(size.x / size.y);
+        RunFrames(1);
+        const engine::Matrix4x4 toClip = camera->ProjectionMatrix() * camera->ViewMatrix();
+        engine::Vector2 low{1e9f, 1e9f};
+        engine::Vector2 high{-1e9f, -1e9f};
+        for (const float dx : {-halfWidth, halfWidth}) {
+            for (const float dy : {-halfHeight, halfHeight}) {
+                const engine::Vector3 ndc = toClip.MultiplyPoint(middle + engine::Vector3{dx, dy, 0.0f});
+                const engine::Vector2 at{(ndc.x + 1.0f) * 0.5f * size.x, (ndc.y + 1.0f) * 0.5f * size.y};
+                low = {std::min(low.x, at.x), std::min(low.y, at.y)};
+                high = {std::max(high.x, at.x), std::max(high.y, at.y)};
+            }
+        }
+        EXPECT_GT(low.x, 0.0f) << "the sign is on the screen";
+        const engine::Rect sign = engine::Rect::FromMinMax(low, high);
+        for (const char* name : {"Top Bar", "Bus Tab", "Paint Tab", "Driver Tab", "Garage Previous"}) {
+            GameObject* panel = Find(name);
+            ASSERT_NE(panel, nullptr) << name;
+            const auto corners = engine::RectTransform::ScreenFrameOf(*panel, size).Corners();
+            const engine::Rect covered = engine::Rect::FromMinMax(corners[0], corners[2]);
+            const bool apart = covered.x >= sign.x + sign.width || sign.x >= covered.x + covered.width ||
+                               covered.y >= sign.y + sign.height || sign.y >= covered.y + covered.height;
+            EXPECT_TRUE(apart) << name << " covers part of the sign: sign " << sign.x << ".."
+                               << sign.x + sign.width << " x " << sign.y << ".." << sign.y + sign.height
+                               << ", " << name << " " << covered.x << ".." << covered.x + covered.width
+                               << " x " << covered.y << ".." << covered.y + covered.height;
+        }
+    }
+}
+
 TEST_F(MenuSceneTest, TheGarageTabsBrowseTheDriversAndTheBuses) {
     Open(kTutorialDone);
     SaveScore::Instance().SetAskForRating(false);
@@ -726,6 +779,60 @@ TEST_F(MenuLayout, EveryButtonOfEveryScreenCanBeTapped) {
     ASSERT_TRUE(Press("Quit"));
     ExpectTappable("leave the game?");
 }
+
+#ifdef KESTROVA_HAS_WINDOW
+// Every word of every menu screen reads whole, on a phone held sideways and on a desktop window, at the
+// smallest and the largest text size: none reaches off the screen or out of its box, or into another word.
+TEST_F(MenuLayout, NoWordOfAnyScreenIsCutOrCrowdedOnAPhoneOrADesktopWindowAtAnyTextSize) {
+    engine::FontAtlas font;
+    ASSERT_TRUE(font.Load((app_testing::ContentDirectory() / "fonts" / "DejaVuSans.ttf").string()));
+    Open(kTutorialDone);
+    SaveScore::Instance().SetAskForRating(false);
+    RunFor(1.0f);
+    auto check = [&](const std::string& screen) {
+        for (const engine::Vector2 size :
+             {engine::Vector2{800.0f, 360.0f}, engine::Vector2{1280.0f, 720.0f}}) {
+            for (const float scale : {1.0f, 1.5f}) {
+                for (const std::string& problem : app_testing::CrowdedWords(font, size, scale)) {
+                    ADD_FAILURE() << screen << ", " << size.x << " x " << size.y << " at " << scale * 100.0f
+                                  << " %: " << problem;
+                }
+            }
+        }
+    };
+    check("main menu");
+    ASSERT_TRUE(Press("Mission Details"));
+    check("main menu, mission details");
+    ASSERT_TRUE(Press("Mission Details"));
+    ASSERT_TRUE(Press("Settings"));
+    check("settings");
+    ASSERT_TRUE(Press("Accessibility"));
+    RunFrames(1);
+    check("accessibility");
+    ASSERT_TRUE(Press(kestrova::AccessScreen::kDone));
+    ASSERT_TRUE(Press("Controls"));
+    RunFrames(1);
+    check("controls");
+    ASSERT_TRUE(Press("Close Controls"));
+    Close();
+    ASSERT_TRUE(Press("Rate"));
+    check("rating");
+    Close();
+    ASSERT_TRUE(Press("Play"));
+    check("level select");
+    ASSERT_TRUE(Press("Back"));
+    ASSERT_TRUE(Press("Garage"));
+    check("garage");
+    ASSERT_TRUE(Press("Garage Next"));
+    check("garage, a bus for sale");
+    ASSERT_TRUE(Press("Buy"));
+    check("not enough gold");
+    Close();
+    ASSERT_TRUE(Press("Garage Back"));
+    ASSERT_TRUE(Press("Quit"));
+    check("leave the game?");
+}
+#endif
 
 TEST_F(MenuLayout, TheTutorialScreenCanBeTapped) {
     Open("");
