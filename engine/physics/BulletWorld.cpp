@@ -1038,9 +1038,13 @@ void BulletWorld::SyncHeld() {
         }
         const Transform& transform = *held.transform;
         if (!transform.UnchangedSince(held.seenChange)) {
-            (void)transform.LocalToWorld();
+            // The world rotation composed as the transform composes it, without working out its matrix:
+            // nothing headless reads a moving car's matrix, and the traffic moves it every frame.
             held.seenChange = transform.ChangeCount();
-            HeldBox(held, BodyFrame(state, transform.Position(), transform.Rotation()));
+            const Transform* parent = transform.Parent();
+            const Quaternion rotation =
+                parent != nullptr ? parent->Rotation() * transform.LocalRotation() : transform.LocalRotation();
+            HeldBox(held, BodyFrame(state, transform.Position(), rotation));
             heldGridStale_ = true;
         }
         if (InReach(held.min, held.max, held.layer, state.info.body, kDynamicReach, kTriggerReach)) {
@@ -1091,12 +1095,25 @@ void BulletWorld::CastHeld(RayQuery& ray, const btVector3& from, const btVector3
         BuildHeldGrid();
     }
     const std::uint64_t stamp = ++rayStamp_;
+    // A box the ray's own bounds miss is passed over without its exact test; the millimetre keeps a box
+    // whose bounds rounding drew a hair too tight.
+    constexpr float kSlack = 1e-3f;
+    btVector3 low = from;
+    btVector3 high = from;
+    low.setMin(to);
+    high.setMax(to);
+    low -= btVector3(kSlack, kSlack, kSlack);
+    high += btVector3(kSlack, kSlack, kSlack);
     const auto offer = [&](int item) {
         const HeldBody& held = held_[static_cast<std::size_t>(item)];
         if (held.rayStamp == stamp || (mask & LayerBit(held.layer)) == 0) {
             return;
         }
         held.rayStamp = stamp;
+        if (held.min.x() > high.x() || held.max.x() < low.x() || held.min.y() > high.y() ||
+            held.max.y() < low.y() || held.min.z() > high.z() || held.max.z() < low.z()) {
+            return;
+        }
         ray.OfferBox(*held.state->body, held.half, held.pose, held.part);
     };
     // A body is listed by the centre of its box: the ray's cells, grown by the largest box.
