@@ -970,7 +970,7 @@ void BulletWorld::Unhold(BodyState& state) {
 }
 
 bool BulletWorld::InReach(const btVector3& min, const btVector3& max, int layer, const RigidBody* body,
-                          float dynamic, float trigger) const {
+                          float dynamic, float trigger, bool standingTriggers) const {
     const LayerMask mine = LayerBit(layer);
     const auto overlaps = [&](const Reach& reach, float grow) {
         return min.x() - grow <= reach.max.x() && max.x() + grow >= reach.min.x() &&
@@ -982,6 +982,9 @@ bool BulletWorld::InReach(const btVector3& min, const btVector3& max, int layer,
             overlaps(reach, reach.trigger ? trigger : dynamic)) {
             return true;
         }
+    }
+    if (!standingTriggers) {
+        return false;
     }
     bool near = false;
     const float x = 0.5f * (min.x() + max.x());
@@ -996,6 +999,7 @@ bool BulletWorld::InReach(const btVector3& min, const btVector3& max, int layer,
 
 void BulletWorld::IndexTriggers() {
     triggersStale_ = false;
+    triggersIndexedStep_ = stepCount_;
     triggerReach_.clear();
     triggerRects_.clear();
     // Listed in every cell where the centre of a body that could reach it may lie.
@@ -1021,8 +1025,10 @@ void BulletWorld::SyncHeld() {
     releaseScratch_.clear();
     holdScratch_.clear();
     // Held bodies where their transforms stand now, and those that came within reach of something.
-    constexpr std::size_t kStride = 8;
+    constexpr std::size_t kStride = 16;
     const std::size_t count = held_.size();
+    // A box that stands where it stood, among triggers that stand as they stood, is no nearer any of them.
+    const bool triggersMoved = triggersIndexedStep_ == stepCount_;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kStride < count) {
             const auto* transform = reinterpret_cast<const char*>(held_[i + kStride].transform);
@@ -1036,18 +1042,22 @@ void BulletWorld::SyncHeld() {
             releaseScratch_.push_back(i);
             continue;
         }
+        bool moved = false;
         const Transform& transform = *held.transform;
         if (!transform.UnchangedSince(held.seenChange)) {
             // The world rotation composed as the transform composes it, without working out its matrix:
             // nothing headless reads a moving car's matrix, and the traffic moves it every frame.
             held.seenChange = transform.ChangeCount();
             const Transform* parent = transform.Parent();
-            const Quaternion rotation =
-                parent != nullptr ? parent->Rotation() * transform.LocalRotation() : transform.LocalRotation();
+            const Quaternion rotation = parent != nullptr ? parent->Rotation() * transform.LocalRotation()
+                                                          : transform.LocalRotation();
+            const btTransform before = held.pose;
             HeldBox(held, BodyFrame(state, transform.Position(), rotation));
-            heldGridStale_ = true;
+            moved = !(held.pose == before);
+            heldGridStale_ = heldGridStale_ || moved;
         }
-        if (InReach(held.min, held.max, held.layer, state.info.body, kDynamicReach, kTriggerReach)) {
+        if (InReach(held.min, held.max, held.layer, state.info.body, kDynamicReach, kTriggerReach,
+                    moved || triggersMoved)) {
             releaseScratch_.push_back(i);
         }
     }
@@ -1059,7 +1069,7 @@ void BulletWorld::SyncHeld() {
         btVector3 min;
         btVector3 max;
         state->body->getAabb(min, max);
-        if (!InReach(min, max, state->info.layer, state->info.body, kDynamicLetGo, kTriggerLetGo)) {
+        if (!InReach(min, max, state->info.layer, state->info.body, kDynamicLetGo, kTriggerLetGo, true)) {
             holdScratch_.push_back(state);
         }
     }

@@ -286,8 +286,10 @@ private:
     void SyncBody(BodyState& state);
     void SyncHeld();
     void IndexTriggers();
+    // Whether a body's bounds, grown by `dynamic` or `trigger` metres, meet something it could pair with;
+    // the triggers that stand in the world are asked only with `standingTriggers`.
     bool InReach(const btVector3& min, const btVector3& max, int layer, const RigidBody* body, float dynamic,
-                 float trigger) const;
+                 float trigger, bool standingTriggers) const;
     static void HeldBox(HeldBody& held, const btTransform& frame);
     void BuildHeldGrid() const;
     void CastHeld(RayQuery& ray, const btVector3& from, const btVector3& to, LayerMask mask) const;
@@ -303,6 +305,7 @@ private:
     std::vector<CellGrid::Rect> triggerRects_;
     CellGrid triggerGrid_;
     bool triggersStale_ = true;
+    std::uint64_t triggersIndexedStep_ = 0;
     std::vector<BodyState*> holdScratch_;
     std::vector<std::size_t> releaseScratch_;
     std::uint64_t stepCount_ = 0;

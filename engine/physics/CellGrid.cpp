@@ -17,10 +17,10 @@ bool CellGrid::Cells(const Rect& area, int& x0, int& z0, int& x1, int& z1) const
     if (countX_ == 0 || !Finite(area)) {
         return false;
     }
-    const float fx0 = std::floor((area.minX - originX_) / cell_);
-    const float fz0 = std::floor((area.minZ - originZ_) / cell_);
-    const float fx1 = std::floor((area.maxX - originX_) / cell_);
-    const float fz1 = std::floor((area.maxZ - originZ_) / cell_);
+    const float fx0 = std::floor((area.minX - originX_) * perCell_);
+    const float fz0 = std::floor((area.minZ - originZ_) * perCell_);
+    const float fx1 = std::floor((area.maxX - originX_) * perCell_);
+    const float fz1 = std::floor((area.maxZ - originZ_) * perCell_);
     const auto lastX = static_cast<float>(countX_ - 1);
     const auto lastZ = static_cast<float>(countZ_ - 1);
     if (fx1 < 0.0f || fz1 < 0.0f || fx0 > lastX || fz0 > lastZ) {
@@ -63,6 +63,7 @@ void CellGrid::Build(const std::vector<Rect>& rects, float cell) {
     while (span(minX, maxX) * span(minZ, maxZ) > static_cast<double>(kMostCells)) {
         cell_ *= 2.0f;
     }
+    perCell_ = 1.0f / cell_;
     originX_ = minX;
     originZ_ = minZ;
     countX_ = static_cast<int>(span(minX, maxX));

@@ -34,6 +34,7 @@ public:
 
 private:
     float cell_ = 16.0f;
+    float perCell_ = 1.0f / 16.0f;
     float originX_ = 0.0f;
     float originZ_ = 0.0f;
     int countX_ = 0;
