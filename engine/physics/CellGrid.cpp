@@ -13,23 +13,32 @@ bool Finite(const CellGrid::Rect& r) {
 }
 } // namespace
 
+namespace {
+// The cell of a coordinate already in cells, held to [-1, count]: a float's floor without a call into the
+// maths library, which the grid's every visit would otherwise make four times.
+int CellOf(float at, int count) {
+    const auto last = static_cast<float>(count);
+    at = at < -1.0f ? -1.0f : (at > last ? last : at);
+    const int cell = static_cast<int>(at);
+    return static_cast<float>(cell) > at ? cell - 1 : cell;
+}
+} // namespace
+
 bool CellGrid::Cells(const Rect& area, int& x0, int& z0, int& x1, int& z1) const {
     if (countX_ == 0 || !Finite(area)) {
         return false;
     }
-    const float fx0 = std::floor((area.minX - originX_) * perCell_);
-    const float fz0 = std::floor((area.minZ - originZ_) * perCell_);
-    const float fx1 = std::floor((area.maxX - originX_) * perCell_);
-    const float fz1 = std::floor((area.maxZ - originZ_) * perCell_);
-    const auto lastX = static_cast<float>(countX_ - 1);
-    const auto lastZ = static_cast<float>(countZ_ - 1);
-    if (fx1 < 0.0f || fz1 < 0.0f || fx0 > lastX || fz0 > lastZ) {
+    const int lowX = CellOf((area.minX - originX_) * perCell_, countX_);
+    const int lowZ = CellOf((area.minZ - originZ_) * perCell_, countZ_);
+    const int highX = CellOf((area.maxX - originX_) * perCell_, countX_);
+    const int highZ = CellOf((area.maxZ - originZ_) * perCell_, countZ_);
+    if (highX < 0 || highZ < 0 || lowX >= countX_ || lowZ >= countZ_) {
         return false;
     }
-    x0 = static_cast<int>(std::max(fx0, 0.0f));
-    z0 = static_cast<int>(std::max(fz0, 0.0f));
-    x1 = static_cast<int>(std::min(fx1, lastX));
-    z1 = static_cast<int>(std::min(fz1, lastZ));
+    x0 = std::max(lowX, 0);
+    z0 = std::max(lowZ, 0);
+    x1 = std::min(highX, countX_ - 1);
+    z1 = std::min(highZ, countZ_ - 1);
     return true;
 }
 
