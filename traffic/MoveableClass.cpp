@@ -56,8 +56,15 @@ void MoveableClass::Move(float timeMoved) {
     engine::Quaternion rotation = WorldRotation();
     const engine::Vector3 ahead = targetPosition - position;
     if (ahead.SqrMagnitude() > kNoDirection) {
-        rotation = engine::Quaternion::Lerp(rotation, engine::Quaternion::LookRotation(ahead),
-                                            rotationSpeed * engine::Time::Delta());
+        // The look depends on the direction alone: a mover standing, or heading the same way to the last bit,
+        // takes the one it worked out before.
+        const engine::Vector3 direction = ahead.Normalized();
+        if (!cache_.lookKnown || !(direction == cache_.lookDirection)) {
+            cache_.look = engine::Quaternion::LookRotation(ahead);
+            cache_.lookDirection = direction;
+            cache_.lookKnown = true;
+        }
+        rotation = engine::Quaternion::Lerp(rotation, cache_.look, rotationSpeed * engine::Time::Delta());
     }
     SetPose(position, rotation);
 }

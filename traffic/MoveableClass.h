@@ -90,6 +90,10 @@ private:
         engine::Transform* transform = nullptr;
         TargetSource target = TargetSource::None;
         engine::HandleBase from;
+        // The rotation that looks along lookDirection, the unit direction last turned toward.
+        bool lookKnown = false;
+        engine::Vector3 lookDirection;
+        engine::Quaternion look;
     };
     // The kept target position, when its point is alive; else reads it again (and logs a target gone).
     void RefreshTargetPosition();

@@ -199,8 +199,9 @@ namespace {
 
 // Agents lie scattered over the heap, and each update waits on its agent, its transform, its object and
 // the slots and objects its handles name, each in turn. The walk asks for them ahead, a stage per stride:
-// the agent's own memory three strides before its update; once that has come, its transform, its object
-// and its handles' slots; once those have come, what a pedestrian's clip player holds.
+// the agent's slot in the object table four strides before its update; its own memory three strides before;
+// once that has come, its transform, its object and its handles' slots; once those have come, what a
+// pedestrian's clip player holds.
 constexpr std::ptrdiff_t kPrefetchStride = 4;
 // The larger of the two kinds the groups hold, and what is asked for of an object an agent reads.
 constexpr std::size_t kAgentBytes = std::max(sizeof(TrafficCar), sizeof(Pedestrian));
@@ -259,6 +260,9 @@ void TrafficManager::UpdateTrafficGroup(TrafficGroup& group) {
         if (i >= static_cast<std::ptrdiff_t>(group.trafficInGame.size())) {
             continue;
         }
+        if (i >= 4 * kPrefetchStride) {
+            group.trafficInGame[static_cast<std::size_t>(i - 4 * kPrefetchStride)].Prefetch();
+        }
         if (i >= 3 * kPrefetchStride) {
             PrefetchAgent(group.trafficInGame[static_cast<std::size_t>(i - 3 * kPrefetchStride)]);
         }
@@ -295,7 +299,8 @@ bool TrafficManager::CheckIfTrafficMustBeRemoved(const TrafficClass& traffic,
             return true;
         }
     }
-    return !traffic.GetGameObject().ActiveSelf();
+    // An active component stands on an active object: its own flag spares a visit to the object.
+    return !traffic.IsActive() && !traffic.GetGameObject().ActiveSelf();
 }
 
 void TrafficManager::SpawnNewTraffic(TrafficGroup& group) {

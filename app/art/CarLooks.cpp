@@ -67,7 +67,7 @@ void CarLooks::ShowFar(bool far) {
     }
 }
 
-void CarLooks::OnLateFrame() {
+void CarLooks::OnBeforeDraw() {
     const Traffic::TrafficCar* agent = car.Get();
     if (agent == nullptr) {
         return;
@@ -75,6 +75,11 @@ void CarLooks::OnLateFrame() {
     if (!painted_) {
         Paint();
     }
+    const std::int64_t frame = engine::Time::FrameCount();
+    if (frame != drawnFrame_ + 1) {
+        headingKnown_ = false;
+    }
+    drawnFrame_ = frame;
     bool far = false;
     if (const engine::Transform* bus = agent->playerCar.Get()) {
         const float away = (bus->Position() - GetTransform().Position()).SqrMagnitude();

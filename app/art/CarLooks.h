@@ -18,10 +18,11 @@ class TrafficCar;
 
 namespace kestrova::art {
 
-// On every traffic car template; the car generator fills it. It reads the car and never changes it. Per
-// frame a car near the bus costs its heading's change and three transform writes (two steered front wheels,
-// the rear axle) and, only when its braking changes, one material swap; a car farther away costs one
-// distance test. Nothing is allocated after a car's first use.
+// On every traffic car template; the car generator fills it. It reads the car and never changes it. It works
+// only in frames that are drawn (headless, thousands of cars cost nothing here): per drawn frame a car near
+// the bus costs its heading's change and three transform writes (two steered front wheels, the rear axle)
+// and, only when its braking changes, one material swap; a car farther away costs one distance test.
+// Nothing is allocated after a car's first use.
 class CarLooks : public engine::Behaviour {
 public:
     // Beyond this many metres from the bus a wheel's turning is not seen.
@@ -38,8 +39,8 @@ public:
 
     // Each use of a pooled car paints it again.
     void OnActivated() override;
-    // Once per rendered frame, after the traffic moved.
-    void OnLateFrame() override;
+    // Once per drawn frame, after the traffic moved, right before drawing.
+    void OnBeforeDraw() override;
     void VisitHandles(engine::HandleVisitor& visit) override;
 
     bool BrakeLampsLit() const { return lit_; }
@@ -76,6 +77,8 @@ private:
     // The heading last frame, radians about the vertical from +z; known from the first frame of a use.
     float lastHeading_ = 0.0f;
     bool headingKnown_ = false;
+    // The frame last drawn: the heading's change is a turn rate only between two frames in a row.
+    std::int64_t drawnFrame_ = -2;
     bool lit_ = false;
     bool painted_ = false;
     bool far_ = false;

@@ -127,7 +127,7 @@ void FigureLooks::ShowFar(bool far) {
     }
 }
 
-void FigureLooks::OnLateFrame() {
+void FigureLooks::OnBeforeDraw() {
     if (!dressed_) {
         Dress();
     }

@@ -24,8 +24,8 @@ namespace kestrova::art {
 // On the root of every figure template (passengers, drivers, pedestrians); the figure generator fills it.
 // The game's clips carry no keyframes, so this is what makes them show: while a walking clip plays the legs
 // and arms swing once per clip length; sitting bends the hips and knees and lowers the body onto the seat's
-// point. A pedestrian far from the bus shows one standing mesh in place of its seven parts and costs one
-// distance test a frame.
+// point. It works only in frames that are drawn. A pedestrian far from the bus shows one standing mesh in
+// place of its seven parts and costs one distance test a drawn frame.
 class FigureLooks : public engine::Behaviour {
 public:
     // Beyond this many metres from the bus nobody sees a limb swing: a pedestrian stands there as one mesh.
@@ -40,8 +40,9 @@ public:
 
     // Each use of a pooled figure dresses it again, so one template shows many people.
     void OnActivated() override;
-    // Once per rendered frame, after the clips moved on.
-    void OnLateFrame() override;
+    // Once per drawn frame, after the clips moved on, right before drawing: the pose is read from the clip
+    // playing then, so frames that are not drawn need nothing.
+    void OnBeforeDraw() override;
     void VisitHandles(engine::HandleVisitor& visit) override;
 
     Pose CurrentPose() const { return pose_; }

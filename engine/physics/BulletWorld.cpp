@@ -128,6 +128,11 @@ void BulletWorld::SetGravity(const Vector3& gravity) {
             state->body->setGravity(ToBullet(gravity));
         }
     }
+    for (const HeldBody& held : held_) {
+        if (held.state->info.body->UsesGravity()) {
+            held.state->body->setGravity(ToBullet(gravity));
+        }
+    }
 }
 
 void BulletWorld::SetLayersCollide(int layerA, int layerB, bool collide) {
@@ -365,9 +370,24 @@ void BulletWorld::MakeOwnObject(Collider& collider, RigidBody* ridesOn) {
     state.listIndex = static_cast<int>(ownObjects_.size());
     const Transform& transform = collider.GetTransform();
     ownObjects_.push_back(OwnObject{&state, &transform, transform.LocalToWorld(), transform.ChangeCount()});
+    if (trigger) {
+        triggersStale_ = true;
+    }
+    if (ridesOn != nullptr) {
+        // A body that carries a trigger pairs wherever it goes: it stays in Bullet.
+        BodyState& carrier = *ridesOn->state_;
+        ++carrier.riders;
+        Unhold(carrier);
+    }
 }
 
 void BulletWorld::RemoveOwnObject(ColliderState& state) {
+    if (state.info.kind == ProxyInfo::Kind::Trigger) {
+        triggersStale_ = true;
+    }
+    if (state.info.body != nullptr && state.info.body->state_ != nullptr) {
+        --state.info.body->state_->riders;
+    }
     dynamics_->removeCollisionObject(state.object.get());
     const auto index = static_cast<std::size_t>(state.listIndex);
     ownObjects_[index] = ownObjects_.back();
@@ -410,6 +430,7 @@ void BulletWorld::RefreshBody(RigidBody& body) {
 
 void BulletWorld::AttachAction(RigidBody& body, btActionInterface& action) {
     BodyState& state = body.EnsureState();
+    Unhold(state);
     state.actions.push_back(&action);
     state.keepAwake = true;
     if (state.inWorld) {
@@ -633,6 +654,16 @@ void BulletWorld::Unlist(std::vector<BodyState*>& list, int& index, int BodyStat
 }
 
 void BulletWorld::ExtractBody(BodyState& state) {
+    if (state.heldIndex >= 0) {
+        const auto index = static_cast<std::size_t>(state.heldIndex);
+        held_[index] = held_.back();
+        held_[index].state->heldIndex = state.heldIndex;
+        held_.pop_back();
+        state.heldIndex = -1;
+        heldGridStale_ = true;
+        state.inWorld = false;
+        return;
+    }
     dynamics_->removeRigidBody(state.body.get());
     const auto index = static_cast<std::size_t>(state.listIndex);
     bodies_[index] = bodies_.back();
@@ -650,6 +681,11 @@ void BulletWorld::ExtractBody(BodyState& state) {
 
 void BulletWorld::ReaddAll() {
     refilter_ = false;
+    // What may pair with what has changed: every held body is looked at afresh from inside Bullet.
+    while (!held_.empty()) {
+        Release(held_.size() - 1);
+    }
+    triggersStale_ = true;
     for (BodyState* state : bodies_) {
         RigidBody& body = *state->info.body;
         state->info.layer = body.GetGameObject().Layer();
@@ -675,6 +711,7 @@ void BulletWorld::ReaddAll() {
 // [stepping] ----------------------------------------------------------------------------------------------
 
 void BulletWorld::Step(float seconds) {
+    ++stepCount_;
     SyncIn();
     if (refilter_) {
         ReaddAll();
@@ -733,8 +770,86 @@ void BulletWorld::WakeBody(BodyState& state) {
     }
 }
 
+void BulletWorld::SyncBody(BodyState& state) {
+    btRigidBody& rigid = *state.body;
+    if (state.info.dynamic) {
+        state.linearBefore = rigid.getLinearVelocity();
+        state.angularBefore = rigid.getAngularVelocity();
+    }
+    if (state.hasTarget) {
+        // A kinematic move: Bullet derives the velocity from the previous pose to this one.
+        state.hasTarget = false;
+        state.writeTarget = true;
+        targetsReached_.push_back(&state);
+        rigid.setWorldTransform(BodyFrame(state, state.targetPosition, state.targetRotation));
+        WakeBody(state);
+        return;
+    }
+    const Transform& transform = *state.transform;
+    if (!transform.UnchangedSince(state.seenChange)) {
+        const Matrix4x4& pose = transform.LocalToWorld();
+        state.seenChange = transform.ChangeCount();
+        if (!(pose == state.lastPose)) {
+            // The game placed the object: the body jumps there without a sweep.
+            state.lastPose = pose;
+            const btTransform frame = BodyFrame(state, transform.Position(), transform.Rotation());
+            rigid.setWorldTransform(frame);
+            rigid.setInterpolationWorldTransform(frame);
+            if (state.info.dynamic) {
+                rigid.activate(true);
+            } else {
+                WakeBody(state);
+            }
+            return;
+        }
+    }
+    RestBody(state);
+}
+
 void BulletWorld::SyncIn() {
     targetsReached_.clear();
+    movingReach_.clear();
+    for (OwnObject& own : ownObjects_) {
+        const ProxyInfo& info = own.state->info;
+        const Transform& transform = *own.transform;
+        btCollisionObject& object = *own.state->object;
+        bool moved = false;
+        if (!transform.UnchangedSince(own.seenChange)) {
+            const Matrix4x4& pose = transform.LocalToWorld();
+            own.seenChange = transform.ChangeCount();
+            if (!(pose == own.lastPose)) {
+                own.lastPose = pose;
+                moved = true;
+                object.setWorldTransform(ColliderFrame(*info.collider));
+                if (own.resting) {
+                    object.forceActivationState(DISABLE_DEACTIVATION);
+                    own.resting = false;
+                }
+            }
+        }
+        if (info.kind == ProxyInfo::Kind::Trigger) {
+            if (info.body != nullptr) {
+                // Riding on a body, it goes where the body goes: looked at every step.
+                Reach reach{};
+                object.getCollisionShape()->getAabb(object.getWorldTransform(), reach.min, reach.max);
+                reach.layer = info.layer;
+                reach.body = info.body;
+                reach.trigger = true;
+                movingReach_.push_back(reach);
+            } else if (moved) {
+                triggersStale_ = true;
+            }
+        }
+        if (moved) {
+            continue;
+        }
+        if (own.stepAwake) {
+            own.stepAwake = false;
+        } else if (!own.resting) {
+            Rest(object);
+            own.resting = true;
+        }
+    }
     // Thousands of bodies lie scattered over the heap: each is asked for two strides ahead, and its
     // transform and Bullet body one stride ahead, once the state that names them has come.
     constexpr std::size_t kStride = 6;
@@ -752,78 +867,316 @@ void BulletWorld::SyncIn() {
             }
             __builtin_prefetch(ahead.body.get());
         }
-        BodyState* state = bodies_[i];
-        btRigidBody& rigid = *state->body;
-        if (state->info.dynamic) {
-            state->linearBefore = rigid.getLinearVelocity();
-            state->angularBefore = rigid.getAngularVelocity();
+        SyncBody(*bodies_[i]);
+    }
+    for (BodyState* state : dynamicBodies_) {
+        Reach reach{};
+        state->body->getAabb(reach.min, reach.max);
+        reach.layer = state->info.layer;
+        reach.body = state->info.body;
+        reach.trigger = false;
+        movingReach_.push_back(reach);
+    }
+    if (triggersStale_) {
+        IndexTriggers();
+    }
+    SyncHeld();
+    CheckLayers();
+}
+
+// [held bodies] -------------------------------------------------------------------------------------------
+
+bool BulletWorld::Holdable(const BodyState& state) const {
+    if (!state.inWorld || state.heldIndex >= 0 || state.info.dynamic || state.keepAwake ||
+        !state.actions.empty() || state.riders > 0 || state.hasTarget || state.writeTarget ||
+        state.parts.size() != 1) {
+        return false;
+    }
+    // Touching something in the last step: its touch ends in Bullet, with its event.
+    if (state.touchStep != 0 && state.touchStep + 1 >= stepCount_) {
+        return false;
+    }
+    const Collider& part = *state.parts.front();
+    if (part.Shape() != ColliderShape::Box || part.state_ == nullptr || part.state_->shape == nullptr) {
+        return false;
+    }
+    const btVector3 half = static_cast<const btBoxShape&>(*part.state_->shape).getHalfExtentsWithMargin();
+    return half.length() <= kLargestHeld;
+}
+
+void BulletWorld::HeldBox(HeldBody& held, const btTransform& frame) {
+    // The very products Bullet forms for a ray against the body's box, so that both answer alike.
+    held.pose = held.part < 0 ? frame : frame * held.local;
+    const btMatrix3x3& basis = held.pose.getBasis();
+    const btVector3 extent(basis[0].absolute().dot(held.half), basis[1].absolute().dot(held.half),
+                           basis[2].absolute().dot(held.half));
+    held.min = held.pose.getOrigin() - extent;
+    held.max = held.pose.getOrigin() + extent;
+}
+
+void BulletWorld::Hold(BodyState& state) {
+    HeldBody held{};
+    held.state = &state;
+    held.transform = state.transform;
+    held.collider = state.parts.front();
+    held.seenChange = state.seenChange;
+    held.layer = state.info.layer;
+    if (state.compound != nullptr) {
+        held.part = 0;
+        held.local = state.compound->getChildTransform(0);
+    } else {
+        held.part = -1;
+        held.local.setIdentity();
+    }
+    held.half = static_cast<const btBoxShape&>(*held.collider->state_->shape).getHalfExtentsWithMargin();
+    HeldBox(held, state.body->getWorldTransform());
+
+    dynamics_->removeRigidBody(state.body.get());
+    const auto index = static_cast<std::size_t>(state.listIndex);
+    bodies_[index] = bodies_.back();
+    bodies_[index]->listIndex = state.listIndex;
+    bodies_.pop_back();
+    state.listIndex = -1;
+    // What Bullet's step works out for a kinematic body that its transform places: no velocity.
+    const btVector3 none(0.0f, 0.0f, 0.0f);
+    state.body->setLinearVelocity(none);
+    state.body->setAngularVelocity(none);
+    state.heldIndex = static_cast<int>(held_.size());
+    held_.push_back(held);
+    heldGridStale_ = true;
+}
+
+void BulletWorld::Release(std::size_t index) {
+    BodyState& state = *held_[index].state;
+    held_[index] = held_.back();
+    held_[index].state->heldIndex = static_cast<int>(index);
+    held_.pop_back();
+    state.heldIndex = -1;
+    heldGridStale_ = true;
+    btRigidBody& rigid = *state.body;
+    const Transform& transform = *state.transform;
+    const btTransform frame = BodyFrame(state, transform.Position(), transform.Rotation());
+    rigid.setWorldTransform(frame);
+    rigid.setInterpolationWorldTransform(frame);
+    state.lastPose = transform.LocalToWorld();
+    state.seenChange = transform.ChangeCount();
+    InsertBody(state);
+}
+
+void BulletWorld::Unhold(BodyState& state) {
+    if (state.heldIndex >= 0) {
+        Release(static_cast<std::size_t>(state.heldIndex));
+    }
+}
+
+bool BulletWorld::InReach(const btVector3& min, const btVector3& max, int layer, const RigidBody* body,
+                          float dynamic, float trigger, bool standingTriggers) const {
+    const LayerMask mine = LayerBit(layer);
+    const auto overlaps = [&](const Reach& reach, float grow) {
+        return min.x() - grow <= reach.max.x() && max.x() + grow >= reach.min.x() &&
+               min.y() - grow <= reach.max.y() && max.y() + grow >= reach.min.y() &&
+               min.z() - grow <= reach.max.z() && max.z() + grow >= reach.min.z();
+    };
+    for (const Reach& reach : movingReach_) {
+        if (reach.body != body && (layerMasks_[static_cast<std::size_t>(reach.layer)] & mine) != 0 &&
+            overlaps(reach, reach.trigger ? trigger : dynamic)) {
+            return true;
         }
-        if (state->hasTarget) {
-            // A kinematic move: Bullet derives the velocity from the previous pose to this one.
-            state->hasTarget = false;
-            state->writeTarget = true;
-            targetsReached_.push_back(state);
-            rigid.setWorldTransform(BodyFrame(*state, state->targetPosition, state->targetRotation));
-            WakeBody(*state);
+    }
+    if (!standingTriggers) {
+        return false;
+    }
+    bool near = false;
+    const float x = 0.5f * (min.x() + max.x());
+    const float z = 0.5f * (min.z() + max.z());
+    triggerGrid_.Visit(CellGrid::Rect{x, z, x, z}, [&](int item) {
+        const Reach& reach = triggerReach_[static_cast<std::size_t>(item)];
+        near = near ||
+               ((layerMasks_[static_cast<std::size_t>(reach.layer)] & mine) != 0 && overlaps(reach, trigger));
+    });
+    return near;
+}
+
+void BulletWorld::IndexTriggers() {
+    triggersStale_ = false;
+    triggersIndexedStep_ = stepCount_;
+    triggerReach_.clear();
+    triggerRects_.clear();
+    // Listed in every cell where the centre of a body that could reach it may lie.
+    constexpr float kGrow = kTriggerLetGo + kLargestHeld;
+    for (const OwnObject& own : ownObjects_) {
+        const ProxyInfo& info = own.state->info;
+        if (info.kind != ProxyInfo::Kind::Trigger || info.body != nullptr) {
             continue;
         }
-        const Transform& transform = *state->transform;
-        if (!transform.UnchangedSince(state->seenChange)) {
-            const Matrix4x4& pose = transform.LocalToWorld();
-            state->seenChange = transform.ChangeCount();
-            if (!(pose == state->lastPose)) {
-                // The game placed the object: the body jumps there without a sweep.
-                state->lastPose = pose;
-                const btTransform frame = BodyFrame(*state, transform.Position(), transform.Rotation());
-                rigid.setWorldTransform(frame);
-                rigid.setInterpolationWorldTransform(frame);
-                if (state->info.dynamic) {
-                    rigid.activate(true);
-                } else {
-                    WakeBody(*state);
-                }
-                continue;
+        const btCollisionObject& object = *own.state->object;
+        Reach reach{};
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), reach.min, reach.max);
+        reach.layer = info.layer;
+        reach.trigger = true;
+        triggerReach_.push_back(reach);
+        triggerRects_.push_back(CellGrid::Rect{reach.min.x() - kGrow, reach.min.z() - kGrow,
+                                               reach.max.x() + kGrow, reach.max.z() + kGrow});
+    }
+    triggerGrid_.Build(triggerRects_, kHeldCell);
+}
+
+void BulletWorld::SyncHeld() {
+    releaseScratch_.clear();
+    holdScratch_.clear();
+    // Held bodies where their transforms stand now, and those that came within reach of something.
+    constexpr std::size_t kStride = 16;
+    const std::size_t count = held_.size();
+    // A box that stands where it stood, among triggers that stand as they stood, is no nearer any of them.
+    const bool triggersMoved = triggersIndexedStep_ == stepCount_;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kStride < count) {
+            const auto* transform = reinterpret_cast<const char*>(held_[i + kStride].transform);
+            for (std::size_t offset = 0; offset < sizeof(Transform); offset += 64) {
+                __builtin_prefetch(transform + offset);
             }
         }
-        RestBody(*state);
-    }
-    for (OwnObject& own : ownObjects_) {
-        const Transform& transform = *own.transform;
-        if (!transform.UnchangedSince(own.seenChange)) {
-            const Matrix4x4& pose = transform.LocalToWorld();
-            own.seenChange = transform.ChangeCount();
-            if (!(pose == own.lastPose)) {
-                own.lastPose = pose;
-                btCollisionObject& object = *own.state->object;
-                object.setWorldTransform(ColliderFrame(*own.state->info.collider));
-                if (own.resting) {
-                    object.forceActivationState(DISABLE_DEACTIVATION);
-                    own.resting = false;
-                }
-                continue;
-            }
+        HeldBody& held = held_[i];
+        BodyState& state = *held.state;
+        if (state.hasTarget) {
+            releaseScratch_.push_back(i);
+            continue;
         }
-        if (own.stepAwake) {
-            own.stepAwake = false;
-        } else if (!own.resting) {
-            Rest(*own.state->object);
-            own.resting = true;
+        bool moved = false;
+        const Transform& transform = *held.transform;
+        if (!transform.UnchangedSince(held.seenChange)) {
+            // The world rotation composed as the transform composes it, without working out its matrix:
+            // nothing headless reads a moving car's matrix, and the traffic moves it every frame.
+            held.seenChange = transform.ChangeCount();
+            const Transform* parent = transform.Parent();
+            const Quaternion rotation = parent != nullptr ? parent->Rotation() * transform.LocalRotation()
+                                                          : transform.LocalRotation();
+            const btTransform before = held.pose;
+            HeldBox(held, BodyFrame(state, transform.Position(), rotation));
+            moved = !(held.pose == before);
+            heldGridStale_ = heldGridStale_ || moved;
+        }
+        if (InReach(held.min, held.max, held.layer, state.info.body, kDynamicReach, kTriggerReach,
+                    moved || triggersMoved)) {
+            releaseScratch_.push_back(i);
         }
     }
-    CheckLayers();
+    // Bodies in Bullet that nothing could pair with any more.
+    for (BodyState* state : bodies_) {
+        if (!Holdable(*state)) {
+            continue;
+        }
+        btVector3 min;
+        btVector3 max;
+        state->body->getAabb(min, max);
+        if (!InReach(min, max, state->info.layer, state->info.body, kDynamicLetGo, kTriggerLetGo, true)) {
+            holdScratch_.push_back(state);
+        }
+    }
+    // From the back: each release moves the last held body into the place it leaves.
+    for (auto at = releaseScratch_.rbegin(); at != releaseScratch_.rend(); ++at) {
+        BodyState& state = *held_[*at].state;
+        Release(*at);
+        SyncBody(state);
+    }
+    for (BodyState* state : holdScratch_) {
+        Hold(*state);
+    }
+}
+
+void BulletWorld::BuildHeldGrid() const {
+    heldGridStale_ = false;
+    heldRects_.clear();
+    heldHalf_ = 0.0f;
+    for (const HeldBody& held : held_) {
+        const float x = 0.5f * (held.min.x() + held.max.x());
+        const float z = 0.5f * (held.min.z() + held.max.z());
+        heldRects_.push_back(CellGrid::Rect{x, z, x, z});
+        heldHalf_ = std::fmax(heldHalf_, std::fmax(held.max.x() - x, held.max.z() - z));
+    }
+    heldGrid_.Build(heldRects_, kHeldCell);
+}
+
+void BulletWorld::CastHeld(RayQuery& ray, const btVector3& from, const btVector3& to, LayerMask mask) const {
+    if (held_.empty()) {
+        return;
+    }
+    if (heldGridStale_) {
+        BuildHeldGrid();
+    }
+    const std::uint64_t stamp = ++rayStamp_;
+    // A box the ray's own bounds miss is passed over without its exact test; the millimetre keeps a box
+    // whose bounds rounding drew a hair too tight.
+    constexpr float kSlack = 1e-3f;
+    btVector3 low = from;
+    btVector3 high = from;
+    low.setMin(to);
+    high.setMax(to);
+    low -= btVector3(kSlack, kSlack, kSlack);
+    high += btVector3(kSlack, kSlack, kSlack);
+    const auto offer = [&](int item) {
+        const HeldBody& held = held_[static_cast<std::size_t>(item)];
+        if (held.rayStamp == stamp || (mask & LayerBit(held.layer)) == 0) {
+            return;
+        }
+        held.rayStamp = stamp;
+        if (held.min.x() > high.x() || held.max.x() < low.x() || held.min.y() > high.y() ||
+            held.max.y() < low.y() || held.min.z() > high.z() || held.max.z() < low.z()) {
+            return;
+        }
+        ray.OfferBox(*held.state->body, held.half, held.pose, held.part);
+    };
+    // A body is listed by the centre of its box: the ray's cells, grown by the largest box.
+    const float grow = heldHalf_;
+    const CellGrid::Rect area{std::fmin(from.x(), to.x()) - grow, std::fmin(from.z(), to.z()) - grow,
+                              std::fmax(from.x(), to.x()) + grow, std::fmax(from.z(), to.z()) + grow};
+    int x0 = 0;
+    int z0 = 0;
+    int x1 = 0;
+    int z1 = 0;
+    if (!heldGrid_.Cells(area, x0, z0, x1, z1)) {
+        return;
+    }
+    constexpr long kFewCells = 64;
+    if (static_cast<long>(x1 - x0 + 1) * static_cast<long>(z1 - z0 + 1) <= kFewCells) {
+        heldGrid_.Visit(area, offer);
+        return;
+    }
+    // A long ray: along it, a cell at a time, each time with the cells around that a box may reach from.
+    const float cell = heldGrid_.CellSize();
+    const float length = std::hypot(to.x() - from.x(), to.z() - from.z());
+    const int ring = 1 + static_cast<int>(std::ceil(grow / cell));
+    const auto samples = static_cast<long>(std::ceil(length / cell)) + 1;
+    for (long s = 0; s <= samples; ++s) {
+        const float t = static_cast<float>(s) / static_cast<float>(samples);
+        const float x = from.x() + (to.x() - from.x()) * t;
+        const float z = from.z() + (to.z() - from.z()) * t;
+        const CellGrid::Rect around{x - ring * cell, z - ring * cell, x + ring * cell, z + ring * cell};
+        heldGrid_.Visit(around, offer);
+    }
 }
 
 void BulletWorld::CheckLayers() {
     // A handful per step: a layer change is rare, and a few steps' delay costs nothing.
     constexpr std::size_t kPerStep = 16;
-    const std::size_t total = bodies_.size() + ownObjects_.size();
+    const std::size_t total = bodies_.size() + ownObjects_.size() + held_.size();
     for (std::size_t i = 0; i < kPerStep && i < total; ++i) {
         layerCursor_ = (layerCursor_ + 1) % total;
-        const bool body = layerCursor_ < bodies_.size();
-        const ProxyInfo& info =
-            body ? bodies_[layerCursor_]->info : ownObjects_[layerCursor_ - bodies_.size()].state->info;
-        const GameObject& object = body ? info.body->GetGameObject() : info.collider->GetGameObject();
-        if (object.Layer() != info.layer) {
+        std::size_t at = layerCursor_;
+        int layer = 0;
+        const GameObject* object = nullptr;
+        if (at < bodies_.size()) {
+            layer = bodies_[at]->info.layer;
+            object = &bodies_[at]->info.body->GetGameObject();
+        } else if ((at -= bodies_.size()) < ownObjects_.size()) {
+            layer = ownObjects_[at].state->info.layer;
+            object = &ownObjects_[at].state->info.collider->GetGameObject();
+        } else {
+            at -= ownObjects_.size();
+            layer = held_[at].layer;
+            object = &held_[at].state->info.body->GetGameObject();
+        }
+        if (object->Layer() != layer) {
             refilter_ = true;
             return;
         }
@@ -944,6 +1297,13 @@ void BulletWorld::CollectTouches() {
         }
     }
     touches_.swap(nextTouches_);
+    for (const Touch& touch : touches_) {
+        for (const Collider* collider : {touch.a, touch.b}) {
+            if (RigidBody* body = collider->state_ != nullptr ? collider->state_->partOf : nullptr) {
+                body->state_->touchStep = stepCount_;
+            }
+        }
+    }
 }
 
 void BulletWorld::ForgetTouches(Collider& collider) {
@@ -1066,6 +1426,7 @@ std::optional<RayHit> BulletWorld::CastRay(const Vector3& origin, const Vector3&
     const btVector3 to = ToBullet(origin + direction * (reach / length));
     RayQuery ray(from, to, mask, triggers == TriggerHits::Include, nullptr);
     ray.Run(*broadphase_);
+    CastHeld(ray, from, to, mask);
     if (!ray.hit) {
         return std::nullopt;
     }
@@ -1083,8 +1444,10 @@ std::optional<RayHit> BulletWorld::CastRay(const Vector3& origin, const Vector3&
 
 bool BulletWorld::CastWheelRay(const btVector3& from, const btVector3& to, const btCollisionObject& self,
                                int layer, btVector3& point, btVector3& normal, btScalar& fraction) const {
-    RayQuery ray(from, to, layerMasks_[static_cast<std::size_t>(layer)], false, &self);
+    const LayerMask mask = layerMasks_[static_cast<std::size_t>(layer)];
+    RayQuery ray(from, to, mask, false, &self);
     ray.Run(*broadphase_);
+    CastHeld(ray, from, to, mask);
     if (!ray.hit) {
         return false;
     }

@@ -15,6 +15,7 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/CellGrid.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RayHit.h"
 #include "engine/scene/Handle.h"
@@ -25,6 +26,7 @@ class Collider;
 class GameObject;
 class Transform;
 class RigidBody;
+class RayQuery;
 struct TriangleMesh;
 
 // Bullet takes our coordinates as they are: the same numbers, the same rotation formulas.
@@ -98,6 +100,12 @@ struct BodyState {
     Vector3 targetPosition;
     Quaternion targetRotation;
     bool keepAwake = false; // a vehicle rides on it
+    // While the body is held out of Bullet (BulletWorld's held bodies): its place in that list; else -1.
+    int heldIndex = -1;
+    // Triggers that ride on the body: one that carries any stays in Bullet.
+    int riders = 0;
+    // The step in which one of its parts last touched something.
+    std::uint64_t touchStep = 0;
     // Velocities at the start of the step, so that a collision reports how the bodies met.
     btVector3 linearBefore{0.0f, 0.0f, 0.0f};
     btVector3 angularBefore{0.0f, 0.0f, 0.0f};
@@ -136,7 +144,10 @@ public:
     bool CastWheelRay(const btVector3& from, const btVector3& to, const btCollisionObject& self, int layer,
                       btVector3& point, btVector3& normal, btScalar& fraction) const;
 
-    int ObjectCount() const { return dynamics_->getNumCollisionObjects(); }
+    // Bullet's objects and the bodies held out of it.
+    int ObjectCount() const { return dynamics_->getNumCollisionObjects() + static_cast<int>(held_.size()); }
+    // Bodies held out of Bullet now (see HeldBody).
+    int HeldCount() const { return static_cast<int>(held_.size()); }
     btDiscreteDynamicsWorld& Dynamics() { return *dynamics_; }
     // Whether Bullet may make a pair of the two objects at all.
     bool ShouldPair(const ProxyInfo& a, const ProxyInfo& b) const;
@@ -227,6 +238,77 @@ private:
     std::size_t layerCursor_ = 0;
     std::array<LayerMask, 32> layerMasks_;
     bool refilter_ = false;
+
+    // --- Held bodies ---------------------------------------------------------------------------------
+    // A kinematic body of one box that nothing could pair with (no dynamic body and no trigger that notices
+    // its layer within reach) would cost Bullet every step all the same: its pose saved, its bounds moved in
+    // the tree, a visit in every ray that passes. Thousands of traffic cars are such bodies. Each is held out
+    // of Bullet in a packed list with its box as the latest step placed it, a grid over the ground answers
+    // rays for them with the same box test, and a body goes back into Bullet in the very step in which it
+    // comes within reach of something it could pair with, before the simulation runs: every pair, touch
+    // and event stays Bullet's own.
+    struct HeldBody {
+        BodyState* state;
+        const Transform* transform;
+        Collider* collider;
+        std::uint32_t seenChange;
+        int layer;
+        int part;           // as a ray reports it: -1 for a lone shape, else the compound's child
+        btTransform local;  // the box in the body's frame
+        btVector3 half;     // with its margin, as the ray test of a box in Bullet takes it
+        btTransform pose;   // in the world, as of the latest step
+        btVector3 min, max; // its bounds
+        mutable std::uint64_t rayStamp = 0; // the ray that tested it last, so that a ray tests it once
+    };
+    // What a body could pair with: dynamic bodies and triggers, by their bounds.
+    struct Reach {
+        btVector3 min, max;
+        int layer;
+        const RigidBody* body; // the dynamic body, or the one a trigger rides on
+        bool trigger;
+    };
+    // Metres a body's bounds are grown by when they are compared with a dynamic body's (which may come at
+    // speed) and with a trigger's; the larger figures let it go again, so that it does not go back and forth.
+    static constexpr float kDynamicReach = 8.0f;
+    static constexpr float kDynamicLetGo = 12.0f;
+    static constexpr float kTriggerReach = 0.5f;
+    static constexpr float kTriggerLetGo = 1.5f;
+    // A body larger than this (half its box's diagonal, metres) is never held.
+    static constexpr float kLargestHeld = 8.0f;
+    static constexpr float kHeldCell = 16.0f;
+
+    bool Holdable(const BodyState& state) const;
+    void Hold(BodyState& state);
+    // Back into Bullet where its transform stands now.
+    void Release(std::size_t index);
+    void Unhold(BodyState& state);
+    // The per-step placing of one body in Bullet from its transform or its MoveTo target.
+    void SyncBody(BodyState& state);
+    void SyncHeld();
+    void IndexTriggers();
+    // Whether a body's bounds, grown by `dynamic` or `trigger` metres, meet something it could pair with;
+    // the triggers that stand in the world are asked only with `standingTriggers`.
+    bool InReach(const btVector3& min, const btVector3& max, int layer, const RigidBody* body, float dynamic,
+                 float trigger, bool standingTriggers) const;
+    static void HeldBox(HeldBody& held, const btTransform& frame);
+    void BuildHeldGrid() const;
+    void CastHeld(RayQuery& ray, const btVector3& from, const btVector3& to, LayerMask mask) const;
+
+    std::vector<HeldBody> held_;
+    mutable CellGrid heldGrid_;
+    mutable std::vector<CellGrid::Rect> heldRects_;
+    mutable bool heldGridStale_ = true;
+    mutable float heldHalf_ = 0.0f; // the largest held box's half extent on the ground
+    mutable std::uint64_t rayStamp_ = 0;
+    std::vector<Reach> movingReach_;
+    std::vector<Reach> triggerReach_;
+    std::vector<CellGrid::Rect> triggerRects_;
+    CellGrid triggerGrid_;
+    bool triggersStale_ = true;
+    std::uint64_t triggersIndexedStep_ = 0;
+    std::vector<BodyState*> holdScratch_;
+    std::vector<std::size_t> releaseScratch_;
+    std::uint64_t stepCount_ = 0;
 
     std::vector<Touch> touches_;
     std::vector<Touch> nextTouches_;

@@ -74,4 +74,8 @@ int PhysicsWorld::ObjectCount() const {
     return bullet_->ObjectCount();
 }
 
+int PhysicsWorld::HeldBodyCount() const {
+    return bullet_->HeldCount();
+}
+
 } // namespace engine

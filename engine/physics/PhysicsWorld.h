@@ -59,8 +59,12 @@ public:
                                   LayerMask mask = kAllLayers,
                                   TriggerHits triggers = TriggerHits::Ignore) const;
 
-    // Bullet objects in the simulation: bodies, static colliders and triggers.
+    // Objects in the simulation: bodies, static colliders and triggers.
     int ObjectCount() const;
+    // Of those, the kinematic bodies that nothing could touch now (no dynamic body and no trigger that
+    // notices them within reach), kept out of Bullet's step; rays still meet them, and they go back in the
+    // step in which something comes within reach.
+    int HeldBodyCount() const;
 
     // For the physics components and the vehicle; not for game code.
     BulletWorld& Bullet() { return *bullet_; }

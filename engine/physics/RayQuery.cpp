@@ -55,7 +55,7 @@ void RayQuery::Test(const btCollisionObject& candidate, const btCollisionShape& 
     btScalar at = 0.0f;
     btVector3 surface;
     if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
-        if (!TestBox(static_cast<const btBoxShape&>(shape), pose, at, surface)) {
+        if (!TestBox(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), pose, at, surface)) {
             return;
         }
     } else {
@@ -71,6 +71,19 @@ void RayQuery::Test(const btCollisionObject& candidate, const btCollisionShape& 
         at = single.m_closestHitFraction;
         surface = single.m_hitNormalWorld;
     }
+    Take(candidate, at, surface, child);
+}
+
+void RayQuery::OfferBox(const btCollisionObject& candidate, const btVector3& half, const btTransform& pose,
+                        int child) {
+    btScalar at = 0.0f;
+    btVector3 surface;
+    if (TestBox(half, pose, at, surface)) {
+        Take(candidate, at, surface, child);
+    }
+}
+
+void RayQuery::Take(const btCollisionObject& candidate, btScalar at, const btVector3& surface, int child) {
     if (at < fraction || !hit) {
         hit = true;
         fraction = at;
@@ -80,12 +93,11 @@ void RayQuery::Test(const btCollisionObject& candidate, const btCollisionShape& 
     }
 }
 
-bool RayQuery::TestBox(const btBoxShape& box, const btTransform& pose, btScalar& at,
+bool RayQuery::TestBox(const btVector3& half, const btTransform& pose, btScalar& at,
                        btVector3& surface) const {
     const btTransform toLocal = pose.inverse();
     const btVector3 start = toLocal * from_;
     const btVector3 delta = toLocal * to_ - start;
-    const btVector3 half = box.getHalfExtentsWithMargin();
     btScalar enter = 0.0f;
     btScalar leave = 1.0f;
     int enterAxis = -1;

@@ -17,6 +17,10 @@ public:
     // Runs the query through the broadphase.
     void Run(btBroadphaseInterface& broadphase);
     bool process(const btBroadphaseProxy* proxy) override;
+    // A box that the broadphase does not hold (a body held out of Bullet), as `candidate`'s part `child`,
+    // with the test and the choice of the closest that every box in Bullet gets.
+    void OfferBox(const btCollisionObject& candidate, const btVector3& half, const btTransform& pose,
+                  int child);
 
     bool hit = false;
     btScalar fraction = 1.0f; // of the way from `from` to `to`
@@ -27,7 +31,8 @@ public:
 private:
     void Test(const btCollisionObject& candidate, const btCollisionShape& shape, const btTransform& pose,
               int child);
-    bool TestBox(const btBoxShape& box, const btTransform& pose, btScalar& at, btVector3& surface) const;
+    bool TestBox(const btVector3& half, const btTransform& pose, btScalar& at, btVector3& surface) const;
+    void Take(const btCollisionObject& candidate, btScalar at, const btVector3& surface, int child);
 
     btVector3 from_;
     btVector3 to_;

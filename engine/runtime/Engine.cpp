@@ -110,6 +110,7 @@ void Engine::RunFrame(float realSeconds) {
     scenes_->ProcessPending();
     world_->FlushDestroyQueue();
     if (drawer_ != nullptr) {
+        world_->RunPhase(Phase::BeforeDraw);
         drawer_->Draw();
     }
     ++time_.frameCount;

@@ -91,8 +91,9 @@ public:
     void AtShutdown(std::function<void()> callback) { shutdownCallbacks_.push_back(std::move(callback)); }
 
     // One frame, in this order: input; frame services; as many fixed steps as the accumulated time asks
-    // (starts, physics step hooks, the physics world); starts; frame hooks; routines; late frame hooks; deferred destruction;
-    // scene loads; drawing. `realSeconds` is the wall time since the previous frame.
+    // (starts, physics step hooks, the physics world); starts; frame hooks; routines; late frame hooks;
+    // deferred destruction; scene loads; when a drawer is set, the before-draw hooks and drawing.
+    // `realSeconds` is the wall time since the previous frame.
     void RunFrame(float realSeconds);
     bool InFrame() const { return inFrame_; }
     // Scaled seconds waiting for the next fixed step. A replay puts back the value its recording began with,

@@ -23,8 +23,9 @@ enum HookBits : unsigned {
     kPhysicsStepHook = 1u << 0,
     kFrameHook = 1u << 1,
     kLateFrameHook = 1u << 2,
+    kBeforeDrawHook = 1u << 3,
 };
-inline constexpr int kPhaseCount = 3;
+inline constexpr int kPhaseCount = 4;
 
 // A component is active while its object is active in the hierarchy and, for a behaviour, while it is
 // enabled. Hooks are public so that the engine can tell from the class which ones it overrides; overrides
@@ -51,6 +52,10 @@ public:
     virtual void OnFrame() {}
     // Once per frame, after every frame hook and every routine.
     virtual void OnLateFrame() {}
+    // Once per drawn frame, after the late frame hooks and the frame's destructions, just before drawing;
+    // never in a frame that nothing draws (headless runs, a fast-forwarded replay). For what only the picture
+    // shows (wheels turning, limbs swinging): it costs nothing while no one looks.
+    virtual void OnBeforeDraw() {}
     // Each time the component becomes inactive, and before its destruction if it was active.
     virtual void OnDeactivated() {}
     // Once, when the component is destroyed, if it was ever set up.
@@ -101,7 +106,7 @@ private:
     bool active_ = false;
     bool destroyed_ = false;
     // Position in the world's phase lists and start queue, -1 when absent.
-    std::int32_t phaseIndex_[kPhaseCount] = {-1, -1, -1};
+    std::int32_t phaseIndex_[kPhaseCount] = {-1, -1, -1, -1};
     std::int32_t startQueueIndex_ = -1;
 
 protected:

@@ -32,6 +32,9 @@ constexpr unsigned HookMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) {
         mask |= kLateFrameHook;
     }
+    if constexpr (!std::is_same_v<decltype(&T::OnBeforeDraw), void (Component::*)()>) {
+        mask |= kBeforeDrawHook;
+    }
     return mask;
 }
 

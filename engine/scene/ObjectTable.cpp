@@ -7,11 +7,6 @@
 
 namespace engine {
 
-ObjectTable& ObjectTable::Instance() {
-    static ObjectTable table;
-    return table;
-}
-
 ObjectTable::ObjectTable() {
     entries_.reserve(1024);
     entries_.emplace_back(); // slot 0 is never handed out

@@ -14,7 +14,11 @@ class Object;
 // objects).
 class ObjectTable {
 public:
-    static ObjectTable& Instance();
+    // In the header: every handle's read comes through here, thousands of times a frame.
+    static ObjectTable& Instance() {
+        static ObjectTable table;
+        return table;
+    }
 
     void Admit(Object& object);
     static void Forget(Object& object);

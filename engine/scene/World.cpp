@@ -395,6 +395,13 @@ void World::RunPhase(Phase which) {
             }
         }
         break;
+    case Phase::BeforeDraw:
+        for (std::size_t i = 0; i < count; ++i) {
+            if (Component* component = list[i]) {
+                component->OnBeforeDraw();
+            }
+        }
+        break;
     }
     --phaseIterating_[phase];
     CompactPhase(phase);

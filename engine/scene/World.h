@@ -17,7 +17,7 @@ namespace engine {
 
 class RoutineScheduler;
 
-enum class Phase { PhysicsStep = 0, Frame = 1, LateFrame = 2 };
+enum class Phase { PhysicsStep = 0, Frame = 1, LateFrame = 2, BeforeDraw = 3 };
 
 class World {
 public:
@@ -129,8 +129,8 @@ private:
     Scene* building_ = nullptr;
 
     std::vector<Component*> phases_[kPhaseCount];
-    bool phaseDirty_[kPhaseCount] = {false, false, false};
-    int phaseIterating_[kPhaseCount] = {0, 0, 0};
+    bool phaseDirty_[kPhaseCount] = {false, false, false, false};
+    int phaseIterating_[kPhaseCount] = {0, 0, 0, 0};
     std::vector<Component*> startQueue_;
     bool runningStarts_ = false;
     std::vector<HandleBase> destroyQueue_;

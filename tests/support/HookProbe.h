@@ -25,6 +25,7 @@ public:
     void OnPhysicsStep() override { Record("PhysicsStep", onPhysicsStep); }
     void OnFrame() override { Record("Frame", onFrame); }
     void OnLateFrame() override { Record("LateFrame", onLateFrame); }
+    void OnBeforeDraw() override { Record("BeforeDraw", onBeforeDraw); }
     void OnDeactivated() override { Record("Deactivated", onDeactivated); }
     void OnDestroyed() override { Record("Destroyed", onDestroyed); }
 
@@ -33,7 +34,7 @@ public:
     // Only these hooks are written down (all when empty), so tests of one phase stay readable.
     std::vector<std::string> only;
     std::function<void(HookProbe&)> onSetUp, onActivated, onStart, onPhysicsStep, onFrame, onLateFrame,
-        onDeactivated, onDestroyed;
+        onBeforeDraw, onDeactivated, onDestroyed;
 
 private:
     void Record(const char* hook, const std::function<void(HookProbe&)>& reaction) {

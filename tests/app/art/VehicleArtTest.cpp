@@ -33,8 +33,17 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
+// The looks work in drawn frames only: every frame here is drawn, by a drawer that draws nothing.
+class NoPicture final : public engine::FrameDrawer {
+public:
+    void Draw() override {}
+};
+
 class VehicleArt : public testing_support::EngineTest {
 protected:
+    VehicleArt() { GetEngine().SetDrawer(&drawer_); }
+    ~VehicleArt() override { GetEngine().SetDrawer(nullptr); }
+
     // The shipped buses' bodies, built as the game builds them.
     std::vector<const engine::Mesh*> BusBodies(ContentLoader& loader) {
         EXPECT_TRUE(loader.LoadAndValidate(app_testing::ContentDirectory()));
@@ -49,6 +58,9 @@ protected:
         }
         return bodies;
     }
+
+private:
+    NoPicture drawer_;
 };
 
 TEST_F(VehicleArt, EveryShippedBusHasASilhouetteOfItsOwnAndTheSameOnEveryBuild) {
@@ -247,6 +259,58 @@ TEST_F(VehicleArt, FarFromTheBusCarsAndPedestriansShowOneMeshAndComeBackWholeNea
             EXPECT_EQ(shown->GetMesh()->SubMeshCount(), shown->MaterialCount()) << c.what;
         }
     }
+}
+
+// Frames that nothing draws leave the looks alone, whatever the car and the figure do meanwhile; the next
+// drawn frame shows them as they are then.
+TEST_F(VehicleArt, UndrawnFramesCostTheLooksNothingAndTheNextDrawnFrameShowsTheTrafficAsItIs) {
+    GameObject* bus = GameObject::Create("Bus");
+    GameObject* carObject = GameObject::Create("Car");
+    auto* car = carObject->AddComponent<Traffic::TrafficCar>();
+    car->playerCar = &bus->GetTransform();
+    car->move = true;
+    car->movementSpeed = 8.0f;
+    kestrova::art::CarLooks* carLooks = kestrova::art::BuildCarArt(
+        carObject, kestrova::art::CarBody::Saloon, {1.85f, 1.5f, 4.6f}, engine::Color::White, car);
+    GameObject* person = GameObject::Create("Person");
+    person->AddComponent<engine::Animation>();
+    auto* walker = person->AddComponent<Traffic::Pedestrian>();
+    walker->playerCar = &bus->GetTransform();
+    kestrova::art::FigureLooks* figure = kestrova::art::BuildFigureArt(person, "commuter", true, walker);
+    carObject->GetTransform().SetPosition({5.0f, 0.0f, 0.0f});
+    person->GetTransform().SetPosition({0.0f, 0.0f, 5.0f});
+    RunFrames(2);
+    ASSERT_FALSE(carLooks->ShowsFarMesh());
+    ASSERT_FALSE(figure->ShowsFarMesh());
+    const float rolled = carLooks->WheelDegrees();
+
+    GetEngine().SetDrawer(nullptr);
+    carObject->GetTransform().SetPosition({60.0f, 0.0f, 0.0f});
+    person->GetTransform().SetPosition({0.0f, 0.0f, 60.0f});
+    RunFrames(30);
+    EXPECT_FALSE(carLooks->ShowsFarMesh()) << "nothing looked at the car";
+    EXPECT_EQ(carLooks->WheelDegrees(), rolled) << "nor turned its wheels";
+    EXPECT_FALSE(figure->ShowsFarMesh()) << "nor at the figure";
+
+    NoPicture drawer;
+    GetEngine().SetDrawer(&drawer);
+    RunFrames(1);
+    EXPECT_TRUE(carLooks->ShowsFarMesh()) << "the first drawn frame shows the car where it is";
+    EXPECT_TRUE(figure->ShowsFarMesh());
+    carObject->GetTransform().SetPosition({5.0f, 0.0f, 0.0f});
+    person->GetTransform().SetPosition({0.0f, 0.0f, 5.0f});
+    RunFrames(1);
+    EXPECT_FALSE(carLooks->ShowsFarMesh());
+    EXPECT_FALSE(figure->ShowsFarMesh());
+
+    // A turn made while nothing was drawn is no turn rate of the frame drawn next.
+    GetEngine().SetDrawer(nullptr);
+    carObject->GetTransform().SetRotation(engine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    RunFrames(5);
+    GetEngine().SetDrawer(&drawer);
+    RunFrames(1);
+    EXPECT_NEAR(carLooks->SteerDegrees(), 0.0f, 1e-3f);
+    GetEngine().SetDrawer(nullptr);
 }
 
 TEST_F(VehicleArt, AFigureSwingsItsLegsOncePerWalkClipAndSitsWithItsHipsOnTheSeat) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,30 @@ TEST_F(Lifecycle, ShutdownRunsDeactivationAndDestructionForEveryLiveComponent) {
     GetWorld().Shutdown();
     EXPECT_EQ(*journal, (Journal{"p.Deactivated", "c.Deactivated", "p.Destroyed", "c.Destroyed"}));
     EXPECT_EQ(GetWorld().ObjectCount(), 0u);
+}
+
+// What only the picture shows runs in the frames that are drawn, after the late frame and right before the
+// drawer; a frame nothing draws (headless, a replay fast-forwarding) never calls it.
+TEST_F(Lifecycle, BeforeDrawRunsOnlyInDrawnFramesRightBeforeTheDrawer) {
+    only = {"LateFrame", "BeforeDraw"};
+    class Drawer final : public engine::FrameDrawer {
+    public:
+        explicit Drawer(std::shared_ptr<Journal> journal) : journal_(std::move(journal)) {}
+        void Draw() override { journal_->push_back("draw"); }
+
+    private:
+        std::shared_ptr<Journal> journal_;
+    };
+    Drawer drawer(journal);
+    GameObject* object = GameObject::Create("a");
+    AddProbe(*object, "a");
+    RunFrames(1);
+    GetEngine().SetDrawer(&drawer);
+    RunFrames(2);
+    GetEngine().SetDrawer(nullptr);
+    RunFrames(1);
+    EXPECT_EQ(*journal, (Journal{"a.LateFrame", "a.LateFrame", "a.BeforeDraw", "draw", "a.LateFrame",
+                                 "a.BeforeDraw", "draw", "a.LateFrame"}));
 }
 
 TEST_F(Lifecycle, PhysicsStepsFollowTheAccumulatedTime) {

@@ -1,0 +1,125 @@
+/** @file CellGrid.cpp */
+#include "engine/physics/CellGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+bool Finite(const CellGrid::Rect& r) {
+    return std::isfinite(r.minX) && std::isfinite(r.minZ) && std::isfinite(r.maxX) && std::isfinite(r.maxZ) &&
+           r.minX <= r.maxX && r.minZ <= r.maxZ;
+}
+} // namespace
+
+namespace {
+// The cell of a coordinate already in cells, held to [-1, count]: a float's floor without a call into the
+// maths library, which the grid's every visit would otherwise make four times.
+int CellOf(float at, int count) {
+    const auto last = static_cast<float>(count);
+    at = at < -1.0f ? -1.0f : (at > last ? last : at);
+    const int cell = static_cast<int>(at);
+    return static_cast<float>(cell) > at ? cell - 1 : cell;
+}
+} // namespace
+
+bool CellGrid::Cells(const Rect& area, int& x0, int& z0, int& x1, int& z1) const {
+    if (countX_ == 0 || !Finite(area)) {
+        return false;
+    }
+    const int lowX = CellOf((area.minX - originX_) * perCell_, countX_);
+    const int lowZ = CellOf((area.minZ - originZ_) * perCell_, countZ_);
+    const int highX = CellOf((area.maxX - originX_) * perCell_, countX_);
+    const int highZ = CellOf((area.maxZ - originZ_) * perCell_, countZ_);
+    if (highX < 0 || highZ < 0 || lowX >= countX_ || lowZ >= countZ_) {
+        return false;
+    }
+    x0 = std::max(lowX, 0);
+    z0 = std::max(lowZ, 0);
+    x1 = std::min(highX, countX_ - 1);
+    z1 = std::min(highZ, countZ_ - 1);
+    return true;
+}
+
+void CellGrid::Build(const std::vector<Rect>& rects, float cell) {
+    float minX = 0.0f;
+    float minZ = 0.0f;
+    float maxX = 0.0f;
+    float maxZ = 0.0f;
+    bool any = false;
+    for (const Rect& r : rects) {
+        if (!Finite(r)) {
+            continue;
+        }
+        minX = any ? std::min(minX, r.minX) : r.minX;
+        minZ = any ? std::min(minZ, r.minZ) : r.minZ;
+        maxX = any ? std::max(maxX, r.maxX) : r.maxX;
+        maxZ = any ? std::max(maxZ, r.maxZ) : r.maxZ;
+        any = true;
+    }
+    items_.clear();
+    if (!any) {
+        countX_ = countZ_ = 0;
+        starts_.assign(1, 0);
+        return;
+    }
+    cell_ = cell;
+    // In double: a spread of kilometres in cells of metres must not round the count down.
+    const auto span = [&](float low, float high) {
+        return std::floor((static_cast<double>(high) - low) / cell_) + 1.0;
+    };
+    while (span(minX, maxX) * span(minZ, maxZ) > static_cast<double>(kMostCells)) {
+        cell_ *= 2.0f;
+    }
+    perCell_ = 1.0f / cell_;
+    originX_ = minX;
+    originZ_ = minZ;
+    countX_ = static_cast<int>(span(minX, maxX));
+    countZ_ = static_cast<int>(span(minZ, maxZ));
+    const std::size_t cells = static_cast<std::size_t>(countX_) * static_cast<std::size_t>(countZ_);
+    starts_.assign(cells + 1, 0);
+    // Counts, shifted by one, become the starts once summed; the fill then walks each start forward.
+    for (const Rect& r : rects) {
+        int x0 = 0;
+        int z0 = 0;
+        int x1 = 0;
+        int z1 = 0;
+        if (!Cells(r, x0, z0, x1, z1)) {
+            continue;
+        }
+        for (int z = z0; z <= z1; ++z) {
+            for (int x = x0; x <= x1; ++x) {
+                ++starts_[static_cast<std::size_t>(z) * static_cast<std::size_t>(countX_) +
+                          static_cast<std::size_t>(x) + 1];
+            }
+        }
+    }
+    for (std::size_t c = 0; c < cells; ++c) {
+        starts_[c + 1] += starts_[c];
+    }
+    items_.resize(static_cast<std::size_t>(starts_[cells]));
+    for (std::size_t item = 0; item < rects.size(); ++item) {
+        int x0 = 0;
+        int z0 = 0;
+        int x1 = 0;
+        int z1 = 0;
+        if (!Cells(rects[item], x0, z0, x1, z1)) {
+            continue;
+        }
+        for (int z = z0; z <= z1; ++z) {
+            for (int x = x0; x <= x1; ++x) {
+                const std::size_t c = static_cast<std::size_t>(z) * static_cast<std::size_t>(countX_) +
+                                      static_cast<std::size_t>(x);
+                items_[static_cast<std::size_t>(starts_[c]++)] = static_cast<int>(item);
+            }
+        }
+    }
+    // The fill moved every start to the next cell's: shift them back.
+    for (std::size_t c = cells; c > 0; --c) {
+        starts_[c] = starts_[c - 1];
+    }
+    starts_[0] = 0;
+}
+
+} // namespace engine
