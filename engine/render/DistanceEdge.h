@@ -9,22 +9,20 @@
 // neighbouring pixels sample it texels apart: two pixels either side of a stroke's middle read the same
 // value, so fwidth says the field is flat there, the smoothing shrinks to nothing and a stroke about a pixel
 // wide that falls between two pixels' centres vanishes (an "n" reads as an "r"). There the field's own slope
-// is taken, across one texel, and scaled by the texels a pixel spans: four more reads, for small things only.
+// is taken, across one texel, and scaled by the texels a pixel spans: two more reads, only near the edges of
+// small things.
 //
 // A string literal, so that a shader's source can be written as KESTROVA_DISTANCE_EDGE_GLSL R"(...)".
 #define KESTROVA_DISTANCE_EDGE_GLSL                                                                          \
     "float DistanceEdgeWidth(sampler2D field, vec2 uv, float d) {\n"                                         \
     "    vec2 texels = vec2(textureSize(field, 0));\n"                                                       \
-    "    vec2 alongX = dFdx(uv) * texels;\n"                                                                 \
-    "    vec2 alongY = dFdy(uv) * texels;\n"                                                                 \
-    "    float texelsPerPixel = sqrt(0.5 * (dot(alongX, alongX) + dot(alongY, alongY)));\n"                  \
-    "    if (texelsPerPixel <= 1.0) {\n"                                                                     \
-    "        return max(fwidth(d) * 0.7, 0.001);\n"                                                          \
+    "    vec2 across = fwidth(uv) * texels;\n"                                                               \
+    "    float texelsPerPixel = 0.5 * (across.x + across.y);\n"                                              \
+    "    float coarse = max(fwidth(d) * 0.7, 0.001);\n"                                                      \
+    "    if (texelsPerPixel <= 1.0 || d <= 0.05 || d >= 0.95) {\n"                                           \
+    "        return coarse;\n"                                                                               \
     "    }\n"                                                                                                \
-    "    vec2 texel = 1.0 / texels;\n"                                                                       \
-    "    float slopeX = texture(field, uv + vec2(texel.x, 0.0)).r - texture(field, uv - vec2(texel.x, "      \
-    "0.0)).r;\n"                                                                                             \
-    "    float slopeY = texture(field, uv + vec2(0.0, texel.y)).r - texture(field, uv - vec2(0.0, "          \
-    "texel.y)).r;\n"                                                                                         \
-    "    return max(0.5 * length(vec2(slopeX, slopeY)) * texelsPerPixel * 0.6, 0.001);\n"                    \
+    "    float slopeX = texture(field, uv + vec2(1.0 / texels.x, 0.0)).r - d;\n"                             \
+    "    float slopeY = texture(field, uv + vec2(0.0, 1.0 / texels.y)).r - d;\n"                             \
+    "    return max(length(vec2(slopeX, slopeY)) * texelsPerPixel * 0.6, 0.001);\n"                          \
     "}\n"
