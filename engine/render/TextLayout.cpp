@@ -167,8 +167,8 @@ void TextLayout::Lay(FontAtlas& font, std::string_view utf8, float size, const R
     }
 }
 
-void TextLayout::LayScaled(FontAtlas& font, std::string_view utf8, float ownSize, float scale, const Rect& box,
-                           TextAnchor anchor) {
+void TextLayout::LayScaled(FontAtlas& font, std::string_view utf8, float ownSize, float scale,
+                           const Rect& box, TextAnchor anchor) {
     Lay(font, utf8, ownSize, box, anchor, true);
     if (!(scale > 1.0f)) {
         return;

@@ -16,6 +16,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/Texture.h"
+#include "engine/render/DistanceEdge.h"
 #include "engine/render/GpuTextures.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Input.h"
@@ -49,15 +50,8 @@ void main() {
 }
 )";
 
-// The atlas holds distance fields: 0.5 on an outline. The edge is smoothed over about one screen pixel
-// whatever the size the glyph is drawn at.
-//
-// Where a field is drawn smaller than it was baked (small text, icons, button corners), neighbouring pixels
-// sample it texels apart: two pixels either side of a stroke's middle read the same value, so fwidth says the
-// field is flat there, the smoothing shrinks to nothing and a stroke about a pixel wide that falls between
-// two pixels' centres vanishes (an "n" reads as an "r"). There the field's own slope is taken, across one
-// texel, and scaled by the texels a pixel spans.
-constexpr const char* kFragmentShader = R"(#version 330 core
+// Distance fields (text, corners, shapes) or plain textures, chosen per batch.
+constexpr const char* kFragmentShader = "#version 330 core\n" KESTROVA_DISTANCE_EDGE_GLSL R"(
 in vec2 fragmentUv;
 in vec4 fragmentColor;
 uniform sampler2D image;
@@ -66,21 +60,7 @@ out vec4 outColor;
 void main() {
     if (distanceField != 0) {
         float d = texture(image, fragmentUv).r;
-        vec2 texels = vec2(textureSize(image, 0));
-        vec2 alongX = dFdx(fragmentUv) * texels;
-        vec2 alongY = dFdy(fragmentUv) * texels;
-        float texelsPerPixel = sqrt(0.5 * (dot(alongX, alongX) + dot(alongY, alongY)));
-        float w;
-        if (texelsPerPixel > 1.0) {
-            vec2 texel = 1.0 / texels;
-            float slopeX = texture(image, fragmentUv + vec2(texel.x, 0.0)).r -
-                           texture(image, fragmentUv - vec2(texel.x, 0.0)).r;
-            float slopeY = texture(image, fragmentUv + vec2(0.0, texel.y)).r -
-                           texture(image, fragmentUv - vec2(0.0, texel.y)).r;
-            w = max(0.5 * length(vec2(slopeX, slopeY)) * texelsPerPixel * 0.6, 0.001);
-        } else {
-            w = max(fwidth(d) * 0.7, 0.001);
-        }
+        float w = DistanceEdgeWidth(image, fragmentUv, d);
         outColor = vec4(fragmentColor.rgb, fragmentColor.a * smoothstep(0.5 - w, 0.5 + w, d));
     } else {
         outColor = texture(image, fragmentUv) * fragmentColor;

@@ -9,6 +9,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/media/Camera.h"
 #include "engine/media/TextMesh.h"
+#include "engine/render/DistanceEdge.h"
 #include "engine/render/FontAtlas.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -33,14 +34,15 @@ void main() {
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 330 core
+// A far sign's letters are drawn much smaller than they were baked: see DistanceEdge.h.
+constexpr const char* kFragmentShader = "#version 330 core\n" KESTROVA_DISTANCE_EDGE_GLSL R"(
 in vec2 fragmentUv;
 in vec4 fragmentColor;
 uniform sampler2D atlas;
 out vec4 outColor;
 void main() {
     float d = texture(atlas, fragmentUv).r;
-    float w = max(fwidth(d) * 0.7, 0.001);
+    float w = DistanceEdgeWidth(atlas, fragmentUv, d);
     float alpha = fragmentColor.a * smoothstep(0.5 - w, 0.5 + w, d);
     if (alpha < 0.01) {
         discard;
