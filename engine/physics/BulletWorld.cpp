@@ -653,6 +653,15 @@ void BulletWorld::Unlist(std::vector<BodyState*>& list, int& index, int BodyStat
     index = -1;
 }
 
+void BulletWorld::RemoveFromStep(BodyState& state) {
+    dynamics_->removeRigidBody(state.body.get());
+    const auto index = static_cast<std::size_t>(state.listIndex);
+    bodies_[index] = bodies_.back();
+    bodies_[index]->listIndex = state.listIndex;
+    bodies_.pop_back();
+    state.listIndex = -1;
+}
+
 void BulletWorld::ExtractBody(BodyState& state) {
     if (state.heldIndex >= 0) {
         const auto index = static_cast<std::size_t>(state.heldIndex);
@@ -664,12 +673,7 @@ void BulletWorld::ExtractBody(BodyState& state) {
         state.inWorld = false;
         return;
     }
-    dynamics_->removeRigidBody(state.body.get());
-    const auto index = static_cast<std::size_t>(state.listIndex);
-    bodies_[index] = bodies_.back();
-    bodies_[index]->listIndex = state.listIndex;
-    bodies_.pop_back();
-    state.listIndex = -1;
+    RemoveFromStep(state);
     if (state.dynamicIndex >= 0) {
         Unlist(dynamicBodies_, state.dynamicIndex, &BodyState::dynamicIndex);
     }
@@ -931,12 +935,7 @@ void BulletWorld::Hold(BodyState& state) {
     held.half = static_cast<const btBoxShape&>(*held.collider->state_->shape).getHalfExtentsWithMargin();
     HeldBox(held, state.body->getWorldTransform());
 
-    dynamics_->removeRigidBody(state.body.get());
-    const auto index = static_cast<std::size_t>(state.listIndex);
-    bodies_[index] = bodies_.back();
-    bodies_[index]->listIndex = state.listIndex;
-    bodies_.pop_back();
-    state.listIndex = -1;
+    RemoveFromStep(state);
     // What Bullet's step works out for a kinematic body that its transform places: no velocity.
     const btVector3 none(0.0f, 0.0f, 0.0f);
     state.body->setLinearVelocity(none);

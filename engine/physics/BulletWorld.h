@@ -180,6 +180,8 @@ private:
     void RebuildBody(RigidBody& body);
     void InsertBody(BodyState& state);
     void ExtractBody(BodyState& state);
+    // Takes the body out of Bullet's world and the list of bodies it steps.
+    void RemoveFromStep(BodyState& state);
     static void Unlist(std::vector<BodyState*>& list, int& index, int BodyState::*member);
     // Colliders and triggers below the body that now belong to it, and those that no longer do.
     void GatherParts(RigidBody& body);
