@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -57,6 +58,11 @@ constexpr int kDockingTutorialPage = 3;
 // The camera's far clipping distance with high and with low graphics quality.
 constexpr float kFarClipHighQuality = 500.0f;
 constexpr float kFarClipLowQuality = 125.0f;
+
+// Bookings a run keeps room for (a long run of mistakes books a few dozen), and the room for what one
+// booking measured.
+constexpr std::size_t kKeptBookings = 64;
+constexpr std::size_t kMeasuredRoom = 256;
 
 // The missions of `checkTime` against the level's statistics as they stand.
 void CheckMissions(const LevelHandler& level, bool justFinishedLevel, bool justFinishedLevelPack,
@@ -191,9 +197,13 @@ void LevelHandler::HandleThroughLightEvent(ThroughRedLightEvent& /*e*/) {
     const Traffic::TrafficLight* light = Traffic::TrafficLight::Raising();
     const engine::CarController* car = theCarController.Get();
     char measured[160];
-    std::snprintf(measured, sizeof measured, "passed %s at %.0f km/h",
-                  light != nullptr ? ("\"" + light->GetGameObject().Name() + "\"").c_str() : "a red light",
-                  static_cast<double>(car != nullptr ? car->speed : 0.0f));
+    const auto speed = static_cast<double>(car != nullptr ? car->speed : 0.0f);
+    if (light != nullptr) {
+        std::snprintf(measured, sizeof measured, "passed \"%s\" at %.0f km/h",
+                      light->GetGameObject().Name().c_str(), speed);
+    } else {
+        std::snprintf(measured, sizeof measured, "passed a red light at %.0f km/h", speed);
+    }
     Measure(ReceiptLine::Kind::RedLight, measured);
     RewardPlayer(-currentDifficulty->HappinessPenaltyForRidingThroughRedLight(),
                  -static_cast<float>(currentDifficulty->GoldPenaltyForRidingThroughRedLight()), "Red Light!");
@@ -202,7 +212,9 @@ void LevelHandler::HandleThroughLightEvent(ThroughRedLightEvent& /*e*/) {
 // [set-up and destruction] -------------------------------------------------------------------------------
 
 void LevelHandler::BeginRun() {
-    receipt.Clear();
+    // A booking in play writes into room kept here, not into memory asked for in the middle of a frame.
+    receipt.Prepare(kKeptBookings);
+    measured_.reserve(kMeasuredRoom);
     runStartFrame_ = engine::Time::FrameCount();
     runStartSeconds_ = engine::Time::State().sinceStart;
     runOpen_ = true;
@@ -225,9 +237,9 @@ std::int64_t LevelHandler::RunFrame() const {
     return engine::Time::FrameCount() - runStartFrame_;
 }
 
-void LevelHandler::Measure(ReceiptLine::Kind kind, std::string measured) {
+void LevelHandler::Measure(ReceiptLine::Kind kind, std::string_view measured) {
     measuredKind_ = kind;
-    measured_ = std::move(measured);
+    measured_.assign(measured);
 }
 
 void LevelHandler::SetUpLevel() {
@@ -732,15 +744,14 @@ void LevelHandler::RewardPlayer(float happinessReward, float goldReward, std::st
         AudioManager::Instance().PlayAudienceScreamSound();
     }
     currentHappiness += happinessReward;
-    ReceiptLine line;
+    ReceiptLine& line = receipt.NewLine();
     line.kind = measuredKind_;
     line.frame = RunFrame();
     line.seconds = static_cast<float>(engine::Time::State().sinceStart - runStartSeconds_);
     line.gold = goldReward;
     line.happiness = happinessReward;
-    line.what = std::string(popUpText);
-    line.measured = std::move(measured_);
-    receipt.Book(std::move(line));
+    line.what.assign(popUpText);
+    line.measured.assign(measured_);
     measured_.clear();
     measuredKind_ = ReceiptLine::Kind::Other;
     if (PenaltyRewardHandler* popUp = thePenaltyRewardHandler.Get()) {

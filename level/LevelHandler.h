@@ -207,7 +207,7 @@ private:
     void BeginRun();
     void EndRun();
     // What the next booking measured, for its receipt line.
-    void Measure(ReceiptLine::Kind kind, std::string measured);
+    void Measure(ReceiptLine::Kind kind, std::string_view measured);
     std::int64_t runStartFrame_ = 0;
     double runStartSeconds_ = 0.0;
     bool runOpen_ = false;

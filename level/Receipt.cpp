@@ -38,8 +38,52 @@ int Receipt::TruncatedGold(float gold) {
     return static_cast<int>(truncated);
 }
 
+namespace {
+// Longer than any pop-up's words and any measurement the level writes, with a late arrival added to it.
+constexpr std::size_t kWordsRoom = 32;
+constexpr std::size_t kMeasuredRoom = 256;
+} // namespace
+
 void Receipt::Clear() {
+    std::vector<ReceiptLine> kept = std::move(lines);
+    std::vector<ReceiptLine> spare = std::move(spare_);
     *this = Receipt();
+    for (ReceiptLine& line : kept) {
+        line.what.clear();
+        line.measured.clear();
+        spare.push_back(std::move(line));
+    }
+    kept.clear();
+    lines = std::move(kept);
+    spare_ = std::move(spare);
+}
+
+void Receipt::Prepare(std::size_t bookings) {
+    Clear();
+    lines.reserve(bookings);
+    spare_.reserve(bookings);
+    while (spare_.size() < bookings) {
+        ReceiptLine line;
+        line.what.reserve(kWordsRoom);
+        line.measured.reserve(kMeasuredRoom);
+        spare_.push_back(std::move(line));
+    }
+}
+
+ReceiptLine& Receipt::NewLine() {
+    if (spare_.empty()) {
+        return lines.emplace_back();
+    }
+    ReceiptLine& line = lines.emplace_back(std::move(spare_.back()));
+    spare_.pop_back();
+    line.what.clear();
+    line.measured.clear();
+    line.kind = ReceiptLine::Kind::Other;
+    line.frame = 0;
+    line.seconds = 0.0f;
+    line.gold = 0.0f;
+    line.happiness = 0.0f;
+    return line;
 }
 
 void Receipt::Book(ReceiptLine line) {

@@ -2,6 +2,7 @@
  * and the fares make the gold paid. */
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,8 +29,15 @@ struct ReceiptLine {
 // 0.
 class Receipt {
 public:
+    // Empties the receipt for a new run; the lines' memory is kept for the next run's bookings.
     void Clear();
+    // Clear(), and room kept for `bookings` lines with their words, so that booking during play takes nothing
+    // from the heap.
+    void Prepare(std::size_t bookings);
     void Book(ReceiptLine line);
+    // A blank line booked at the end, made from the room kept where there is some; its words are assigned in
+    // place.
+    ReceiptLine& NewLine();
 
     // An amount of gold as the level shows and pays it: truncated toward zero, kept within int, 0 for NaN.
     // The level and its receipt both use it, so the receipt's total is the payment to the coin.
@@ -50,4 +58,8 @@ public:
     int goldPaid = 0;
     // A driving assist shaped the controls at some step of the run.
     bool assistOn = false;
+
+private:
+    // Blank lines whose words keep their memory, handed out by NewLine().
+    std::vector<ReceiptLine> spare_;
 };

@@ -56,6 +56,34 @@ TEST(Receipt, LinesAndFaresAddUpAsTheLevelPays) {
     EXPECT_EQ(unpaid.Text().back(), "The level was not finished: nothing was paid.");
 }
 
+TEST(Receipt, ANewRunsLinesCarryNothingOfTheLastRun) {
+    Receipt receipt;
+    receipt.Prepare(2);
+    for (int i = 0; i < 3; ++i) { // one line more than the room kept
+        ReceiptLine& line = receipt.NewLine();
+        line.kind = ReceiptLine::Kind::HardBrake;
+        line.frame = 100 + i;
+        line.gold = -10.0f;
+        line.what.assign("Hard Brake!");
+        line.measured.assign(std::string(180, 'x'));
+    }
+    receipt.finished = true;
+    receipt.goldPaid = 5;
+    receipt.Prepare(2);
+    EXPECT_TRUE(receipt.lines.empty());
+    EXPECT_FALSE(receipt.finished);
+    EXPECT_EQ(receipt.goldPaid, 0);
+    for (int i = 0; i < 4; ++i) {
+        const ReceiptLine& line = receipt.NewLine();
+        EXPECT_EQ(line.kind, ReceiptLine::Kind::Other) << i;
+        EXPECT_EQ(line.frame, 0) << i;
+        EXPECT_EQ(line.gold, 0.0f) << i;
+        EXPECT_TRUE(line.what.empty()) << i;
+        EXPECT_TRUE(line.measured.empty()) << i;
+    }
+    EXPECT_EQ(receipt.lines.size(), 4u);
+}
+
 class LevelReceipt : public LevelTest {};
 
 TEST_F(LevelReceipt, EveryBookingIsKeptWithWhatItMeasuredAndTheGoldPaidMatches) {
