@@ -260,6 +260,7 @@ void BM_TiledCityFrame(benchmark::State& state) {
         group->MinAmount = group->MaxAmount = amount;
         group->minDistanceToSpawn = 0;
         group->maxDistanceToPlayer = 100000;
+        group->farUpdateInterval = static_cast<int>(state.range(0));
     }
     for (int i = 0; i < 60; ++i) {
         engine->RunFrame(kFrame);
@@ -290,14 +291,18 @@ void BM_TiledCityFrame(benchmark::State& state) {
         engine->RunFrame(kFrame);
     }
     const long long before = bench_support::Allocations();
+    std::size_t updated = 0;
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
         engine->RunFrame(kFrame);
+        updated += traffic.carTraffic.UpdatedInLastWalk() + traffic.pedestrianTraffic.UpdatedInLastWalk();
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     const long long allocations = bench_support::Allocations() - before;
     const auto frames = static_cast<double>(state.iterations());
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / frames;
+    // Agents near the bus are updated every frame, the far ones in turns.
+    state.counters["agents_updated_per_frame"] = static_cast<double>(updated) / frames;
     state.counters["x_real_time"] = frames * kFrame / wall;
     state.counters["cars"] = traffic.carTraffic.AmountOfTrafficInGame();
     state.counters["pedestrians"] = traffic.pedestrianTraffic.AmountOfTrafficInGame();
@@ -338,7 +343,13 @@ void BM_CityBuild(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_CityFrame)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TiledCityFrame)->Iterations(300)->Unit(benchmark::kMicrosecond);
+// The argument: every how many frames an agent far from the bus is updated (1: every agent every frame).
+BENCHMARK(BM_TiledCityFrame)
+    ->ArgName("far_update_interval")
+    ->Arg(8)
+    ->Arg(1)
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CityBuild)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

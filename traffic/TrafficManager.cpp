@@ -50,8 +50,18 @@ void TrafficManager::TrafficGroup::ReInitialize() {
         }
     }
     trafficInGame.clear();
+    beats_.clear();
     amountOfTrafficInGame = 0;
     holes_ = false;
+}
+
+void TrafficManager::TrafficGroup::MatchBeats() {
+    if (beats_.size() > trafficInGame.size()) {
+        beats_.resize(trafficInGame.size());
+    }
+    while (beats_.size() < trafficInGame.size()) {
+        beats_.push_back(FreshBeat());
+    }
 }
 
 void TrafficManager::TrafficGroup::AddTraffic(TrafficClass* traffic) {
@@ -59,8 +69,10 @@ void TrafficManager::TrafficGroup::AddTraffic(TrafficClass* traffic) {
         return;
     }
     traffic->bookkeeping.group = this;
+    MatchBeats();
     traffic->bookkeeping.groupSlot = trafficInGame.size();
     trafficInGame.emplace_back(traffic);
+    beats_.push_back(FreshBeat());
     ++amountOfTrafficInGame;
     if (markedRound != 0) {
         for (WayPoint* used : {traffic->startWayPoint.Get(), traffic->targetWayPoint.Get()}) {
@@ -92,6 +104,9 @@ bool TrafficManager::TrafficGroup::RemoveTraffic(TrafficClass* traffic) {
     if (slot + 1 == trafficInGame.size() && !walking_) {
         // Outside a walk the list has no other holes: it is closed after each.
         trafficInGame.pop_back();
+        if (beats_.size() > trafficInGame.size()) {
+            beats_.resize(trafficInGame.size());
+        }
         holes_ = false;
     } else if (!walking_) {
         Compact();
@@ -113,6 +128,7 @@ bool TrafficManager::TrafficGroup::Contains(const TrafficClass* traffic) const {
 }
 
 void TrafficManager::TrafficGroup::Compact() {
+    MatchBeats();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < trafficInGame.size(); ++i) {
         TrafficClass* traffic = trafficInGame[i].Get();
@@ -122,10 +138,12 @@ void TrafficManager::TrafficGroup::Compact() {
         traffic->bookkeeping.groupSlot = kept;
         if (kept != i) {
             trafficInGame[kept] = trafficInGame[i];
+            beats_[kept] = beats_[i];
         }
         ++kept;
     }
     trafficInGame.resize(kept);
+    beats_.resize(kept);
     amountOfTrafficInGame = static_cast<int>(kept);
     holes_ = false;
 }
@@ -254,34 +272,76 @@ void TrafficManager::UpdateTrafficGroup(TrafficGroup& group) {
     if (group.prefabsLength <= 0) {
         return;
     }
+    group.MatchBeats();
+    const float delta = engine::Time::Delta();
+    const std::uint64_t walk = ++group.walks_;
+    group.clock_ += static_cast<double>(delta);
+    const auto interval = static_cast<std::uint64_t>(std::max(group.farUpdateInterval, 1));
+    // Who thinks this frame, from the last: everyone near the bus, and the far agents whose turn it is.
+    group.thinking_.clear();
+    for (std::size_t i = group.trafficInGame.size(); i-- > 0;) {
+        if (!group.beats_[i].far || (walk + i) % interval == 0) {
+            group.thinking_.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    const engine::Transform* bus = playerCar.Get();
+    const engine::Vector3 busAt = bus != nullptr ? bus->Position() : engine::Vector3::Zero;
+    const float fullRate = std::max(group.fullRateDistance, 0.0f);
     // Downward, so that an agent that takes itself out during its update leaves the rest of the walk valid.
     group.walking_ = true;
-    for (auto i = static_cast<std::ptrdiff_t>(group.trafficInGame.size()) - 1; i >= 0; --i) {
-        if (i >= static_cast<std::ptrdiff_t>(group.trafficInGame.size())) {
+    const std::vector<std::uint32_t>& thinking = group.thinking_;
+    const std::size_t count = thinking.size();
+    const auto ahead = [&](std::size_t at, std::size_t strides) -> const engine::Handle<TrafficClass>* {
+        const std::size_t next = at + strides * static_cast<std::size_t>(kPrefetchStride);
+        return next < count && thinking[next] < group.trafficInGame.size()
+                   ? &group.trafficInGame[thinking[next]]
+                   : nullptr;
+    };
+    for (std::size_t at = 0; at < count; ++at) {
+        if (const auto* handle = ahead(at, 4)) {
+            handle->Prefetch();
+        }
+        if (const auto* handle = ahead(at, 3)) {
+            PrefetchAgent(*handle);
+        }
+        if (const auto* handle = ahead(at, 2)) {
+            PrefetchParts(*handle);
+        }
+        if (const auto* handle = ahead(at, 1)) {
+            PrefetchHeld(*handle);
+        }
+        const std::size_t index = thinking[at];
+        if (index >= group.trafficInGame.size()) {
+            // The list was emptied during the walk (a restart).
             continue;
         }
-        if (i >= 4 * kPrefetchStride) {
-            group.trafficInGame[static_cast<std::size_t>(i - 4 * kPrefetchStride)].Prefetch();
-        }
-        if (i >= 3 * kPrefetchStride) {
-            PrefetchAgent(group.trafficInGame[static_cast<std::size_t>(i - 3 * kPrefetchStride)]);
-        }
-        if (i >= 2 * kPrefetchStride) {
-            PrefetchParts(group.trafficInGame[static_cast<std::size_t>(i - 2 * kPrefetchStride)]);
-        }
-        if (i >= kPrefetchStride) {
-            PrefetchHeld(group.trafficInGame[static_cast<std::size_t>(i - kPrefetchStride)]);
-        }
-        const auto index = static_cast<std::size_t>(i);
         TrafficClass* traffic = group.trafficInGame[index].Get();
         if (traffic == nullptr) {
             // A hole, or destroyed by something else (nothing to hand back): the compaction below closes it.
             group.holes_ = true;
-        } else if (CheckIfTrafficMustBeRemoved(*traffic, group)) {
+            continue;
+        }
+        if (CheckIfTrafficMustBeRemoved(*traffic, group)) {
             RemoveTraffic(traffic, &group);
+            continue;
+        }
+        if (const TrafficGroup::Beat& last = group.beats_[index]; last.walk + 1 == walk) {
+            traffic->TrafficUpdate();
         } else {
+            // Catching up on the frames it was passed over in.
+            const engine::ScopedDelta owed(static_cast<float>(group.clock_ - last.clock));
             traffic->TrafficUpdate();
         }
+        // Looked up again: an update that brought an agent into play may have moved the list, and a restart
+        // may have emptied it.
+        if (index >= group.beats_.size()) {
+            continue;
+        }
+        TrafficGroup::Beat& beat = group.beats_[index];
+        beat.walk = walk;
+        beat.clock = group.clock_;
+        beat.far = bus != nullptr && fullRate > 0.0f && interval > 1 &&
+                   (traffic->OwnTransform().Position() - busAt).SqrMagnitude() > fullRate * fullRate;
     }
     group.walking_ = false;
     if (group.holes_) {

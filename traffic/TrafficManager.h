@@ -2,6 +2,7 @@
  * them. */
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,8 @@ public:
         int AmountOfTrafficInGame() const { return amountOfTrafficInGame; }
         int MinDistanceToSpawn() const { return minDistanceToSpawn; }
         int MaxDistanceToPlayer() const { return maxDistanceToPlayer; }
+        // How many agents the last walk updated: all of them, less the far ones whose turn it was not.
+        std::size_t UpdatedInLastWalk() const { return thinking_.size(); }
 
         static std::string_view TypeName(TypeOfTraffic type);
 
@@ -73,9 +76,32 @@ public:
         // While the manager spawns: the round whose number marks the waypoints the group's agents use; 0
         // outside a spawn.
         std::uint64_t markedRound = 0;
+        // Agents within this many world units of the bus are updated every frame. Farther out, past what the
+        // camera can show, an agent is updated every `farUpdateInterval` frames with the time since its last
+        // update, so a city-wide crowd keeps flowing at a fraction of the cost; 1 updates everyone every
+        // frame.
+        float fullRateDistance = 560.0f;
+        int farUpdateInterval = 8;
 
     private:
         friend class TrafficManager;
+        // When an agent was last updated, kept beside the live list so that a walk passes over an agent
+        // that does not think this frame without touching its memory.
+        struct Beat {
+            std::uint64_t walk = 0;
+            double clock = 0.0;
+            bool far = false;
+        };
+        Beat FreshBeat() const { return Beat{walks_, clock_, false}; }
+        // The beats as long as the live list, should it have been changed from outside.
+        void MatchBeats();
+
+        std::vector<Beat> beats_;
+        // The slots that think in the walk under way, from the last.
+        std::vector<std::uint32_t> thinking_;
+        // Walks of the list so far, and the game time they covered.
+        std::uint64_t walks_ = 0;
+        double clock_ = 0.0;
         bool holes_ = false;
         // While the manager walks the list, removals leave holes for the walk's end to close; at other times
         // the list is closed at once.

@@ -38,4 +38,17 @@ public:
     static TimeState& State();
 };
 
+// Within its life Delta() reads `seconds`: for work that catches up on several frames at once, such as an
+// agent updated every few frames. Restores the frame's delta when it ends.
+class ScopedDelta {
+public:
+    explicit ScopedDelta(float seconds) : saved_(Time::State().delta) { Time::State().delta = seconds; }
+    ~ScopedDelta() { Time::State().delta = saved_; }
+    ScopedDelta(const ScopedDelta&) = delete;
+    ScopedDelta& operator=(const ScopedDelta&) = delete;
+
+private:
+    float saved_;
+};
+
 } // namespace engine

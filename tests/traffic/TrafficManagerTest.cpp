@@ -270,6 +270,75 @@ TEST_F(Manager, AgentsThatReachTheEndOfTheNetworkLeaveTheirGroupAndTheOthersStil
     }
 }
 
+TEST_F(Manager, FarAgentsMoveEveryFewFramesByTheTimeTheyMissedAndEveryFrameOnceTheBusComesNear) {
+    const struct {
+        const char* name;
+        TrafficClass* prefab;
+        bool cars;
+    } rows[] = {
+        {"plain movers", Template("mover", 6.0f), true},
+        {"cars", Template<Traffic::TrafficCar>("car", 6.0f), true},
+        {"pedestrians", Template<Traffic::Pedestrian>("walker", 6.0f), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Group& group = row.cars ? manager->carTraffic : manager->pedestrianTraffic;
+        SpawnPoint("near", Vector3::Zero, row.cars, 400.0f);
+        SpawnPoint("far", {1000.0f, 0.0f, 0.0f}, row.cars, 400.0f);
+        engine::Transform* bus = Bus({0.0f, 0.0f, -5.0f});
+        manager->SetPlayerCar(bus);
+        Fill(group, row.prefab, 2, 2);
+        group.minDistanceToSpawn = 0;
+        group.maxDistanceToPlayer = 5000;
+        group.fullRateDistance = 560.0f;
+        group.farUpdateInterval = 8;
+        RunFrames(2);
+        ASSERT_EQ(group.AmountOfTrafficInGame(), 2);
+        TrafficClass* near = nullptr;
+        TrafficClass* far = nullptr;
+        for (TrafficClass* agent : Live(group)) {
+            (agent->GetTransform().Position().x > 500.0f ? far : near) = agent;
+        }
+        ASSERT_NE(near, nullptr);
+        ASSERT_NE(far, nullptr);
+
+        const float nearFrom = near->GetTransform().Position().z;
+        const float farFrom = far->GetTransform().Position().z;
+        int nearMoves = 0;
+        int farMoves = 0;
+        for (int frame = 0; frame < 48; ++frame) {
+            const float nearWas = near->GetTransform().Position().z;
+            const float farWas = far->GetTransform().Position().z;
+            RunFrames(1);
+            nearMoves += near->GetTransform().Position().z > nearWas ? 1 : 0;
+            farMoves += far->GetTransform().Position().z > farWas ? 1 : 0;
+        }
+        EXPECT_EQ(nearMoves, 48);
+        EXPECT_EQ(farMoves, 6);
+        const float nearWent = near->GetTransform().Position().z - nearFrom;
+        const float farWent = far->GetTransform().Position().z - farFrom;
+        EXPECT_NEAR(nearWent, 48.0f * 6.0f / 60.0f, 1e-3f);
+        // Behind by at most the frames since its last turn, never ahead.
+        EXPECT_LE(farWent, nearWent + 1e-3f);
+        EXPECT_GE(farWent, nearWent - 8.0f * 6.0f / 60.0f - 1e-3f);
+
+        // The bus drives up to it: after its next turn it moves every frame again, and it caught up on
+        // the frames it missed.
+        bus->SetPosition(far->GetTransform().Position() + Vector3{0.0f, 0.0f, -5.0f});
+        RunFrames(8);
+        farMoves = 0;
+        for (int frame = 0; frame < 10; ++frame) {
+            const float farWas = far->GetTransform().Position().z;
+            RunFrames(1);
+            farMoves += far->GetTransform().Position().z > farWas ? 1 : 0;
+        }
+        EXPECT_EQ(farMoves, 10);
+        EXPECT_NEAR(far->GetTransform().Position().z - farFrom, 66.0f * 6.0f / 60.0f, 1e-3f);
+        ClearScene();
+        Build();
+    }
+}
+
 TEST_F(Manager, WhilePausedNoAgentMovesSpawnsOrIsRemoved) {
     SpawnPoints(10);
     Fill(manager->carTraffic, Template("car", 3.0f), 3, 6, 0.5f);
