@@ -29,6 +29,9 @@ void Pedestrian::Initialize(WayPoint* _startWayPoint, engine::Transform* _player
     car = false;
     pedestrian = true;
     train = false;
+    if (farAway_) {
+        FarChanged(false);
+    }
     if (!firstInitialize) {
         // Taken from the pool again: it walks on as a new copy of its template would, not from the clip and
         // behaviour its last walk left it in, so a level plays the same however many figures earlier levels
@@ -49,11 +52,17 @@ void Pedestrian::Initialize(WayPoint* _startWayPoint, engine::Transform* _player
 }
 
 void Pedestrian::TrafficUpdate() {
-    if (move) {
-        Move();
-    }
     if (!thisAnimation) {
         thisAnimation = GetComponent<engine::Animation>();
+    }
+    if (farAway_) {
+        // The time since the last update, as the manager set it for this one.
+        if (engine::Animation* animation = thisAnimation.Get()) {
+            animation->OnFrame();
+        }
+    }
+    if (move) {
+        Move();
     }
     if (engine::Animation* animation = thisAnimation.Get(); animation != nullptr && !animation->IsPlaying()) {
         if (animationTimer <= 0.0f && nextBehaviour != currentBehaviour) {
@@ -68,6 +77,18 @@ void Pedestrian::TrafficUpdate() {
         animationTimer -= engine::Time::Delta();
     } else {
         CheckIfAnimationShouldBeSwitched();
+    }
+}
+
+void Pedestrian::FarChanged(bool far) {
+    farAway_ = far;
+    if (!thisAnimation) {
+        thisAnimation = GetComponent<engine::Animation>();
+    }
+    // The world passes over a switched-off clip player: thousands of figures nobody can see cost nothing
+    // in the frames they are not updated. Its clips keep their states.
+    if (engine::Animation* animation = thisAnimation.Get()) {
+        animation->SetEnabled(!far);
     }
 }
 

@@ -35,6 +35,8 @@ public:
                     TrafficManager* _theTrafficManager) override;
     // Once per frame, from the traffic manager: the step, the clip, then the reaction to the bus.
     void TrafficUpdate() override;
+    // Far out its clips advance with its updates, in turns, instead of every frame with the world's.
+    void FarChanged(bool far) override;
     // Asks the manager to take the pedestrian out of play.
     void ReachedEnd() override;
     // The clip player, which every update asks whether a clip plays.
@@ -84,6 +86,8 @@ private:
         Clip clip;
     };
     Fresh fresh_;
+    // Updated in turns by the manager, its clip player switched off and advanced here.
+    bool farAway_ = false;
 };
 
 } // namespace Traffic

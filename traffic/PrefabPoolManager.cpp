@@ -120,8 +120,8 @@ void PrefabPoolManager::SetAllPrefabsInactive() {
     for (Bucket& bucket : buckets_) {
         bucket.free.clear();
     }
-    // Newest first onto the free lists, so that the oldest is handed out first: after this, the instances come
-    // back into play in the same order however many earlier levels made.
+    // Newest first onto the free lists, so that the oldest is handed out first: after this, the instances
+    // come back into play in the same order however many earlier levels made.
     for (auto& [name, instances] : trafficPool) {
         for (auto it = instances.rbegin(); it != instances.rend(); ++it) {
             if (Traffic::TrafficClass* pooled = it->Get()) {

@@ -74,9 +74,10 @@ void TrafficCar::TrafficUpdate() {
             stoppingForLight = true;
             targetSpeed = 0.0f;
             if (const engine::Transform* border = redLight->Border()) {
-                // movementSpeed / ((movementSpeed * 0.5) / d) is 2 d for a moving car; written as 2 d so that a
-                // standing car gets a rate instead of 0 / 0.
-                const float distance = engine::Vector3::Distance(OwnTransform().Position(), border->Position());
+                // movementSpeed / ((movementSpeed * 0.5) / d) is 2 d for a moving car; written as 2 d so that
+                // a standing car gets a rate instead of 0 / 0.
+                const float distance =
+                    engine::Vector3::Distance(OwnTransform().Position(), border->Position());
                 speedIncreasePerSecond = 2.0f * distance;
             }
         }
@@ -101,8 +102,8 @@ void TrafficCar::TrafficUpdate() {
 bool TrafficCar::CheckForObstacles() {
     const engine::Transform& transform = OwnTransform();
     const engine::Vector3 origin = transform.Position() + engine::Vector3::Up * kRayHeight;
-    const std::optional<engine::RayHit> hit = engine::PhysicsWorld::Current().CastRay(
-        origin, transform.Forward(), movementSpeed, kObstacleLayers);
+    const std::optional<engine::RayHit> hit =
+        engine::PhysicsWorld::Current().CastRay(origin, transform.Forward(), movementSpeed, kObstacleLayers);
     if (hit.has_value()) {
         if (!stoppingForLight && hornSound != nullptr && engine::Random::Value() <= chanceOfHornSound) {
             PlayHorn();
@@ -130,8 +131,8 @@ void TrafficCar::PlayHorn() {
         myAudioSource = source;
     }
     // A sound effect, so the player's effects setting governs it.
-    AudioManager::Instance().PlaySound(source, AudioManager::TypeOfSound::SoundEffect, engine::Random::Range(0.95f, 1.05f),
-                                       1.0f);
+    AudioManager::Instance().PlaySound(source, AudioManager::TypeOfSound::SoundEffect,
+                                       engine::Random::Range(0.95f, 1.05f), 1.0f);
 }
 
 void TrafficCar::ReachedEnd() {
@@ -145,8 +146,9 @@ void TrafficCar::EnteredTrafficLight(TrafficLight* theTrafficLight) {
     if (theTrafficLight == nullptr) {
         return;
     }
-    const bool listed = std::any_of(currentTrafficLights.begin(), currentTrafficLights.end(),
-                                    [&](const engine::Handle<TrafficLight>& h) { return h == theTrafficLight; });
+    const bool listed =
+        std::any_of(currentTrafficLights.begin(), currentTrafficLights.end(),
+                    [&](const engine::Handle<TrafficLight>& h) { return h == theTrafficLight; });
     if (!listed) {
         currentTrafficLights.emplace_back(theTrafficLight);
     }

@@ -23,7 +23,8 @@ void TrafficClass::Initialize(WayPoint* _startWayPoint, engine::Transform* _play
     bezierIndex = 0;
 
     engine::Transform& transform = GetTransform();
-    const engine::Vector3 position = _startWayPoint != nullptr ? _startWayPoint->Position() : transform.Position();
+    const engine::Vector3 position =
+        _startWayPoint != nullptr ? _startWayPoint->Position() : transform.Position();
     transform.SetPosition(position);
     targetPosition = position;
     GetNewLine();
@@ -99,7 +100,9 @@ void TrafficClass::GetNewLine() {
     UpdatePoint();
 }
 
-void TrafficClass::ReachedEnd() { reachedEnd = true; }
+void TrafficClass::ReachedEnd() {
+    reachedEnd = true;
+}
 
 void TrafficClass::ResumeMoving() {
     RecalculateTrajectory();

@@ -39,6 +39,9 @@ public:
     // An object the agent's update reads besides itself and its transform, for the manager's walk to ask
     // for ahead of the update; none here.
     virtual const engine::HandleBase* ReadAhead() const { return nullptr; }
+    // The manager now updates the agent only every few frames (far from the bus), or every frame again.
+    // Each placement from the pool starts near.
+    virtual void FarChanged(bool /*far*/) {}
 
     // Whether `line` leads somewhere and both of its ends allow every kind this agent is.
     bool LineAllowed(const WayPointManager::Line& line) const;

@@ -333,15 +333,19 @@ void TrafficManager::UpdateTrafficGroup(TrafficGroup& group) {
             traffic->TrafficUpdate();
         }
         // Looked up again: an update that brought an agent into play may have moved the list, and a restart
-        // may have emptied it.
-        if (index >= group.beats_.size()) {
+        // may have emptied it; an agent that took itself out is done with.
+        if (index >= group.beats_.size() || group.trafficInGame[index] != traffic) {
             continue;
         }
         TrafficGroup::Beat& beat = group.beats_[index];
         beat.walk = walk;
         beat.clock = group.clock_;
-        beat.far = bus != nullptr && fullRate > 0.0f && interval > 1 &&
-                   (traffic->OwnTransform().Position() - busAt).SqrMagnitude() > fullRate * fullRate;
+        const bool far = bus != nullptr && fullRate > 0.0f && interval > 1 &&
+                         (traffic->OwnTransform().Position() - busAt).SqrMagnitude() > fullRate * fullRate;
+        if (far != beat.far) {
+            beat.far = far;
+            traffic->FarChanged(far);
+        }
     }
     group.walking_ = false;
     if (group.holes_) {

@@ -5,7 +5,9 @@
 
 namespace Traffic {
 
-engine::Vector3 WayPoint::Position() const { return GetTransform().Position(); }
+engine::Vector3 WayPoint::Position() const {
+    return GetTransform().Position();
+}
 
 void WayPoint::VisitHandles(engine::HandleVisitor& visit) {
     engine::Component::VisitHandles(visit);

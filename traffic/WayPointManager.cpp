@@ -15,7 +15,9 @@ const WayPointManager::Line* WayPointManager::LineHandle::Get() const {
     return &owner->Lines[static_cast<std::size_t>(index_)];
 }
 
-void WayPointManager::OnStart() { instance = this; }
+void WayPointManager::OnStart() {
+    instance = this;
+}
 
 void WayPointManager::VisitHandles(engine::HandleVisitor& visit) {
     engine::Behaviour::VisitHandles(visit);

@@ -43,6 +43,17 @@ public:
         manager->pedestrianTraffic.MinAmount = manager->pedestrianTraffic.MaxAmount = 0;
     }
 
+    // A walker template with a long looping walk clip and its clip player.
+    Traffic::Pedestrian* WalkerTemplate(const std::string& name, float speed) {
+        GameObject* object = GetWorld().CreateTemplate(name);
+        object->AddComponent<engine::Animation>();
+        auto* walker = object->AddComponent<Traffic::Pedestrian>();
+        walker->walkAnimations.push_back(
+            engine::AnimationClip::Create("walk", 100.0f, engine::WrapMode::Loop));
+        walker->movementSpeed = speed;
+        return walker;
+    }
+
     template <class T = TrafficClass> T* Template(const std::string& name, float speed = 0.0f) {
         GameObject* object = GetWorld().CreateTemplate(name);
         T* agent = object->AddComponent<T>();
@@ -278,10 +289,21 @@ TEST_F(Manager, FarAgentsMoveEveryFewFramesByTheTimeTheyMissedAndEveryFrameOnceT
     } rows[] = {
         {"plain movers", Template("mover", 6.0f), true},
         {"cars", Template<Traffic::TrafficCar>("car", 6.0f), true},
-        {"pedestrians", Template<Traffic::Pedestrian>("walker", 6.0f), false},
+        {"pedestrians", WalkerTemplate("walker", 6.0f), false},
+    };
+    // The walkers' clip, long enough not to wrap during the test.
+    const auto clipTime = [](const TrafficClass* agent) {
+        const auto* animation = agent->GetGameObject().GetComponent<engine::Animation>();
+        const engine::Animation::ClipState* walk = animation != nullptr ? animation->State("walk") : nullptr;
+        return walk != nullptr ? walk->time : -1.0f;
+    };
+    const auto clipsOn = [](const TrafficClass* agent) {
+        const auto* animation = agent->GetGameObject().GetComponent<engine::Animation>();
+        return animation != nullptr && animation->Enabled();
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        const bool walkers = !row.cars;
         Group& group = row.cars ? manager->carTraffic : manager->pedestrianTraffic;
         SpawnPoint("near", Vector3::Zero, row.cars, 400.0f);
         SpawnPoint("far", {1000.0f, 0.0f, 0.0f}, row.cars, 400.0f);
@@ -304,6 +326,14 @@ TEST_F(Manager, FarAgentsMoveEveryFewFramesByTheTimeTheyMissedAndEveryFrameOnceT
 
         const float nearFrom = near->GetTransform().Position().z;
         const float farFrom = far->GetTransform().Position().z;
+        const float nearClipFrom = clipTime(near);
+        const float farClipFrom = clipTime(far);
+        if (walkers) {
+            ASSERT_GE(nearClipFrom, 0.0f);
+            ASSERT_GE(farClipFrom, 0.0f);
+            EXPECT_TRUE(clipsOn(near));
+            EXPECT_FALSE(clipsOn(far)) << "the world passes over a far walker's clips";
+        }
         int nearMoves = 0;
         int farMoves = 0;
         for (int frame = 0; frame < 48; ++frame) {
@@ -321,6 +351,14 @@ TEST_F(Manager, FarAgentsMoveEveryFewFramesByTheTimeTheyMissedAndEveryFrameOnceT
         // Behind by at most the frames since its last turn, never ahead.
         EXPECT_LE(farWent, nearWent + 1e-3f);
         EXPECT_GE(farWent, nearWent - 8.0f * 6.0f / 60.0f - 1e-3f);
+        if (walkers) {
+            // Its clip advances with its updates, by the time it missed.
+            const float nearPlayed = clipTime(near) - nearClipFrom;
+            const float farPlayed = clipTime(far) - farClipFrom;
+            EXPECT_NEAR(nearPlayed, 48.0f / 60.0f, 1e-3f);
+            EXPECT_LE(farPlayed, nearPlayed + 1e-3f);
+            EXPECT_GE(farPlayed, nearPlayed - 8.0f / 60.0f - 1e-3f);
+        }
 
         // The bus drives up to it: after its next turn it moves every frame again, and it caught up on
         // the frames it missed.
@@ -334,6 +372,12 @@ TEST_F(Manager, FarAgentsMoveEveryFewFramesByTheTimeTheyMissedAndEveryFrameOnceT
         }
         EXPECT_EQ(farMoves, 10);
         EXPECT_NEAR(far->GetTransform().Position().z - farFrom, 66.0f * 6.0f / 60.0f, 1e-3f);
+        if (walkers) {
+            EXPECT_TRUE(clipsOn(far));
+            // Within a frame: the world's and the walker's own advance may meet or miss in the frame it
+            // turns.
+            EXPECT_NEAR(clipTime(far) - farClipFrom, 66.0f / 60.0f, 1.5f / 60.0f);
+        }
         ClearScene();
         Build();
     }
