@@ -145,21 +145,16 @@ void FigureLooks::OnBeforeDraw() {
     Pose pose = pose_;
     float phase = 0.0f;
     float stride = kStride;
-    if (const engine::Animation* player = clips.Get()) {
-        for (const engine::Animation::ClipState& state : player->States()) {
-            if (!state.playing) {
-                continue;
-            }
-            if (StartsWith(state.name, "walk") || StartsWith(state.name, "run")) {
-                pose = Pose::Walk;
-                phase = state.Length() > 0.0f ? state.LocalTime() / state.Length() : 0.0f;
-                stride = StartsWith(state.name, "run") ? kStride * 1.5f : kStride;
-            } else if (StartsWith(state.name, "sit")) {
-                pose = Pose::Sit;
-            } else {
-                pose = Pose::Stand;
-            }
-            break;
+    const engine::Animation* player = clips.Get();
+    if (const engine::Animation::ClipState* state = player != nullptr ? player->FirstPlaying() : nullptr) {
+        if (StartsWith(state->name, "walk") || StartsWith(state->name, "run")) {
+            pose = Pose::Walk;
+            phase = state->Length() > 0.0f ? state->LocalTime() / state->Length() : 0.0f;
+            stride = StartsWith(state->name, "run") ? kStride * 1.5f : kStride;
+        } else if (StartsWith(state->name, "sit")) {
+            pose = Pose::Sit;
+        } else {
+            pose = Pose::Stand;
         }
     }
     pose_ = pose;

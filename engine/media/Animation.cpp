@@ -2,6 +2,7 @@
 #include "engine/media/Animation.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/math/Mathf.h"
 #include "engine/media/PlaybackStamp.h"
@@ -42,6 +43,35 @@ bool Wrap(Animation::ClipState& state, float speed) {
     return true;
 }
 
+// One frame of a playing clip: its fade, then its time; false once it has stopped (faded out, or a Once
+// clip at its end), rewound.
+bool Advance(Animation::ClipState& state, float delta, float speed, std::int64_t frame) {
+    if (detail::StartedInFrame(state.startStamp, frame)) {
+        return true;
+    }
+    if (state.fadeRate > 0.0f) {
+        state.weight = Mathf::MoveTowards(state.weight, state.targetWeight, state.fadeRate * delta);
+        if (state.weight == state.targetWeight) {
+            state.fadeRate = 0.0f;
+            if (state.targetWeight <= 0.0f) {
+                Rewind(state);
+                return false;
+            }
+        }
+    }
+    state.time += delta * speed;
+    if (!Wrap(state, speed)) {
+        Rewind(state);
+        return false;
+    }
+    return true;
+}
+
+// States with a bit of their own in the playing mask; the mask's top bit stands for all later ones.
+constexpr std::size_t kOwnBits = 31;
+constexpr std::uint32_t kOwnMask = (std::uint32_t{1} << kOwnBits) - 1;
+constexpr std::uint32_t kLaterBit = std::uint32_t{1} << kOwnBits;
+
 } // namespace
 
 float Animation::ClipState::LocalTime() const {
@@ -53,8 +83,8 @@ float Animation::ClipState::LocalTime() const {
 }
 
 Animation::Animation(const Animation& other)
-    : Behaviour(other), clip_(other.clip_), playAutomatically_(other.playAutomatically_),
-      speed_(other.speed_) {
+    : Behaviour(other), speed_(other.speed_), clip_(other.clip_),
+      playAutomatically_(other.playAutomatically_) {
     states_.reserve(other.states_.size());
     for (const ClipState& state : other.states_) {
         ClipState copy;
@@ -81,6 +111,7 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> clip, std::string name) {
     if (ClipState* existing = Find(name)) {
         Rewind(*existing);
         existing->clip = std::move(clip);
+        CountPlaying();
         return;
     }
     ClipState state;
@@ -96,6 +127,7 @@ bool Animation::RemoveClip(std::string_view name) {
         return false;
     }
     states_.erase(it);
+    CountPlaying();
     return true;
 }
 
@@ -138,6 +170,7 @@ bool Animation::Play(std::string_view name) {
     target->weight = 1.0f;
     target->targetWeight = 1.0f;
     target->fadeRate = 0.0f;
+    CountPlaying();
     return true;
 }
 
@@ -159,6 +192,7 @@ bool Animation::CrossFade(std::string_view name, float fadeSeconds) {
     Start(*target, 0.0f);
     target->targetWeight = 1.0f;
     target->fadeRate = target->weight < 1.0f ? rate : 0.0f;
+    CountPlaying();
     return true;
 }
 
@@ -166,16 +200,29 @@ void Animation::Stop() {
     for (ClipState& state : states_) {
         Rewind(state);
     }
+    playing_ = 0;
 }
 
 void Animation::Stop(std::string_view name) {
     if (ClipState* state = Find(name)) {
         Rewind(*state);
+        CountPlaying();
     }
 }
 
-bool Animation::IsPlaying() const {
-    return std::any_of(states_.begin(), states_.end(), [](const ClipState& s) { return s.playing; });
+const Animation::ClipState* Animation::FirstPlaying() const {
+    if ((playing_ & kOwnMask) != 0) {
+        return &states_[static_cast<std::size_t>(std::countr_zero(playing_))];
+    }
+    if (playing_ == 0) {
+        return nullptr;
+    }
+    for (std::size_t i = kOwnBits; i < states_.size(); ++i) {
+        if (states_[i].playing) {
+            return &states_[i];
+        }
+    }
+    return nullptr;
 }
 
 bool Animation::IsPlaying(std::string_view name) const {
@@ -202,24 +249,27 @@ void Animation::OnStart() {
 }
 
 void Animation::OnFrame() {
+    // Most figures play one clip; only its state is touched, and nothing at all while none plays.
+    if (playing_ == 0) {
+        return;
+    }
     const float delta = Time::Delta();
-    for (ClipState& state : states_) {
-        if (!state.playing || detail::StartedThisFrame(state.startStamp)) {
-            continue;
+    const std::int64_t frame = Time::FrameCount();
+    for (std::uint32_t pending = playing_ & kOwnMask; pending != 0; pending &= pending - 1) {
+        const int index = std::countr_zero(pending);
+        if (!Advance(states_[static_cast<std::size_t>(index)], delta, speed_, frame)) {
+            playing_ &= ~(std::uint32_t{1} << index);
         }
-        if (state.fadeRate > 0.0f) {
-            state.weight = Mathf::MoveTowards(state.weight, state.targetWeight, state.fadeRate * delta);
-            if (state.weight == state.targetWeight) {
-                state.fadeRate = 0.0f;
-                if (state.targetWeight <= 0.0f) {
-                    Rewind(state);
-                    continue;
-                }
+    }
+    if ((playing_ & kLaterBit) != 0) {
+        bool later = false;
+        for (std::size_t i = kOwnBits; i < states_.size(); ++i) {
+            if (states_[i].playing && Advance(states_[i], delta, speed_, frame)) {
+                later = true;
             }
         }
-        state.time += delta * speed_;
-        if (!Wrap(state, speed_)) {
-            Rewind(state);
+        if (!later) {
+            playing_ &= ~kLaterBit;
         }
     }
 }
@@ -244,6 +294,15 @@ Animation::ClipState* Animation::FindOrWarn(std::string_view name, const char* a
                      this);
     }
     return state;
+}
+
+void Animation::CountPlaying() {
+    playing_ = 0;
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        if (states_[i].playing) {
+            playing_ |= i < kOwnBits ? std::uint32_t{1} << i : kLaterBit;
+        }
+    }
 }
 
 void Animation::Start(ClipState& state, float weight) {

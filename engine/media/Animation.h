@@ -19,8 +19,9 @@ namespace engine {
 // component is inactive nothing advances; the states are kept.
 class Animation : public Behaviour {
 public:
+    // What the frame hook reads comes first, so a playing clip's advance stays within one cache line; the
+    // name, read only by look-ups, goes last.
     struct ClipState {
-        std::string name;
         std::shared_ptr<AnimationClip> clip;
         // Seconds played; kept within the length for Loop and within twice the length for PingPong.
         float time = 0.0f;
@@ -29,8 +30,9 @@ public:
         float targetWeight = 0.0f;
         // Weight per second while fading, 0 otherwise.
         float fadeRate = 0.0f;
-        bool playing = false;
         std::int64_t startStamp = -1;
+        bool playing = false;
+        std::string name;
 
         float Length() const { return clip != nullptr ? clip->Length() : 0.0f; }
         // The moment of the clip that shows now, within 0 and the length.
@@ -73,8 +75,11 @@ public:
     // Stops and rewinds every clip, or one.
     void Stop();
     void Stop(std::string_view name);
-    bool IsPlaying() const;
+    // A field read: thousands of walking figures ask it every frame.
+    bool IsPlaying() const { return playing_ != 0; }
     bool IsPlaying(std::string_view name) const;
+    // The first listed clip that plays, or null: what a figure shows.
+    const ClipState* FirstPlaying() const;
 
     // Null for a clip that is not listed.
     const ClipState* State(std::string_view name) const { return Find(name); }
@@ -83,6 +88,8 @@ public:
     [[nodiscard]] bool SetTime(std::string_view name, float seconds);
 
     void OnStart() override;
+    // Advances the playing clips only: their time, their fade, their end. Poses are read from the states by
+    // whoever draws them, in drawn frames.
     void OnFrame() override;
 
 private:
@@ -90,11 +97,18 @@ private:
     const ClipState* Find(std::string_view name) const;
     ClipState* FindOrWarn(std::string_view name, const char* action);
     void Start(ClipState& state, float weight);
+    // Brings the playing summary up to date after the states changed other than by the frame hook.
+    void CountPlaying();
 
+    // Bit i is set while states_[i] plays, for the first 31 states; the top bit while any later one plays.
+    // IsPlaying and the frame hook read this instead of walking the states, which lie apart from the
+    // component in memory. With the speed and the states' address it fills 16 bytes at a 16-byte boundary
+    // of the object (Behaviour is 96 bytes), so one cache line.
+    std::uint32_t playing_ = 0;
+    float speed_ = 1.0f;
     std::vector<ClipState> states_;
     std::shared_ptr<AnimationClip> clip_;
     bool playAutomatically_ = true;
-    float speed_ = 1.0f;
 };
 
 } // namespace engine

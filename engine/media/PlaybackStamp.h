@@ -16,8 +16,12 @@ inline std::int64_t PlaybackStartStamp() {
     return Engine::HasCurrent() && Engine::Current().InFrame() ? Time::FrameCount() : -1;
 }
 
+inline bool StartedInFrame(std::int64_t stamp, std::int64_t frame) {
+    return stamp >= 0 && stamp == frame;
+}
+
 inline bool StartedThisFrame(std::int64_t stamp) {
-    return stamp >= 0 && stamp == Time::FrameCount();
+    return StartedInFrame(stamp, Time::FrameCount());
 }
 
 } // namespace engine::detail

@@ -11,10 +11,17 @@
 namespace engine {
 
 struct ComponentType {
+    // Calls a phase hook of a component of this exact class.
+    using Runner = void (*)(Component&);
+
     const std::string* fullName;
     // Null for classes that cannot be copied; copying a tree that holds one logs an error.
     std::unique_ptr<Component> (*clone)(const Component&);
     unsigned hooks;
+    // One per phase (see HookBits), null for a hook the class leaves alone. The world keeps these beside
+    // the components of a phase, so that running a phase of thousands of components reads nothing of a
+    // component before its hook does.
+    Runner runners[kPhaseCount];
 };
 
 namespace detail {
@@ -38,6 +45,25 @@ constexpr unsigned HookMaskOf() {
     return mask;
 }
 
+// Components are made as their exact class (AddComponent<T>, or a copy through CloneAs<T>), so naming the
+// hook through T calls what a virtual call would.
+template <class T>
+void RunPhysicsStep(Component& component) {
+    static_cast<T&>(component).T::OnPhysicsStep();
+}
+template <class T>
+void RunFrame(Component& component) {
+    static_cast<T&>(component).T::OnFrame();
+}
+template <class T>
+void RunLateFrame(Component& component) {
+    static_cast<T&>(component).T::OnLateFrame();
+}
+template <class T>
+void RunBeforeDraw(Component& component) {
+    static_cast<T&>(component).T::OnBeforeDraw();
+}
+
 template <class T>
 std::unique_ptr<Component> CloneAs(const Component& original) {
     return std::make_unique<T>(static_cast<const T&>(original));
@@ -57,10 +83,17 @@ constexpr auto CloneFunctionOf() -> std::unique_ptr<Component> (*)(const Compone
 template <class T>
 const ComponentType& ComponentTypeOf() {
     static_assert(std::is_base_of_v<Component, T>, "Components derive from engine::Component");
+    constexpr unsigned hooks = detail::HookMaskOf<T>();
     static const ComponentType type{
         &FullTypeName<T>(),
         detail::CloneFunctionOf<T>(),
-        detail::HookMaskOf<T>(),
+        hooks,
+        {
+            (hooks & kPhysicsStepHook) != 0 ? &detail::RunPhysicsStep<T> : nullptr,
+            (hooks & kFrameHook) != 0 ? &detail::RunFrame<T> : nullptr,
+            (hooks & kLateFrameHook) != 0 ? &detail::RunLateFrame<T> : nullptr,
+            (hooks & kBeforeDrawHook) != 0 ? &detail::RunBeforeDraw<T> : nullptr,
+        },
     };
     return type;
 }

@@ -307,11 +307,11 @@ void World::SetEnabled(Component& component, bool enabled) {
 // [phases] ------------------------------------------------------------------------------------------------
 
 void World::AddToPhases(Component& component) {
-    unsigned hooks = component.type_->hooks;
+    const ComponentType& type = *component.type_;
     for (int phase = 0; phase < kPhaseCount; ++phase) {
-        if ((hooks & (1u << phase)) != 0 && component.phaseIndex_[phase] < 0) {
+        if ((type.hooks & (1u << phase)) != 0 && component.phaseIndex_[phase] < 0) {
             component.phaseIndex_[phase] = static_cast<std::int32_t>(phases_[phase].size());
-            phases_[phase].push_back(&component);
+            phases_[phase].push_back({&component, type.runners[phase]});
         }
     }
 }
@@ -319,7 +319,7 @@ void World::AddToPhases(Component& component) {
 void World::RemoveFromPhases(Component& component) {
     for (int phase = 0; phase < kPhaseCount; ++phase) {
         if (component.phaseIndex_[phase] >= 0) {
-            phases_[phase][static_cast<std::size_t>(component.phaseIndex_[phase])] = nullptr;
+            phases_[phase][static_cast<std::size_t>(component.phaseIndex_[phase])].component = nullptr;
             component.phaseIndex_[phase] = -1;
             phaseDirty_[phase] = true;
         }
@@ -332,10 +332,10 @@ void World::CompactPhase(int phase) {
     }
     auto& list = phases_[phase];
     std::size_t kept = 0;
-    for (Component* component : list) {
-        if (component != nullptr) {
-            component->phaseIndex_[phase] = static_cast<std::int32_t>(kept);
-            list[kept++] = component;
+    for (const PhaseEntry& entry : list) {
+        if (entry.component != nullptr) {
+            entry.component->phaseIndex_[phase] = static_cast<std::int32_t>(kept);
+            list[kept++] = entry;
         }
     }
     list.resize(kept);
@@ -373,35 +373,11 @@ void World::RunPhase(Phase which) {
     ++phaseIterating_[phase];
     // Components that join during the phase wait for the next one; those that leave are nulled in place.
     const std::size_t count = list.size();
-    switch (which) {
-    case Phase::PhysicsStep:
-        for (std::size_t i = 0; i < count; ++i) {
-            if (Component* component = list[i]) {
-                component->OnPhysicsStep();
-            }
+    for (std::size_t i = 0; i < count; ++i) {
+        const PhaseEntry entry = list[i];
+        if (entry.component != nullptr) {
+            entry.run(*entry.component);
         }
-        break;
-    case Phase::Frame:
-        for (std::size_t i = 0; i < count; ++i) {
-            if (Component* component = list[i]) {
-                component->OnFrame();
-            }
-        }
-        break;
-    case Phase::LateFrame:
-        for (std::size_t i = 0; i < count; ++i) {
-            if (Component* component = list[i]) {
-                component->OnLateFrame();
-            }
-        }
-        break;
-    case Phase::BeforeDraw:
-        for (std::size_t i = 0; i < count; ++i) {
-            if (Component* component = list[i]) {
-                component->OnBeforeDraw();
-            }
-        }
-        break;
     }
     --phaseIterating_[phase];
     CompactPhase(phase);

@@ -9,6 +9,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentType.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Scene.h"
@@ -128,7 +129,13 @@ private:
     Scene* activeScene_ = nullptr;
     Scene* building_ = nullptr;
 
-    std::vector<Component*> phases_[kPhaseCount];
+    // A phase's components in the order they joined, each with its hook; a component that left is null
+    // until the list is compacted.
+    struct PhaseEntry {
+        Component* component;
+        ComponentType::Runner run;
+    };
+    std::vector<PhaseEntry> phases_[kPhaseCount];
     bool phaseDirty_[kPhaseCount] = {false, false, false, false};
     int phaseIterating_[kPhaseCount] = {0, 0, 0, 0};
     std::vector<Component*> startQueue_;

@@ -2,7 +2,9 @@
  * starting. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,123 @@ TEST_F(Animations, AnInactiveObjectHoldsItsClips) {
     animation->GetGameObject().SetActive(true);
     EXPECT_TRUE(animation->IsPlaying("walk"));
     EXPECT_FLOAT_EQ(animation->State("walk")->time, 0.25f);
+}
+
+// What IsPlaying and FirstPlaying must say, read the long way from the states.
+::testing::AssertionResult SummaryMatchesStates(const Animation& animation) {
+    const auto& states = animation.States();
+    const auto first = std::find_if(states.begin(), states.end(), [](const auto& s) { return s.playing; });
+    const bool any = first != states.end();
+    if (animation.IsPlaying() != any) {
+        return ::testing::AssertionFailure() << "IsPlaying() says " << animation.IsPlaying();
+    }
+    const Animation::ClipState* expected = any ? &*first : nullptr;
+    if (animation.FirstPlaying() != expected) {
+        return ::testing::AssertionFailure()
+               << "FirstPlaying() is " << (animation.FirstPlaying() ? animation.FirstPlaying()->name : "none")
+               << ", the states say " << (any ? first->name : "none");
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(Animations, WhatPlaysStaysKnownThroughEveryChangeOfTheClips) {
+    // More clips than the quick summary holds bits for, so the clips beyond it are exercised too; every
+    // call that can start, stop, list or unlist a clip, mixed with frames that end and fade clips out.
+    constexpr int kClips = 70;
+    Animation* animation = MakeAnimation();
+    const auto nameOf = [](int i) { return "clip " + std::to_string(i); };
+    const WrapMode modes[] = {WrapMode::Once, WrapMode::Loop, WrapMode::PingPong, WrapMode::ClampForever};
+    for (int i = 0; i < kClips; ++i) {
+        animation->AddClip(
+            AnimationClip::Create(nameOf(i), 0.25f * static_cast<float>(1 + i % 5), modes[i % 4]));
+    }
+    std::mt19937 random(7);
+    const auto pick = [&] { return nameOf(static_cast<int>(random() % (kClips + 4))); };
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        switch (random() % 9) {
+        case 0:
+            (void)animation->Play(pick());
+            break;
+        case 1:
+            (void)animation->CrossFade(pick(), 0.25f * static_cast<float>(random() % 4));
+            break;
+        case 2:
+            animation->Stop(pick());
+            break;
+        case 3:
+            if (random() % 8 == 0) {
+                animation->Stop();
+            }
+            break;
+        case 4:
+            // Unlisting shifts every later clip down a place; listing again puts it at the end.
+            if (animation->RemoveClip(pick())) {
+                animation->AddClip(AnimationClip::Create(nameOf(static_cast<int>(random() % kClips)), 0.5f));
+            }
+            break;
+        case 5:
+            // Replacing a listed clip stops it.
+            animation->AddClip(AnimationClip::Create("replacement", 0.5f, WrapMode::Loop), pick());
+            break;
+        default:
+            RunFrames(1, kQuarter);
+            break;
+        }
+        ASSERT_TRUE(SummaryMatchesStates(*animation));
+    }
+}
+
+TEST_F(Animations, ClipsBeyondTheFirstThirtyOneAdvanceAndEndAsTheFirstOnes) {
+    Animation* animation = MakeAnimation();
+    for (int i = 0; i < 70; ++i) {
+        animation->AddClip(AnimationClip::Create("clip " + std::to_string(i), 1.0f, WrapMode::Loop));
+    }
+    animation->AddClip(AnimationClip::Create("last", 1.0f));
+    ASSERT_TRUE(animation->Play("clip 3"));
+    ASSERT_TRUE(animation->CrossFade("last", 0.5f));
+    EXPECT_EQ(animation->FirstPlaying()->name, "clip 3");
+    RunFrames(2, kQuarter);
+    EXPECT_FALSE(animation->IsPlaying("clip 3")) << "faded out";
+    EXPECT_EQ(animation->FirstPlaying()->name, "last");
+    EXPECT_FLOAT_EQ(animation->State("last")->time, 0.5f);
+    EXPECT_FLOAT_EQ(animation->State("last")->weight, 1.0f);
+    RunFrames(2, kQuarter);
+    EXPECT_FALSE(animation->IsPlaying()) << "a Once clip beyond the first 31 ends too";
+    EXPECT_EQ(animation->FirstPlaying(), nullptr);
+}
+
+TEST_F(Animations, ADisabledAnimationHoldsItsClipsAndAReusedOneStartsAfresh) {
+    Animation* animation = MakeAnimation();
+    animation->AddClip(AnimationClip::Create("walk", 1.0f));
+    animation->AddClip(AnimationClip::Create("idle", 1.0f));
+    ASSERT_TRUE(animation->Play("walk"));
+    RunFrames(1, kQuarter);
+    animation->SetEnabled(false);
+    RunFrames(3, kQuarter);
+    EXPECT_TRUE(animation->IsPlaying());
+    EXPECT_FLOAT_EQ(animation->State("walk")->time, 0.25f);
+    animation->SetEnabled(true);
+    RunFrames(2, kQuarter);
+    EXPECT_FLOAT_EQ(animation->State("walk")->time, 0.75f);
+
+    // Taken out of play and back, as a pooled figure is: stopped, given its clip again, played.
+    GameObject& object = animation->GetGameObject();
+    object.SetActive(false);
+    animation->Stop();
+    EXPECT_FALSE(animation->IsPlaying());
+    animation->SetClip(animation->GetClip("idle"));
+    ASSERT_TRUE(animation->Play());
+    object.SetActive(true);
+    RunFrames(4, kQuarter);
+    EXPECT_FALSE(animation->IsPlaying()) << "the one-second idle clip ended on its fourth frame";
+    EXPECT_FLOAT_EQ(animation->State("walk")->time, 0.0f);
+
+    // A playing animation destroyed with its object leaves the frames running.
+    ASSERT_TRUE(animation->Play("walk"));
+    engine::Destroy(&object);
+    RunFrames(2, kQuarter);
+    EXPECT_EQ(GetWorld().PhaseSize(engine::Phase::Frame), 0u);
 }
 
 } // namespace

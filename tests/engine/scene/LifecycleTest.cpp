@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
@@ -31,6 +32,21 @@ protected:
     // Physics steps are left out of these journals: the frame time makes them irregular.
     std::vector<std::string> only{"SetUp", "Activated", "Start", "Frame", "LateFrame", "Deactivated", "Destroyed"};
 };
+
+// A hook overridden at two levels of a class tree, and one class that only inherits it: each component must
+// run the hook of its own class, made directly or as a copy.
+class WalkerBase : public engine::Behaviour {
+public:
+    void OnFrame() override { journal->push_back(label + ".base frame"); }
+    void OnLateFrame() override { journal->push_back(label + ".base late"); }
+    std::shared_ptr<Journal> journal;
+    std::string label;
+};
+class Runner : public WalkerBase {
+public:
+    void OnFrame() override { journal->push_back(label + ".runner frame"); }
+};
+class Stroller : public WalkerBase {};
 
 class LifecycleCases : public Lifecycle {
 public:
@@ -192,6 +208,22 @@ TEST_F(Lifecycle, PhaseOrderFollowsActivationOrder) {
     journal->clear();
     RunFrames(1);
     EXPECT_EQ(*journal, (Journal{"second.Frame", "first.Frame"}));
+}
+
+TEST_F(Lifecycle, EachComponentRunsTheHooksOfItsOwnClassAlsoInACopy) {
+    GameObject* tmpl = GetWorld().CreateTemplate("walkers");
+    for (auto [component, label] :
+         {std::pair<WalkerBase*, const char*>{tmpl->AddComponent<Runner>(), "runner"},
+          {tmpl->AddComponent<Stroller>(), "stroller"},
+          {tmpl->AddComponent<WalkerBase>(), "base"}}) {
+        component->journal = journal;
+        component->label = label;
+    }
+    (void)engine::Instantiate(*tmpl);
+    RunFrames(1);
+    EXPECT_EQ(*journal, (Journal{"runner.runner frame", "stroller.base frame", "base.base frame",
+                                 "runner.base late", "stroller.base late", "base.base late"}));
+    EXPECT_EQ(GetWorld().PhaseSize(engine::Phase::BeforeDraw), 0u) << "no class here draws";
 }
 
 TEST_F(Lifecycle, ObjectDestroyedImmediatelyByAnotherHookIsNotCalledAgain) {
