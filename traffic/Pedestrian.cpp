@@ -52,19 +52,20 @@ void Pedestrian::Initialize(WayPoint* _startWayPoint, engine::Transform* _player
 }
 
 void Pedestrian::TrafficUpdate() {
-    if (!thisAnimation) {
+    // Resolved once: thousands of walkers ask every frame.
+    engine::Animation* animation = thisAnimation.Get();
+    if (animation == nullptr) {
         thisAnimation = GetComponent<engine::Animation>();
+        animation = thisAnimation.Get();
     }
-    if (farAway_) {
+    if (farAway_ && animation != nullptr) {
         // The time since the last update, as the manager set it for this one.
-        if (engine::Animation* animation = thisAnimation.Get()) {
-            animation->OnFrame();
-        }
+        animation->OnFrame();
     }
     if (move) {
         Move();
     }
-    if (engine::Animation* animation = thisAnimation.Get(); animation != nullptr && !animation->IsPlaying()) {
+    if (animation != nullptr && !animation->IsPlaying()) {
         if (animationTimer <= 0.0f && nextBehaviour != currentBehaviour) {
             currentBehaviour = nextBehaviour;
             SwitchAnimation();
