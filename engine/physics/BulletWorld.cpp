@@ -923,6 +923,8 @@ void BulletWorld::Hold(BodyState& state) {
     held.state = &state;
     held.transform = state.transform;
     held.collider = state.parts.front();
+    held.body = state.info.body;
+    held.centerOfMass = state.centerOfMass;
     held.seenChange = state.seenChange;
     held.layer = state.info.layer;
     if (state.compound != nullptr) {
@@ -1030,10 +1032,9 @@ void BulletWorld::SyncHeld() {
     const bool triggersMoved = triggersIndexedStep_ == stepCount_;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kStride < count) {
-            const auto* transform = reinterpret_cast<const char*>(held_[i + kStride].transform);
-            for (std::size_t offset = 0; offset < sizeof(Transform); offset += 64) {
-                __builtin_prefetch(transform + offset);
-            }
+            const HeldBody& ahead = held_[i + kStride];
+            ahead.transform->PrefetchPose();
+            __builtin_prefetch(&ahead.state->hasTarget);
         }
         HeldBody& held = held_[i];
         BodyState& state = *held.state;
@@ -1051,11 +1052,12 @@ void BulletWorld::SyncHeld() {
             const Quaternion rotation = parent != nullptr ? parent->Rotation() * transform.LocalRotation()
                                                           : transform.LocalRotation();
             const btTransform before = held.pose;
-            HeldBox(held, BodyFrame(state, transform.Position(), rotation));
+            const Vector3 position = transform.Position();
+            HeldBox(held, btTransform(ToBullet(rotation), ToBullet(position + rotation * held.centerOfMass)));
             moved = !(held.pose == before);
             heldGridStale_ = heldGridStale_ || moved;
         }
-        if (InReach(held.min, held.max, held.layer, state.info.body, kDynamicReach, kTriggerReach,
+        if (InReach(held.min, held.max, held.layer, held.body, kDynamicReach, kTriggerReach,
                     moved || triggersMoved)) {
             releaseScratch_.push_back(i);
         }

@@ -253,6 +253,8 @@ private:
         BodyState* state;
         const Transform* transform;
         Collider* collider;
+        const RigidBody* body; // the body's own, copied so that the walk over them reads no BodyState
+        Vector3 centerOfMass;  // likewise; a rebuild of the body releases it first
         std::uint32_t seenChange;
         int layer;
         int part;           // as a ray reports it: -1 for a lone shape, else the compound's child

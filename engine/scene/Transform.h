@@ -54,6 +54,14 @@ public:
     // step asks it of thousands of standing bodies each step.
     std::uint32_t ChangeCount() const { return changes_; }
     bool UnchangedSince(std::uint32_t changeCount) const { return !dirty_ && changes_ == changeCount; }
+    // Asks the cache ahead for what the check above and a read of the local pose and parent touch, and no
+    // more: a walk over thousands of scattered transforms waits on memory, not on arithmetic.
+    void PrefetchPose() const {
+        __builtin_prefetch(&localPosition_);
+        __builtin_prefetch(&parent_);
+        __builtin_prefetch(&dirty_);
+        __builtin_prefetch(&changes_);
+    }
     Matrix4x4 WorldToLocal() const;
     Vector3 TransformPoint(const Vector3& point) const;
     Vector3 InverseTransformPoint(const Vector3& point) const;
