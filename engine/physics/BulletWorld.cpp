@@ -664,12 +664,7 @@ void BulletWorld::RemoveFromStep(BodyState& state) {
 
 void BulletWorld::ExtractBody(BodyState& state) {
     if (state.heldIndex >= 0) {
-        const auto index = static_cast<std::size_t>(state.heldIndex);
-        held_[index] = held_.back();
-        held_[index].state->heldIndex = state.heldIndex;
-        held_.pop_back();
-        state.heldIndex = -1;
-        heldGridStale_ = true;
+        TakeOutOfHeld(static_cast<std::size_t>(state.heldIndex));
         state.inWorld = false;
         return;
     }
@@ -945,15 +940,66 @@ void BulletWorld::Hold(BodyState& state) {
     state.heldIndex = static_cast<int>(held_.size());
     held_.push_back(held);
     heldGridStale_ = true;
+    heldPoints_.Reserve(held_.capacity());
+    movedHeld_.reserve(held_.capacity());
+    PlaceHeldPoint(held_.size() - 1, true);
+    Transform& transform = state.info.body->GetTransform();
+    transform.SetPoseListener(&state);
+    // Its box is Bullet's, placed when the transform was last read: a transform changed since then is looked
+    // at in the next step, as one changed while held is.
+    if (!transform.UnchangedSince(held.seenChange)) {
+        NoteHeldMoved(state);
+    }
 }
 
-void BulletWorld::Release(std::size_t index) {
+void BulletWorld::TakeOutOfHeld(std::size_t index) {
     BodyState& state = *held_[index].state;
     held_[index] = held_.back();
     held_[index].state->heldIndex = static_cast<int>(index);
     held_.pop_back();
+    heldPoints_.Remove(index);
+    if (held_.empty()) {
+        heldPoints_.Clear();
+        heldPointsHalf_ = 0.0f;
+    }
     state.heldIndex = -1;
     heldGridStale_ = true;
+    if (state.movedIndex >= 0) {
+        Unlist(movedHeld_, state.movedIndex, &BodyState::movedIndex);
+    }
+    state.info.body->GetTransform().SetPoseListener(nullptr);
+}
+
+void BulletWorld::NoteHeldMoved(BodyState& state) {
+    if (state.heldIndex < 0 || state.movedIndex >= 0) {
+        return;
+    }
+    state.movedIndex = static_cast<int>(movedHeld_.size());
+    movedHeld_.push_back(&state);
+}
+
+void BodyState::PoseMayHaveChanged() {
+    if (world != nullptr) {
+        world->NoteHeldMoved(*this);
+    }
+}
+
+void BulletWorld::PlaceHeldPoint(std::size_t index, bool added) {
+    const HeldBody& held = held_[index];
+    const btVector3& centre = held.pose.getOrigin();
+    if (added) {
+        heldPoints_.Add(centre.x(), centre.z());
+    } else {
+        heldPoints_.Move(index, centre.x(), centre.z());
+    }
+    heldPointsHalf_ = std::fmax(heldPointsHalf_,
+                                std::fmax(std::fmax(held.max.x() - centre.x(), centre.x() - held.min.x()),
+                                          std::fmax(held.max.z() - centre.z(), centre.z() - held.min.z())));
+}
+
+void BulletWorld::Release(std::size_t index) {
+    BodyState& state = *held_[index].state;
+    TakeOutOfHeld(index);
     btRigidBody& rigid = *state.body;
     const Transform& transform = *state.transform;
     const btTransform frame = BodyFrame(state, transform.Position(), transform.Rotation());
@@ -1022,46 +1068,91 @@ void BulletWorld::IndexTriggers() {
     triggerGrid_.Build(triggerRects_, kHeldCell);
 }
 
+bool BulletWorld::SyncOneHeld(std::size_t index, bool triggersMoved, bool listed) {
+    HeldBody& held = held_[index];
+    bool moved = false;
+    if (listed) {
+        if (held.state->hasTarget) {
+            return true;
+        }
+        // Worked out afresh whatever the change count says: a transform set again while stale and then read
+        // counts as unchanged since the pose was last taken from it, but its listener heard of the change.
+        // The world rotation composed as the transform composes it, without working out its matrix: nothing
+        // headless reads a moving car's matrix, and the traffic moves it every frame.
+        const Transform& transform = *held.transform;
+        held.seenChange = transform.ChangeCount();
+        const Transform* parent = transform.Parent();
+        const Quaternion rotation =
+            parent != nullptr ? parent->Rotation() * transform.LocalRotation() : transform.LocalRotation();
+        const btTransform before = held.pose;
+        const Vector3 position = transform.Position();
+        HeldBox(held, btTransform(ToBullet(rotation), ToBullet(position + rotation * held.centerOfMass)));
+        moved = !(held.pose == before);
+        if (moved) {
+            heldGridStale_ = true;
+            PlaceHeldPoint(index, false);
+        }
+    }
+    return InReach(held.min, held.max, held.layer, held.body, kDynamicReach, kTriggerReach,
+                   moved || triggersMoved);
+}
+
 void BulletWorld::SyncHeld() {
     releaseScratch_.clear();
     holdScratch_.clear();
-    // Held bodies where their transforms stand now, and those that came within reach of something.
-    constexpr std::size_t kStride = 16;
-    const std::size_t count = held_.size();
+    const std::uint64_t stamp = ++heldSyncs_;
     // A box that stands where it stood, among triggers that stand as they stood, is no nearer any of them.
     const bool triggersMoved = triggersIndexedStep_ == stepCount_;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kStride < count) {
-            const HeldBody& ahead = held_[i + kStride];
+    // The held bodies whose transforms told of a change, where those transforms stand now. Thousands may lie
+    // scattered over the heap: each is asked for ahead of its turn.
+    constexpr std::size_t kStride = 8;
+    const std::size_t listed = movedHeld_.size();
+    for (std::size_t k = 0; k < listed; ++k) {
+        if (k + 2 * kStride < listed) {
+            __builtin_prefetch(&movedHeld_[k + 2 * kStride]->heldIndex);
+            __builtin_prefetch(&movedHeld_[k + 2 * kStride]->hasTarget);
+        }
+        if (k + kStride < listed) {
+            const BodyState& ahead = *movedHeld_[k + kStride];
             ahead.transform->PrefetchPose();
-            __builtin_prefetch(&ahead.state->hasTarget);
+            __builtin_prefetch(&held_[static_cast<std::size_t>(ahead.heldIndex)]);
         }
-        HeldBody& held = held_[i];
-        BodyState& state = *held.state;
-        if (state.hasTarget) {
-            releaseScratch_.push_back(i);
-            continue;
-        }
-        bool moved = false;
-        const Transform& transform = *held.transform;
-        if (!transform.UnchangedSince(held.seenChange)) {
-            // The world rotation composed as the transform composes it, without working out its matrix:
-            // nothing headless reads a moving car's matrix, and the traffic moves it every frame.
-            held.seenChange = transform.ChangeCount();
-            const Transform* parent = transform.Parent();
-            const Quaternion rotation = parent != nullptr ? parent->Rotation() * transform.LocalRotation()
-                                                          : transform.LocalRotation();
-            const btTransform before = held.pose;
-            const Vector3 position = transform.Position();
-            HeldBox(held, btTransform(ToBullet(rotation), ToBullet(position + rotation * held.centerOfMass)));
-            moved = !(held.pose == before);
-            heldGridStale_ = heldGridStale_ || moved;
-        }
-        if (InReach(held.min, held.max, held.layer, held.body, kDynamicReach, kTriggerReach,
-                    moved || triggersMoved)) {
-            releaseScratch_.push_back(i);
+        BodyState& state = *movedHeld_[k];
+        state.movedIndex = -1;
+        const auto index = static_cast<std::size_t>(state.heldIndex);
+        held_[index].syncStamp = stamp;
+        if (SyncOneHeld(index, triggersMoved, true)) {
+            releaseScratch_.push_back(index);
         }
     }
+    movedHeld_.clear();
+    if (triggersMoved) {
+        // The triggers were placed anew: every standing body is asked of them too.
+        for (std::size_t i = 0; i < held_.size(); ++i) {
+            if (held_[i].syncStamp != stamp && SyncOneHeld(i, true, false)) {
+                releaseScratch_.push_back(i);
+            }
+        }
+    } else if (!held_.empty()) {
+        // A standing body can have come within reach only of what moves: those near each are asked.
+        for (const Reach& reach : movingReach_) {
+            const float grow = (reach.trigger ? kTriggerReach : kDynamicReach) + heldPointsHalf_ + 1.0f;
+            const CellGrid::Rect area{reach.min.x() - grow, reach.min.z() - grow, reach.max.x() + grow,
+                                      reach.max.z() + grow};
+            heldPoints_.Visit(area, [&](std::size_t i) {
+                HeldBody& held = held_[i];
+                if (held.syncStamp == stamp) {
+                    return;
+                }
+                held.syncStamp = stamp;
+                if (SyncOneHeld(i, false, false)) {
+                    releaseScratch_.push_back(i);
+                }
+            });
+        }
+    }
+    // In the order of the list, as a walk over all of it would find them.
+    std::sort(releaseScratch_.begin(), releaseScratch_.end());
     // Bodies in Bullet that nothing could pair with any more.
     for (BodyState* state : bodies_) {
         if (!Holdable(*state)) {

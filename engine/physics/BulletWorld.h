@@ -17,14 +17,15 @@
 #include "engine/math/Vector3.h"
 #include "engine/physics/CellGrid.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PointGrid.h"
 #include "engine/physics/RayHit.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
 class Collider;
 class GameObject;
-class Transform;
 class RigidBody;
 class RayQuery;
 struct TriangleMesh;
@@ -70,7 +71,14 @@ struct ColliderState {
     int listIndex = -1; // in the world's list of own objects
 };
 
-struct BodyState {
+// Listens to its transform while the body is held, so that the step visits only the held bodies that moved.
+struct BodyState final : PoseListener {
+    BodyState() = default;
+    BodyState(const BodyState&) = delete;
+    BodyState& operator=(const BodyState&) = delete;
+    ~BodyState() = default;
+    void PoseMayHaveChanged() override;
+
     BulletWorld* world = nullptr; // set while the body is registered
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
@@ -102,6 +110,9 @@ struct BodyState {
     bool keepAwake = false; // a vehicle rides on it
     // While the body is held out of Bullet (BulletWorld's held bodies): its place in that list; else -1.
     int heldIndex = -1;
+    // While it is held and its transform (or a MoveTo) may have moved it since the last step: its place in
+    // BulletWorld's list of such bodies; else -1.
+    int movedIndex = -1;
     // Triggers that ride on the body: one that carries any stays in Bullet.
     int riders = 0;
     // The step in which one of its parts last touched something.
@@ -148,6 +159,8 @@ public:
     int ObjectCount() const { return dynamics_->getNumCollisionObjects() + static_cast<int>(held_.size()); }
     // Bodies held out of Bullet now (see HeldBody).
     int HeldCount() const { return static_cast<int>(held_.size()); }
+    // A held body's transform or MoveTo may have moved it: the next step looks at it.
+    void NoteHeldMoved(BodyState& state);
     btDiscreteDynamicsWorld& Dynamics() { return *dynamics_; }
     // Whether Bullet may make a pair of the two objects at all.
     bool ShouldPair(const ProxyInfo& a, const ProxyInfo& b) const;
@@ -263,6 +276,7 @@ private:
         btTransform pose;   // in the world, as of the latest step
         btVector3 min, max; // its bounds
         mutable std::uint64_t rayStamp = 0; // the ray that tested it last, so that a ray tests it once
+        std::uint64_t syncStamp = 0;        // the step that last looked at it
     };
     // What a body could pair with: dynamic bodies and triggers, by their bounds.
     struct Reach {
@@ -286,9 +300,16 @@ private:
     // Back into Bullet where its transform stands now.
     void Release(std::size_t index);
     void Unhold(BodyState& state);
+    // Out of the held list, its number given to the last one; nothing else about the body changes.
+    void TakeOutOfHeld(std::size_t index);
+    // The body's centre in heldPoints_, as a new point or as the one it has.
+    void PlaceHeldPoint(std::size_t index, bool added);
     // The per-step placing of one body in Bullet from its transform or its MoveTo target.
     void SyncBody(BodyState& state);
     void SyncHeld();
+    // Whether the held body goes back into Bullet in this step; places its box anew when it moved.
+    bool SyncOneHeld(std::size_t index, bool triggersMoved, bool listed);
+    void Unlisted(BodyState& state);
     void IndexTriggers();
     // Whether a body's bounds, grown by `dynamic` or `trigger` metres, meet something it could pair with;
     // the triggers that stand in the world are asked only with `standingTriggers`.
@@ -299,6 +320,12 @@ private:
     void CastHeld(RayQuery& ray, const btVector3& from, const btVector3& to, LayerMask mask) const;
 
     std::vector<HeldBody> held_;
+    // The held bodies by the centres of their boxes, kept up as they move: the step asks it which standing
+    // ones a moving body or trigger came near.
+    PointGrid heldPoints_{kHeldCell};
+    float heldPointsHalf_ = 0.0f; // the largest held box's half extent on the ground since the grid was empty
+    std::vector<BodyState*> movedHeld_;
+    std::uint64_t heldSyncs_ = 0; // SyncHeld calls, so that a body looked at twice in one counts once
     mutable CellGrid heldGrid_;
     mutable std::vector<CellGrid::Rect> heldRects_;
     mutable bool heldGridStale_ = true;

@@ -160,6 +160,8 @@ void RigidBody::MoveTo(const Vector3& position, const Quaternion& rotation) {
     state.hasTarget = true;
     state.targetPosition = position;
     state.targetRotation = rotation.Normalized();
+    // A held body goes back into Bullet for the move, in the next step.
+    state.PoseMayHaveChanged();
 }
 
 bool RigidBody::IsSleeping() const {

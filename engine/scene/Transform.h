@@ -14,6 +14,17 @@ namespace engine {
 
 enum class Space { World, Self };
 
+// Told whenever a transform's world pose may have changed: one of its own pose setters ran, or an ancestor's,
+// or it or an ancestor was moved in the hierarchy. Told once per change and never asked whether it really
+// moved, so that a system watching thousands of transforms visits only those it was told of.
+class PoseListener {
+public:
+    virtual void PoseMayHaveChanged() = 0;
+
+protected:
+    ~PoseListener() = default;
+};
+
 // Every game object has exactly one, made with it. World values are cached and recomputed lazily; a change
 // marks the whole subtree stale.
 class Transform final : public Component {
@@ -62,6 +73,10 @@ public:
         __builtin_prefetch(&dirty_);
         __builtin_prefetch(&changes_);
     }
+    // At most one listener per transform (the body that rides on it); null stops the telling. The listener
+    // must be taken off before it goes.
+    void SetPoseListener(PoseListener* listener);
+    PoseListener* GetPoseListener() const { return listener_; }
     Matrix4x4 WorldToLocal() const;
     Vector3 TransformPoint(const Vector3& point) const;
     Vector3 InverseTransformPoint(const Vector3& point) const;
@@ -100,7 +115,13 @@ public:
 private:
     static inline std::uint64_t hierarchyVersion_ = 0;
     friend class World;
+    // Every change of the pose or of the place in the hierarchy goes through here.
     void MarkDirty();
+    void MarkStale();
+    void TellListeners();
+    // The listened transforms in the subtree, this one included, added to every ancestor's count.
+    int ListenedHere() const { return listenedBelow_ + (listener_ != nullptr ? 1 : 0); }
+    void AddListenedAbove(int count);
     void Refresh() const;
 
     Vector3 localPosition_{0.0f, 0.0f, 0.0f};
@@ -117,6 +138,10 @@ private:
     mutable Matrix4x4 localToWorld_;
     mutable Quaternion worldRotation_{0.0f, 0.0f, 0.0f, 1.0f};
     mutable Vector3 lossyScale_{1.0f, 1.0f, 1.0f};
+    PoseListener* listener_ = nullptr;
+    // Listened transforms strictly below this one: a change walks down only into subtrees that have some,
+    // so that the walk costs nothing for the thousands of parts nobody listens to.
+    int listenedBelow_ = 0;
 };
 
 } // namespace engine
