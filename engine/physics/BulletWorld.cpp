@@ -960,7 +960,6 @@ void BulletWorld::TakeOutOfHeld(std::size_t index) {
     heldPoints_.Remove(index);
     if (held_.empty()) {
         heldPoints_.Clear();
-        heldPointsHalf_ = 0.0f;
     }
     state.heldIndex = -1;
     heldGridStale_ = true;
@@ -985,16 +984,12 @@ void BodyState::PoseMayHaveChanged() {
 }
 
 void BulletWorld::PlaceHeldPoint(std::size_t index, bool added) {
-    const HeldBody& held = held_[index];
-    const btVector3& centre = held.pose.getOrigin();
+    const btVector3& centre = held_[index].pose.getOrigin();
     if (added) {
         heldPoints_.Add(centre.x(), centre.z());
     } else {
         heldPoints_.Move(index, centre.x(), centre.z());
     }
-    heldPointsHalf_ = std::fmax(heldPointsHalf_,
-                                std::fmax(std::fmax(held.max.x() - centre.x(), centre.x() - held.min.x()),
-                                          std::fmax(held.max.z() - centre.z(), centre.z() - held.min.z())));
 }
 
 void BulletWorld::Release(std::size_t index) {
@@ -1136,7 +1131,9 @@ void BulletWorld::SyncHeld() {
     } else if (!held_.empty()) {
         // A standing body can have come within reach only of what moves: those near each are asked.
         for (const Reach& reach : movingReach_) {
-            const float grow = (reach.trigger ? kTriggerReach : kDynamicReach) + heldPointsHalf_ + 1.0f;
+            // A held box reaches no farther from its centre than half its diagonal, at most kLargestHeld; the
+            // metre more covers the rounding of bounds worked out from that centre.
+            const float grow = (reach.trigger ? kTriggerReach : kDynamicReach) + kLargestHeld + 1.0f;
             const CellGrid::Rect area{reach.min.x() - grow, reach.min.z() - grow, reach.max.x() + grow,
                                       reach.max.z() + grow};
             heldPoints_.Visit(area, [&](std::size_t i) {

@@ -323,7 +323,6 @@ private:
     // The held bodies by the centres of their boxes, kept up as they move: the step asks it which standing
     // ones a moving body or trigger came near.
     PointGrid heldPoints_{kHeldCell};
-    float heldPointsHalf_ = 0.0f; // the largest held box's half extent on the ground since the grid was empty
     std::vector<BodyState*> movedHeld_;
     std::uint64_t heldSyncs_ = 0; // SyncHeld calls, so that a body looked at twice in one counts once
     mutable CellGrid heldGrid_;
