@@ -937,49 +937,57 @@ void BulletWorld::Hold(BodyState& state) {
     const btVector3 none(0.0f, 0.0f, 0.0f);
     state.body->setLinearVelocity(none);
     state.body->setAngularVelocity(none);
+    if (freeSlots_.empty()) {
+        freeSlots_.push_back(static_cast<std::uint32_t>(heldSlots_.size()));
+        heldSlots_.push_back(-1);
+    }
+    held.slot = freeSlots_.back();
+    freeSlots_.pop_back();
     state.heldIndex = static_cast<int>(held_.size());
+    heldSlots_[held.slot] = state.heldIndex;
     held_.push_back(held);
     heldGridStale_ = true;
     heldPoints_.Reserve(held_.capacity());
-    movedHeld_.reserve(held_.capacity());
+    // Each body told at most once by its transform, once by MoveTo and once here.
+    movedHeld_.reserve(3 * heldSlots_.capacity());
+    freeSlots_.reserve(heldSlots_.capacity());
     PlaceHeldPoint(held_.size() - 1, true);
     Transform& transform = state.info.body->GetTransform();
-    transform.SetPoseListener(&state);
+    transform.SetPoseListener(&heldListener_, held.slot);
     // Its box is Bullet's, placed when the transform was last read: a transform changed since then is looked
     // at in the next step, as one changed while held is.
     if (!transform.UnchangedSince(held.seenChange)) {
-        NoteHeldMoved(state);
+        movedHeld_.push_back(held.slot);
     }
 }
 
 void BulletWorld::TakeOutOfHeld(std::size_t index) {
     BodyState& state = *held_[index].state;
+    heldSlots_[held_[index].slot] = -1;
+    freeSlots_.push_back(held_[index].slot);
     held_[index] = held_.back();
-    held_[index].state->heldIndex = static_cast<int>(index);
     held_.pop_back();
+    if (index < held_.size()) {
+        held_[index].state->heldIndex = static_cast<int>(index);
+        heldSlots_[held_[index].slot] = static_cast<int>(index);
+    }
     heldPoints_.Remove(index);
     if (held_.empty()) {
         heldPoints_.Clear();
     }
     state.heldIndex = -1;
     heldGridStale_ = true;
-    if (state.movedIndex >= 0) {
-        Unlist(movedHeld_, state.movedIndex, &BodyState::movedIndex);
-    }
     state.info.body->GetTransform().SetPoseListener(nullptr);
 }
 
-void BulletWorld::NoteHeldMoved(BodyState& state) {
-    if (state.heldIndex < 0 || state.movedIndex >= 0) {
+void BulletWorld::NoteTarget(BodyState& state) {
+    if (state.heldIndex < 0) {
         return;
     }
-    state.movedIndex = static_cast<int>(movedHeld_.size());
-    movedHeld_.push_back(&state);
-}
-
-void BodyState::PoseMayHaveChanged() {
-    if (world != nullptr) {
-        world->NoteHeldMoved(*this);
+    HeldBody& held = held_[static_cast<std::size_t>(state.heldIndex)];
+    if (!held.targetSet) {
+        held.targetSet = true;
+        movedHeld_.push_back(held.slot);
     }
 }
 
@@ -1067,7 +1075,7 @@ bool BulletWorld::SyncOneHeld(std::size_t index, bool triggersMoved, bool listed
     HeldBody& held = held_[index];
     bool moved = false;
     if (listed) {
-        if (held.state->hasTarget) {
+        if (held.targetSet) {
             return true;
         }
         // Worked out afresh whatever the change count says: a transform set again while stale and then read
@@ -1102,20 +1110,25 @@ void BulletWorld::SyncHeld() {
     // scattered over the heap: each is asked for ahead of its turn.
     constexpr std::size_t kStride = 8;
     const std::size_t listed = movedHeld_.size();
+    const auto heldAt = [&](std::size_t k) { return heldSlots_[movedHeld_[k]]; };
     for (std::size_t k = 0; k < listed; ++k) {
-        if (k + 2 * kStride < listed) {
-            __builtin_prefetch(&movedHeld_[k + 2 * kStride]->heldIndex);
-            __builtin_prefetch(&movedHeld_[k + 2 * kStride]->hasTarget);
+        if (k + 2 * kStride < listed && heldAt(k + 2 * kStride) >= 0) {
+            __builtin_prefetch(&held_[static_cast<std::size_t>(heldAt(k + 2 * kStride))]);
         }
-        if (k + kStride < listed) {
-            const BodyState& ahead = *movedHeld_[k + kStride];
-            ahead.transform->PrefetchPose();
-            __builtin_prefetch(&held_[static_cast<std::size_t>(ahead.heldIndex)]);
+        if (k + kStride < listed && heldAt(k + kStride) >= 0) {
+            held_[static_cast<std::size_t>(heldAt(k + kStride))].transform->PrefetchPose();
         }
-        BodyState& state = *movedHeld_[k];
-        state.movedIndex = -1;
-        const auto index = static_cast<std::size_t>(state.heldIndex);
-        held_[index].syncStamp = stamp;
+        const int at = heldAt(k);
+        if (at < 0) {
+            continue; // no longer held
+        }
+        const auto index = static_cast<std::size_t>(at);
+        HeldBody& held = held_[index];
+        if (held.syncStamp == stamp) {
+            continue;
+        }
+        held.syncStamp = stamp;
+        held.transform->ListenAgain();
         if (SyncOneHeld(index, triggersMoved, true)) {
             releaseScratch_.push_back(index);
         }

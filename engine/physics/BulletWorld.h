@@ -71,14 +71,7 @@ struct ColliderState {
     int listIndex = -1; // in the world's list of own objects
 };
 
-// Listens to its transform while the body is held, so that the step visits only the held bodies that moved.
-struct BodyState final : PoseListener {
-    BodyState() = default;
-    BodyState(const BodyState&) = delete;
-    BodyState& operator=(const BodyState&) = delete;
-    ~BodyState() = default;
-    void PoseMayHaveChanged() override;
-
+struct BodyState {
     BulletWorld* world = nullptr; // set while the body is registered
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
@@ -110,9 +103,6 @@ struct BodyState final : PoseListener {
     bool keepAwake = false; // a vehicle rides on it
     // While the body is held out of Bullet (BulletWorld's held bodies): its place in that list; else -1.
     int heldIndex = -1;
-    // While it is held and its transform (or a MoveTo) may have moved it since the last step: its place in
-    // BulletWorld's list of such bodies; else -1.
-    int movedIndex = -1;
     // Triggers that ride on the body: one that carries any stays in Bullet.
     int riders = 0;
     // The step in which one of its parts last touched something.
@@ -159,8 +149,8 @@ public:
     int ObjectCount() const { return dynamics_->getNumCollisionObjects() + static_cast<int>(held_.size()); }
     // Bodies held out of Bullet now (see HeldBody).
     int HeldCount() const { return static_cast<int>(held_.size()); }
-    // A held body's transform or MoveTo may have moved it: the next step looks at it.
-    void NoteHeldMoved(BodyState& state);
+    // A MoveTo for the body: a held one goes back into Bullet for it in the next step.
+    void NoteTarget(BodyState& state);
     btDiscreteDynamicsWorld& Dynamics() { return *dynamics_; }
     // Whether Bullet may make a pair of the two objects at all.
     bool ShouldPair(const ProxyInfo& a, const ProxyInfo& b) const;
@@ -277,6 +267,8 @@ private:
         btVector3 min, max; // its bounds
         mutable std::uint64_t rayStamp = 0; // the ray that tested it last, so that a ray tests it once
         std::uint64_t syncStamp = 0;        // the step that last looked at it
+        std::uint32_t slot = 0;             // in heldSlots_, which its transform's listener is told
+        bool targetSet = false;             // a MoveTo since it was held
     };
     // What a body could pair with: dynamic bodies and triggers, by their bounds.
     struct Reach {
@@ -309,7 +301,6 @@ private:
     void SyncHeld();
     // Whether the held body goes back into Bullet in this step; places its box anew when it moved.
     bool SyncOneHeld(std::size_t index, bool triggersMoved, bool listed);
-    void Unlisted(BodyState& state);
     void IndexTriggers();
     // Whether a body's bounds, grown by `dynamic` or `trigger` metres, meet something it could pair with;
     // the triggers that stand in the world are asked only with `standingTriggers`.
@@ -323,7 +314,18 @@ private:
     // The held bodies by the centres of their boxes, kept up as they move: the step asks it which standing
     // ones a moving body or trigger came near.
     PointGrid heldPoints_{kHeldCell};
-    std::vector<BodyState*> movedHeld_;
+    // Every held body has a slot that keeps its number while the list is packed; the slots that the held
+    // bodies' transforms told of a change since the last step, a body's at most once (and once more if it
+    // was held or sent by MoveTo since), and slots of bodies no longer held, which are passed over.
+    struct HeldListener final : PoseListener {
+        explicit HeldListener(std::vector<std::uint32_t>& list) : told(list) {}
+        void PoseMayHaveChanged(std::uint32_t slot) override { told.push_back(slot); }
+        std::vector<std::uint32_t>& told;
+    };
+    std::vector<std::uint32_t> movedHeld_;
+    HeldListener heldListener_{movedHeld_};
+    std::vector<int> heldSlots_; // the held body's number in held_, or -1 for a free slot
+    std::vector<std::uint32_t> freeSlots_;
     std::uint64_t heldSyncs_ = 0; // SyncHeld calls, so that a body looked at twice in one counts once
     mutable CellGrid heldGrid_;
     mutable std::vector<CellGrid::Rect> heldRects_;

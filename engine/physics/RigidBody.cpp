@@ -160,8 +160,9 @@ void RigidBody::MoveTo(const Vector3& position, const Quaternion& rotation) {
     state.hasTarget = true;
     state.targetPosition = position;
     state.targetRotation = rotation.Normalized();
-    // A held body goes back into Bullet for the move, in the next step.
-    state.PoseMayHaveChanged();
+    if (state.world != nullptr) {
+        state.world->NoteTarget(state);
+    }
 }
 
 bool RigidBody::IsSleeping() const {

@@ -33,8 +33,9 @@ void Transform::MarkStale() {
 }
 
 void Transform::TellListeners() {
-    if (listener_ != nullptr) {
-        listener_->PoseMayHaveChanged();
+    if (listener_ != nullptr && !told_) {
+        told_ = true;
+        listener_->PoseMayHaveChanged(listenerSlot_);
     }
     if (listenedBelow_ == 0) {
         return;
@@ -46,11 +47,13 @@ void Transform::TellListeners() {
     }
 }
 
-void Transform::SetPoseListener(PoseListener* listener) {
+void Transform::SetPoseListener(PoseListener* listener, std::uint32_t slot) {
     if ((listener_ != nullptr) != (listener != nullptr)) {
         AddListenedAbove(listener != nullptr ? 1 : -1);
     }
     listener_ = listener;
+    listenerSlot_ = slot;
+    told_ = false;
 }
 
 void Transform::AddListenedAbove(int count) {

@@ -14,12 +14,13 @@ namespace engine {
 
 enum class Space { World, Self };
 
-// Told whenever a transform's world pose may have changed: one of its own pose setters ran, or an ancestor's,
-// or it or an ancestor was moved in the hierarchy. Told once per change and never asked whether it really
-// moved, so that a system watching thousands of transforms visits only those it was told of.
+// Told when a transform's world pose may have changed: one of its own pose setters ran, or an ancestor's, or
+// it or an ancestor was moved in the hierarchy. Told the first time only, until it listens again, and with
+// the slot it gave, so that a system watching thousands of transforms visits only those it was told of and
+// the telling touches nothing but the transform and the listener.
 class PoseListener {
 public:
-    virtual void PoseMayHaveChanged() = 0;
+    virtual void PoseMayHaveChanged(std::uint32_t slot) = 0;
 
 protected:
     ~PoseListener() = default;
@@ -73,10 +74,12 @@ public:
         __builtin_prefetch(&dirty_);
         __builtin_prefetch(&changes_);
     }
-    // At most one listener per transform (the body that rides on it); null stops the telling. The listener
-    // must be taken off before it goes.
-    void SetPoseListener(PoseListener* listener);
+    // At most one listener per transform (the world of the body that rides on it); null stops the telling.
+    // The listener must be taken off before it goes.
+    void SetPoseListener(PoseListener* listener, std::uint32_t slot = 0);
     PoseListener* GetPoseListener() const { return listener_; }
+    // The listener has looked at the pose since it was told: the next change tells it again.
+    void ListenAgain() const { told_ = false; }
     Matrix4x4 WorldToLocal() const;
     Vector3 TransformPoint(const Vector3& point) const;
     Vector3 InverseTransformPoint(const Vector3& point) const;
@@ -139,6 +142,8 @@ private:
     mutable Quaternion worldRotation_{0.0f, 0.0f, 0.0f, 1.0f};
     mutable Vector3 lossyScale_{1.0f, 1.0f, 1.0f};
     PoseListener* listener_ = nullptr;
+    std::uint32_t listenerSlot_ = 0;
+    mutable bool told_ = false; // the listener was told and has not listened again yet
     // Listened transforms strictly below this one: a change walks down only into subtrees that have some,
     // so that the walk costs nothing for the thousands of parts nobody listens to.
     int listenedBelow_ = 0;
