@@ -664,12 +664,7 @@ void BulletWorld::RemoveFromStep(BodyState& state) {
 
 void BulletWorld::ExtractBody(BodyState& state) {
     if (state.heldIndex >= 0) {
-        const auto index = static_cast<std::size_t>(state.heldIndex);
-        held_[index] = held_.back();
-        held_[index].state->heldIndex = state.heldIndex;
-        held_.pop_back();
-        state.heldIndex = -1;
-        heldGridStale_ = true;
+        TakeOutOfHeld(static_cast<std::size_t>(state.heldIndex));
         state.inWorld = false;
         return;
     }
@@ -923,6 +918,8 @@ void BulletWorld::Hold(BodyState& state) {
     held.state = &state;
     held.transform = state.transform;
     held.collider = state.parts.front();
+    held.body = state.info.body;
+    held.centerOfMass = state.centerOfMass;
     held.seenChange = state.seenChange;
     held.layer = state.info.layer;
     if (state.compound != nullptr) {
@@ -940,18 +937,72 @@ void BulletWorld::Hold(BodyState& state) {
     const btVector3 none(0.0f, 0.0f, 0.0f);
     state.body->setLinearVelocity(none);
     state.body->setAngularVelocity(none);
+    if (freeSlots_.empty()) {
+        freeSlots_.push_back(static_cast<std::uint32_t>(heldSlots_.size()));
+        heldSlots_.push_back(-1);
+    }
+    held.slot = freeSlots_.back();
+    freeSlots_.pop_back();
     state.heldIndex = static_cast<int>(held_.size());
+    heldSlots_[held.slot] = state.heldIndex;
     held_.push_back(held);
     heldGridStale_ = true;
+    heldPoints_.Reserve(held_.capacity());
+    // Each body told at most once by its transform, once by MoveTo and once here.
+    movedHeld_.reserve(3 * heldSlots_.capacity());
+    freeSlots_.reserve(heldSlots_.capacity());
+    PlaceHeldPoint(held_.size() - 1, true);
+    Transform& transform = state.info.body->GetTransform();
+    transform.SetPoseListener(&heldListener_, held.slot);
+    // Its box is Bullet's, placed when the transform was last read: a transform changed since then is looked
+    // at in the next step, as one changed while held is.
+    if (!transform.UnchangedSince(held.seenChange)) {
+        movedHeld_.push_back(held.slot);
+    }
+}
+
+void BulletWorld::TakeOutOfHeld(std::size_t index) {
+    BodyState& state = *held_[index].state;
+    heldSlots_[held_[index].slot] = -1;
+    freeSlots_.push_back(held_[index].slot);
+    held_[index] = held_.back();
+    held_.pop_back();
+    if (index < held_.size()) {
+        held_[index].state->heldIndex = static_cast<int>(index);
+        heldSlots_[held_[index].slot] = static_cast<int>(index);
+    }
+    heldPoints_.Remove(index);
+    if (held_.empty()) {
+        heldPoints_.Clear();
+    }
+    state.heldIndex = -1;
+    heldGridStale_ = true;
+    state.info.body->GetTransform().SetPoseListener(nullptr);
+}
+
+void BulletWorld::NoteTarget(BodyState& state) {
+    if (state.heldIndex < 0) {
+        return;
+    }
+    HeldBody& held = held_[static_cast<std::size_t>(state.heldIndex)];
+    if (!held.targetSet) {
+        held.targetSet = true;
+        movedHeld_.push_back(held.slot);
+    }
+}
+
+void BulletWorld::PlaceHeldPoint(std::size_t index, bool added) {
+    const btVector3& centre = held_[index].pose.getOrigin();
+    if (added) {
+        heldPoints_.Add(centre.x(), centre.z());
+    } else {
+        heldPoints_.Move(index, centre.x(), centre.z());
+    }
 }
 
 void BulletWorld::Release(std::size_t index) {
     BodyState& state = *held_[index].state;
-    held_[index] = held_.back();
-    held_[index].state->heldIndex = static_cast<int>(index);
-    held_.pop_back();
-    state.heldIndex = -1;
-    heldGridStale_ = true;
+    TakeOutOfHeld(index);
     btRigidBody& rigid = *state.body;
     const Transform& transform = *state.transform;
     const btTransform frame = BodyFrame(state, transform.Position(), transform.Rotation());
@@ -1020,46 +1071,98 @@ void BulletWorld::IndexTriggers() {
     triggerGrid_.Build(triggerRects_, kHeldCell);
 }
 
+bool BulletWorld::SyncOneHeld(std::size_t index, bool triggersMoved, bool listed) {
+    HeldBody& held = held_[index];
+    bool moved = false;
+    if (listed) {
+        if (held.targetSet) {
+            return true;
+        }
+        // Worked out afresh whatever the change count says: a transform set again while stale and then read
+        // counts as unchanged since the pose was last taken from it, but its listener heard of the change.
+        // The world rotation composed as the transform composes it, without working out its matrix: nothing
+        // headless reads a moving car's matrix, and the traffic moves it every frame.
+        const Transform& transform = *held.transform;
+        held.seenChange = transform.ChangeCount();
+        const Transform* parent = transform.Parent();
+        const Quaternion rotation =
+            parent != nullptr ? parent->Rotation() * transform.LocalRotation() : transform.LocalRotation();
+        const btTransform before = held.pose;
+        const Vector3 position = transform.Position();
+        HeldBox(held, btTransform(ToBullet(rotation), ToBullet(position + rotation * held.centerOfMass)));
+        moved = !(held.pose == before);
+        if (moved) {
+            heldGridStale_ = true;
+            PlaceHeldPoint(index, false);
+        }
+    }
+    return InReach(held.min, held.max, held.layer, held.body, kDynamicReach, kTriggerReach,
+                   moved || triggersMoved);
+}
+
 void BulletWorld::SyncHeld() {
     releaseScratch_.clear();
     holdScratch_.clear();
-    // Held bodies where their transforms stand now, and those that came within reach of something.
-    constexpr std::size_t kStride = 16;
-    const std::size_t count = held_.size();
+    const std::uint64_t stamp = ++heldSyncs_;
     // A box that stands where it stood, among triggers that stand as they stood, is no nearer any of them.
     const bool triggersMoved = triggersIndexedStep_ == stepCount_;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kStride < count) {
-            const auto* transform = reinterpret_cast<const char*>(held_[i + kStride].transform);
-            for (std::size_t offset = 0; offset < sizeof(Transform); offset += 64) {
-                __builtin_prefetch(transform + offset);
-            }
+    // The held bodies whose transforms told of a change, where those transforms stand now. Thousands may lie
+    // scattered over the heap: each is asked for ahead of its turn.
+    constexpr std::size_t kStride = 8;
+    const std::size_t listed = movedHeld_.size();
+    const auto heldAt = [&](std::size_t k) { return heldSlots_[movedHeld_[k]]; };
+    for (std::size_t k = 0; k < listed; ++k) {
+        if (k + 2 * kStride < listed && heldAt(k + 2 * kStride) >= 0) {
+            __builtin_prefetch(&held_[static_cast<std::size_t>(heldAt(k + 2 * kStride))]);
         }
-        HeldBody& held = held_[i];
-        BodyState& state = *held.state;
-        if (state.hasTarget) {
-            releaseScratch_.push_back(i);
+        if (k + kStride < listed && heldAt(k + kStride) >= 0) {
+            held_[static_cast<std::size_t>(heldAt(k + kStride))].transform->PrefetchPose();
+        }
+        const int at = heldAt(k);
+        if (at < 0) {
+            continue; // no longer held
+        }
+        const auto index = static_cast<std::size_t>(at);
+        HeldBody& held = held_[index];
+        if (held.syncStamp == stamp) {
             continue;
         }
-        bool moved = false;
-        const Transform& transform = *held.transform;
-        if (!transform.UnchangedSince(held.seenChange)) {
-            // The world rotation composed as the transform composes it, without working out its matrix:
-            // nothing headless reads a moving car's matrix, and the traffic moves it every frame.
-            held.seenChange = transform.ChangeCount();
-            const Transform* parent = transform.Parent();
-            const Quaternion rotation = parent != nullptr ? parent->Rotation() * transform.LocalRotation()
-                                                          : transform.LocalRotation();
-            const btTransform before = held.pose;
-            HeldBox(held, BodyFrame(state, transform.Position(), rotation));
-            moved = !(held.pose == before);
-            heldGridStale_ = heldGridStale_ || moved;
-        }
-        if (InReach(held.min, held.max, held.layer, state.info.body, kDynamicReach, kTriggerReach,
-                    moved || triggersMoved)) {
-            releaseScratch_.push_back(i);
+        held.syncStamp = stamp;
+        held.transform->ListenAgain();
+        if (SyncOneHeld(index, triggersMoved, true)) {
+            releaseScratch_.push_back(index);
         }
     }
+    movedHeld_.clear();
+    if (triggersMoved) {
+        // The triggers were placed anew: every standing body is asked of them too.
+        for (std::size_t i = 0; i < held_.size(); ++i) {
+            if (held_[i].syncStamp != stamp && SyncOneHeld(i, true, false)) {
+                releaseScratch_.push_back(i);
+            }
+        }
+    } else if (!held_.empty()) {
+        // A standing body can have come within reach only of what moves: those near each are asked.
+        for (const Reach& reach : movingReach_) {
+            // A held box reaches no farther from its centre than half its diagonal, at most kLargestHeld; the
+            // metre more covers the rounding of bounds worked out from that centre.
+            const float grow = (reach.trigger ? kTriggerReach : kDynamicReach) + kLargestHeld + 1.0f;
+            const CellGrid::Rect area{reach.min.x() - grow, reach.min.z() - grow, reach.max.x() + grow,
+                                      reach.max.z() + grow};
+            heldPoints_.Visit(area, [&](std::size_t i) {
+                HeldBody& held = held_[i];
+                if (held.syncStamp == stamp) {
+                    return;
+                }
+                held.syncStamp = stamp;
+                if (SyncOneHeld(i, false, false)) {
+                    releaseScratch_.push_back(i);
+                }
+            });
+        }
+    }
+    // In the order of the list, as a walk over all of it would find them.
+    std::sort(releaseScratch_.begin(), releaseScratch_.end());
     // Bodies in Bullet that nothing could pair with any more.
     for (BodyState* state : bodies_) {
         if (!Holdable(*state)) {

@@ -17,14 +17,15 @@
 #include "engine/math/Vector3.h"
 #include "engine/physics/CellGrid.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PointGrid.h"
 #include "engine/physics/RayHit.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
 class Collider;
 class GameObject;
-class Transform;
 class RigidBody;
 class RayQuery;
 struct TriangleMesh;
@@ -148,6 +149,8 @@ public:
     int ObjectCount() const { return dynamics_->getNumCollisionObjects() + static_cast<int>(held_.size()); }
     // Bodies held out of Bullet now (see HeldBody).
     int HeldCount() const { return static_cast<int>(held_.size()); }
+    // A MoveTo for the body: a held one goes back into Bullet for it in the next step.
+    void NoteTarget(BodyState& state);
     btDiscreteDynamicsWorld& Dynamics() { return *dynamics_; }
     // Whether Bullet may make a pair of the two objects at all.
     bool ShouldPair(const ProxyInfo& a, const ProxyInfo& b) const;
@@ -253,6 +256,8 @@ private:
         BodyState* state;
         const Transform* transform;
         Collider* collider;
+        const RigidBody* body; // the body's own, copied so that the walk over them reads no BodyState
+        Vector3 centerOfMass;  // likewise; a rebuild of the body releases it first
         std::uint32_t seenChange;
         int layer;
         int part;           // as a ray reports it: -1 for a lone shape, else the compound's child
@@ -261,6 +266,9 @@ private:
         btTransform pose;   // in the world, as of the latest step
         btVector3 min, max; // its bounds
         mutable std::uint64_t rayStamp = 0; // the ray that tested it last, so that a ray tests it once
+        std::uint64_t syncStamp = 0;        // the step that last looked at it
+        std::uint32_t slot = 0;             // in heldSlots_, which its transform's listener is told
+        bool targetSet = false;             // a MoveTo since it was held
     };
     // What a body could pair with: dynamic bodies and triggers, by their bounds.
     struct Reach {
@@ -284,9 +292,15 @@ private:
     // Back into Bullet where its transform stands now.
     void Release(std::size_t index);
     void Unhold(BodyState& state);
+    // Out of the held list, its number given to the last one; nothing else about the body changes.
+    void TakeOutOfHeld(std::size_t index);
+    // The body's centre in heldPoints_, as a new point or as the one it has.
+    void PlaceHeldPoint(std::size_t index, bool added);
     // The per-step placing of one body in Bullet from its transform or its MoveTo target.
     void SyncBody(BodyState& state);
     void SyncHeld();
+    // Whether the held body goes back into Bullet in this step; places its box anew when it moved.
+    bool SyncOneHeld(std::size_t index, bool triggersMoved, bool listed);
     void IndexTriggers();
     // Whether a body's bounds, grown by `dynamic` or `trigger` metres, meet something it could pair with;
     // the triggers that stand in the world are asked only with `standingTriggers`.
@@ -297,6 +311,22 @@ private:
     void CastHeld(RayQuery& ray, const btVector3& from, const btVector3& to, LayerMask mask) const;
 
     std::vector<HeldBody> held_;
+    // The held bodies by the centres of their boxes, kept up as they move: the step asks it which standing
+    // ones a moving body or trigger came near.
+    PointGrid heldPoints_{kHeldCell};
+    // Every held body has a slot that keeps its number while the list is packed; the slots that the held
+    // bodies' transforms told of a change since the last step, a body's at most once (and once more if it
+    // was held or sent by MoveTo since), and slots of bodies no longer held, which are passed over.
+    struct HeldListener final : PoseListener {
+        explicit HeldListener(std::vector<std::uint32_t>& list) : told(list) {}
+        void PoseMayHaveChanged(std::uint32_t slot) override { told.push_back(slot); }
+        std::vector<std::uint32_t>& told;
+    };
+    std::vector<std::uint32_t> movedHeld_;
+    HeldListener heldListener_{movedHeld_};
+    std::vector<int> heldSlots_; // the held body's number in held_, or -1 for a free slot
+    std::vector<std::uint32_t> freeSlots_;
+    std::uint64_t heldSyncs_ = 0; // SyncHeld calls, so that a body looked at twice in one counts once
     mutable CellGrid heldGrid_;
     mutable std::vector<CellGrid::Rect> heldRects_;
     mutable bool heldGridStale_ = true;

@@ -160,6 +160,9 @@ void RigidBody::MoveTo(const Vector3& position, const Quaternion& rotation) {
     state.hasTarget = true;
     state.targetPosition = position;
     state.targetRotation = rotation.Normalized();
+    if (state.world != nullptr) {
+        state.world->NoteTarget(state);
+    }
 }
 
 bool RigidBody::IsSleeping() const {

@@ -9,6 +9,14 @@
 namespace engine {
 
 void Transform::MarkDirty() {
+    MarkStale();
+    // Told even when the pose was stale already: a listener cannot tell a second change from the matrix.
+    if (listener_ != nullptr || listenedBelow_ > 0) {
+        TellListeners();
+    }
+}
+
+void Transform::MarkStale() {
     // A stale node always has stale descendants, so a stale node ends the walk.
     if (dirty_) {
         return;
@@ -19,9 +27,39 @@ void Transform::MarkDirty() {
         return;
     }
     for (Transform* child : children_) {
-        child->MarkDirty();
+        child->MarkStale();
     }
     staleChildren_ = true;
+}
+
+void Transform::TellListeners() {
+    if (listener_ != nullptr && !told_) {
+        told_ = true;
+        listener_->PoseMayHaveChanged(listenerSlot_);
+    }
+    if (listenedBelow_ == 0) {
+        return;
+    }
+    for (Transform* child : children_) {
+        if (child->listener_ != nullptr || child->listenedBelow_ > 0) {
+            child->TellListeners();
+        }
+    }
+}
+
+void Transform::SetPoseListener(PoseListener* listener, std::uint32_t slot) {
+    if ((listener_ != nullptr) != (listener != nullptr)) {
+        AddListenedAbove(listener != nullptr ? 1 : -1);
+    }
+    listener_ = listener;
+    listenerSlot_ = slot;
+    told_ = false;
+}
+
+void Transform::AddListenedAbove(int count) {
+    for (Transform* at = parent_; at != nullptr; at = at->parent_) {
+        at->listenedBelow_ += count;
+    }
 }
 
 void Transform::Refresh() const {

@@ -14,6 +14,18 @@ namespace engine {
 
 enum class Space { World, Self };
 
+// Told when a transform's world pose may have changed: one of its own pose setters ran, or an ancestor's, or
+// it or an ancestor was moved in the hierarchy. Told the first time only, until it listens again, and with
+// the slot it gave, so that a system watching thousands of transforms visits only those it was told of and
+// the telling touches nothing but the transform and the listener.
+class PoseListener {
+public:
+    virtual void PoseMayHaveChanged(std::uint32_t slot) = 0;
+
+protected:
+    ~PoseListener() = default;
+};
+
 // Every game object has exactly one, made with it. World values are cached and recomputed lazily; a change
 // marks the whole subtree stale.
 class Transform final : public Component {
@@ -54,6 +66,20 @@ public:
     // step asks it of thousands of standing bodies each step.
     std::uint32_t ChangeCount() const { return changes_; }
     bool UnchangedSince(std::uint32_t changeCount) const { return !dirty_ && changes_ == changeCount; }
+    // Asks the cache ahead for what the check above and a read of the local pose and parent touch, and no
+    // more: a walk over thousands of scattered transforms waits on memory, not on arithmetic.
+    void PrefetchPose() const {
+        __builtin_prefetch(&localPosition_);
+        __builtin_prefetch(&parent_);
+        __builtin_prefetch(&dirty_);
+        __builtin_prefetch(&changes_);
+    }
+    // At most one listener per transform (the world of the body that rides on it); null stops the telling.
+    // The listener must be taken off before it goes.
+    void SetPoseListener(PoseListener* listener, std::uint32_t slot = 0);
+    PoseListener* GetPoseListener() const { return listener_; }
+    // The listener has looked at the pose since it was told: the next change tells it again.
+    void ListenAgain() const { told_ = false; }
     Matrix4x4 WorldToLocal() const;
     Vector3 TransformPoint(const Vector3& point) const;
     Vector3 InverseTransformPoint(const Vector3& point) const;
@@ -92,7 +118,13 @@ public:
 private:
     static inline std::uint64_t hierarchyVersion_ = 0;
     friend class World;
+    // Every change of the pose or of the place in the hierarchy goes through here.
     void MarkDirty();
+    void MarkStale();
+    void TellListeners();
+    // The listened transforms in the subtree, this one included, added to every ancestor's count.
+    int ListenedHere() const { return listenedBelow_ + (listener_ != nullptr ? 1 : 0); }
+    void AddListenedAbove(int count);
     void Refresh() const;
 
     Vector3 localPosition_{0.0f, 0.0f, 0.0f};
@@ -109,6 +141,12 @@ private:
     mutable Matrix4x4 localToWorld_;
     mutable Quaternion worldRotation_{0.0f, 0.0f, 0.0f, 1.0f};
     mutable Vector3 lossyScale_{1.0f, 1.0f, 1.0f};
+    PoseListener* listener_ = nullptr;
+    std::uint32_t listenerSlot_ = 0;
+    mutable bool told_ = false; // the listener was told and has not listened again yet
+    // Listened transforms strictly below this one: a change walks down only into subtrees that have some,
+    // so that the walk costs nothing for the thousands of parts nobody listens to.
+    int listenedBelow_ = 0;
 };
 
 } // namespace engine

@@ -388,6 +388,7 @@ void World::RunPhase(Phase which) {
 void World::DetachFromParentOrScene(GameObject& object) {
     Transform& transform = *object.transform_;
     if (transform.parent_ != nullptr) {
+        transform.AddListenedAbove(-transform.ListenedHere());
         auto& siblings = transform.parent_->children_;
         siblings.erase(std::find(siblings.begin(), siblings.end(), &transform));
         transform.parent_ = nullptr;
@@ -435,6 +436,7 @@ bool World::SetParent(Transform& child, Transform* parent, bool worldPositionSta
     if (parent != nullptr) {
         child.parent_ = parent;
         parent->children_.push_back(&child);
+        child.AddListenedAbove(child.ListenedHere());
     } else {
         targetScene.roots_.push_back(&object);
     }
@@ -521,6 +523,7 @@ GameObject* World::CopyTree(const GameObject& original, Scene& scene,
         GameObject* childCopy = CopyTree(child->GetGameObject(), scene, map);
         childCopy->transform_->parent_ = copy.transform_;
         copy.transform_->children_.push_back(childCopy->transform_);
+        childCopy->transform_->AddListenedAbove(childCopy->transform_->ListenedHere());
     }
     return &copy;
 }
@@ -551,6 +554,7 @@ void World::PlaceCopy(GameObject& copy, Transform* parent) {
     if (parent != nullptr) {
         copy.transform_->parent_ = parent;
         parent->children_.push_back(copy.transform_);
+        copy.transform_->AddListenedAbove(copy.transform_->ListenedHere());
     } else {
         scene.roots_.push_back(&copy);
     }

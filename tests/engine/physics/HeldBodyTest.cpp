@@ -241,4 +241,175 @@ TEST_F(HeldBodies, ADynamicBodyMeetsAHeldCarAsAnyOther) {
     EXPECT_EQ(Physics().HeldBodyCount(), 0);
 }
 
+// What lies under a ray straight down onto the ground at x, z: the collider's name, or "" for none.
+std::string Below(engine::PhysicsWorld& physics, float x, float z) {
+    const auto hit = physics.CastRay({x, 20.0f, z}, Vector3::Down, 40.0f);
+    return hit.has_value() ? hit->collider->Name() : std::string();
+}
+
+// A held car's world pose changes without its own transform being set: an ancestor moves or turns, or the
+// car changes parents. After the next step it is met where it stands now, and no longer where it stood.
+TEST_F(HeldBodies, ACarMovedByItsAncestorsOrANewParentIsMetWhereItStandsAfterTheStep) {
+    struct Case {
+        const char* what;
+        void (*change)(engine::Transform& group, engine::Transform& pool, engine::Transform& car);
+    };
+    const Case cases[] = {
+        {"the parent moves",
+         [](auto&, auto& pool, auto&) {
+             pool.SetPosition(pool.Position() + Vector3{30, 0, 0});
+         }},
+        {"the grandparent turns",
+         [](auto& group, auto&, auto&) { group.SetRotation(Quaternion::Euler(0.0f, 90.0f, 0.0f)); }},
+        {"the grandparent moves twice",
+         [](auto& group, auto&, auto&) {
+             group.SetPosition(group.Position() + Vector3{0, 0, 30});
+             group.SetPosition(group.Position() + Vector3{0, 0, 30});
+         }},
+        {"put under another parent, its local pose kept",
+         [](auto& group, auto&, auto& car) { car.SetParent(&group, false); }},
+        {"taken out to the root, its local pose kept",
+         [](auto&, auto&, auto& car) { car.SetParent(nullptr, false); }},
+    };
+    float base = 0.0f;
+    for (const Case& c : cases) {
+        base += 1000.0f;
+        GameObject* group = GameObject::Create("group");
+        group->GetTransform().SetPosition({base, 0.0f, 0.0f});
+        GameObject* pool = GameObject::Create("pool", &group->GetTransform());
+        pool->GetTransform().SetLocalPosition({0.0f, 0.0f, 40.0f});
+        GameObject* car =
+            Car("car", {base + 10.0f, 0.0f, 50.0f}, 0.0f, 0, {0.0f, 0.75f, 0.0f}, &pool->GetTransform());
+        Steps(2);
+        ASSERT_EQ(Physics().HeldBodyCount(), 1) << c.what;
+        const Vector3 before = car->GetTransform().Position();
+        ASSERT_EQ(Below(Physics(), before.x, before.z), "car") << c.what;
+        c.change(group->GetTransform(), pool->GetTransform(), car->GetTransform());
+        const Vector3 after = car->GetTransform().Position();
+        ASSERT_GT(Vector3::Distance(before, after), 10.0f) << c.what;
+        Steps(1);
+        EXPECT_EQ(Physics().HeldBodyCount(), 1) << c.what;
+        EXPECT_EQ(Below(Physics(), after.x, after.z), "car") << c.what;
+        EXPECT_EQ(Below(Physics(), before.x, before.z), "") << c.what;
+        engine::DestroyImmediate(car);
+        engine::DestroyImmediate(group);
+    }
+}
+
+// Whatever happens to a held car between two steps, the step after finds it where it is, or not at all.
+TEST_F(HeldBodies, ACarChangedBetweenStepsIsMetAsItIsAtTheNextStep) {
+    struct Case {
+        const char* what;
+        // Changes the car standing at 0, 0, 0; says where it should then be met, or null when nowhere.
+        std::optional<Vector3> (*change)(GameObject& car);
+        int held; // held afterwards, or -1 for either
+    };
+    const Case cases[] = {
+        {"moved and moved back",
+         [](GameObject& car) -> std::optional<Vector3> {
+             car.GetTransform().SetPosition({40.0f, 0.0f, 0.0f});
+             car.GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
+             return Vector3::Zero;
+         },
+         1},
+        {"moved and destroyed",
+         [](GameObject& car) -> std::optional<Vector3> {
+             car.GetTransform().SetPosition({40.0f, 0.0f, 0.0f});
+             engine::DestroyImmediate(&car);
+             return std::nullopt;
+         },
+         0},
+        {"moved, switched off and on",
+         [](GameObject& car) -> std::optional<Vector3> {
+             car.GetTransform().SetPosition({40.0f, 0.0f, 0.0f});
+             car.SetActive(false);
+             car.SetActive(true);
+             return Vector3{40.0f, 0.0f, 0.0f};
+         },
+         -1},
+        {"moved while stale, then its matrix read",
+         [](GameObject& car) -> std::optional<Vector3> {
+             // Stale since the move before the last step: this move leaves its change count as the step
+             // saw it, and the read makes it fresh.
+             car.GetTransform().SetPosition({40.0f, 0.0f, 0.0f});
+             (void)car.GetTransform().LocalToWorld();
+             return Vector3{40.0f, 0.0f, 0.0f};
+         },
+         1},
+        {"sent by MoveTo",
+         [](GameObject& car) -> std::optional<Vector3> {
+             car.GetComponent<engine::RigidBody>()->MoveTo({0.0f, 0.0f, 40.0f}, Quaternion::Identity);
+             return Vector3{0.0f, 0.0f, 40.0f};
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        GameObject* car = Car("car", Vector3::Zero, 0.0f);
+        GameObject* other = Car("other", {0.0f, 0.0f, -300.0f}, 0.0f);
+        Steps(2);
+        ASSERT_EQ(Physics().HeldBodyCount(), 2) << c.what;
+        // A move the last step took while nothing read the transform's matrix, as in a headless run.
+        car->GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
+        Steps(1);
+        ASSERT_EQ(Below(Physics(), 0.0f, 0.0f), "car") << c.what;
+        const std::optional<Vector3> where = c.change(*car);
+        Steps(1);
+        if (c.held >= 0) {
+            EXPECT_EQ(Physics().HeldBodyCount(), 1 + c.held) << c.what;
+        }
+        for (const Vector3& place : {Vector3::Zero, Vector3{40.0f, 0.0f, 0.0f}, Vector3{-40.0f, 0.0f, 0.0f},
+                                     Vector3{0.0f, 0.0f, 40.0f}}) {
+            EXPECT_EQ(Below(Physics(), place.x, place.z), where.has_value() && *where == place ? "car" : "")
+                << c.what << " at " << place.x << ", " << place.z;
+        }
+        EXPECT_EQ(Below(Physics(), 0.0f, -300.0f), "other") << c.what;
+        Steps(1);
+        if (where.has_value()) {
+            engine::DestroyImmediate(car);
+        }
+        engine::DestroyImmediate(other);
+    }
+}
+
+// A trigger carried toward a car that stands still sees it enter in the same step whether the car was held
+// or kept in Bullet all along.
+TEST_F(HeldBodies, ATriggerCarriedTowardAStandingCarSeesItEnterAsFromInsideBullet) {
+    constexpr int kRiderLayer = 5;
+    Physics().SetLayersCollide(kRiderLayer, 0, false);
+    const auto carrierWithZone = [&](const Vector3& at) {
+        GameObject* carrier = Car("carrier", at, 90.0f, kRiderLayer);
+        GameObject* zone = GameObject::Create("zone", &carrier->GetTransform());
+        zone->AddComponent<engine::BoxCollider>(Vector3{3.0f, 3.0f, 6.0f})->SetTrigger(true);
+        (void)Probe(zone);
+        return std::pair{carrier, zone};
+    };
+    const Vector3 heldLane{0.0f, 0.0f, 0.0f};
+    const Vector3 keptLane{0.0f, 0.0f, 500.0f};
+    Car("standing", heldLane, 0.0f);
+    GameObject* kept = Car("standing", keptLane, 0.0f);
+    GameObject* rider = GameObject::Create("rider", &kept->GetTransform());
+    rider->SetLayer(kRiderLayer);
+    rider->AddComponent<engine::BoxCollider>(Vector3{0.2f, 0.2f, 0.2f})->SetTrigger(true);
+    auto [heldCarrier, heldZone] = carrierWithZone(heldLane + Vector3{-60.0f, 0.0f, 0.0f});
+    auto [keptCarrier, keptZone] = carrierWithZone(keptLane + Vector3{-60.0f, 0.0f, 0.0f});
+    Steps(2);
+    ASSERT_EQ(Physics().HeldBodyCount(), 1) << "only the standing car far from every trigger";
+    std::vector<std::string> seen[2];
+    for (int step = 0; step < 100; ++step) {
+        const Vector3 offset{-60.0f + 1.3f * static_cast<float>(step), 0.0f, 0.0f};
+        heldCarrier->GetTransform().SetPosition(heldLane + offset);
+        keptCarrier->GetTransform().SetPosition(keptLane + offset);
+        Steps(1);
+        GameObject* zones[] = {heldZone, keptZone};
+        for (int z = 0; z < 2; ++z) {
+            for (const std::string& line : Probe(zones[z]).lines) {
+                seen[z].push_back(std::to_string(step) + " " + line);
+            }
+            Probe(zones[z]).lines.clear();
+        }
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(seen[0].size(), 2u) << "the car entered and left";
+}
+
 } // namespace
