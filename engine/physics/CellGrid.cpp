@@ -79,17 +79,19 @@ void CellGrid::Build(const std::vector<Rect>& rects, float cell) {
     countZ_ = static_cast<int>(span(minZ, maxZ));
     const std::size_t cells = static_cast<std::size_t>(countX_) * static_cast<std::size_t>(countZ_);
     starts_.assign(cells + 1, 0);
-    // Counts, shifted by one, become the starts once summed; the fill then walks each start forward.
-    for (const Rect& r : rects) {
-        int x0 = 0;
-        int z0 = 0;
-        int x1 = 0;
-        int z1 = 0;
-        if (!Cells(r, x0, z0, x1, z1)) {
+    // Each rectangle's cells are worked out once, for the count and the fill; counts, shifted by one, become
+    // the starts once summed, and the fill then walks each start forward.
+    ranges_.resize(rects.size());
+    for (std::size_t item = 0; item < rects.size(); ++item) {
+        Range& range = ranges_[item];
+        if (!Cells(rects[item], range.x0, range.z0, range.x1, range.z1)) {
+            range.x0 = 0;
+            range.x1 = -1; // no cell
+            range.z0 = range.z1 = 0;
             continue;
         }
-        for (int z = z0; z <= z1; ++z) {
-            for (int x = x0; x <= x1; ++x) {
+        for (int z = range.z0; z <= range.z1; ++z) {
+            for (int x = range.x0; x <= range.x1; ++x) {
                 ++starts_[static_cast<std::size_t>(z) * static_cast<std::size_t>(countX_) +
                           static_cast<std::size_t>(x) + 1];
             }
@@ -100,15 +102,9 @@ void CellGrid::Build(const std::vector<Rect>& rects, float cell) {
     }
     items_.resize(static_cast<std::size_t>(starts_[cells]));
     for (std::size_t item = 0; item < rects.size(); ++item) {
-        int x0 = 0;
-        int z0 = 0;
-        int x1 = 0;
-        int z1 = 0;
-        if (!Cells(rects[item], x0, z0, x1, z1)) {
-            continue;
-        }
-        for (int z = z0; z <= z1; ++z) {
-            for (int x = x0; x <= x1; ++x) {
+        const Range& range = ranges_[item];
+        for (int z = range.z0; z <= range.z1; ++z) {
+            for (int x = range.x0; x <= range.x1; ++x) {
                 const std::size_t c = static_cast<std::size_t>(z) * static_cast<std::size_t>(countX_) +
                                       static_cast<std::size_t>(x);
                 items_[static_cast<std::size_t>(starts_[c]++)] = static_cast<int>(item);
