@@ -14,8 +14,8 @@ namespace {
 
 // Layers with no more proxies than this are tested one by one; with more, through a grid over the ground.
 constexpr std::size_t kFewProxies = 24;
-// An index pays only while its layers hold a small part of the tree.
-constexpr std::size_t kShareOfTree = 4;
+// An index pays while its layers hold at most half the tree; past that the tree itself is as good.
+constexpr std::size_t kShareOfTree = 2;
 constexpr float kCell = 16.0f;
 // A volume wider than this many cells, or a ray longer, goes the tree's way.
 constexpr float kWideCells = 4.0f;
@@ -198,7 +198,27 @@ void LayeredBroadphase::Build(Index& index, LayerMask layers) {
         index.rects.push_back(rect);
     });
     index.stamps.assign(index.proxies.size(), 0);
-    index.grid.Build(index.rects, kCell);
+    // Cells of a size that the few proxies spread over a city fill some of them: a grid of the city in small
+    // cells would cost each build far more than its proxies.
+    float minX = 0.0f;
+    float minZ = 0.0f;
+    float maxX = 0.0f;
+    float maxZ = 0.0f;
+    for (std::size_t i = 0; i < index.rects.size(); ++i) {
+        const CellGrid::Rect& r = index.rects[i];
+        minX = i == 0 ? r.minX : std::fmin(minX, r.minX);
+        minZ = i == 0 ? r.minZ : std::fmin(minZ, r.minZ);
+        maxX = i == 0 ? r.maxX : std::fmax(maxX, r.maxX);
+        maxZ = i == 0 ? r.maxZ : std::fmax(maxZ, r.maxZ);
+    }
+    const double most = 4.0 * static_cast<double>(index.rects.size()) + 16.0;
+    float cell = kCell;
+    while (cell < 4096.0f && (std::floor((static_cast<double>(maxX) - minX) / cell) + 1.0) *
+                                     (std::floor((static_cast<double>(maxZ) - minZ) / cell) + 1.0) >
+                                 most) {
+        cell *= 2.0f;
+    }
+    index.grid.Build(index.rects, cell);
 }
 
 void LayeredBroadphase::RayTestLayers(const btVector3& from, const btVector3& to, LayerMask layers,
