@@ -80,9 +80,9 @@ void LayeredBroadphase::resetPool(btDispatcher* dispatcher) {
     ++epoch_;
 }
 
-std::size_t LayeredBroadphase::CountOf(LayerMask layers) const {
+std::size_t LayeredBroadphase::CountOf(LayerMask layers, std::size_t enough) const {
     std::size_t count = lists_[kLists - 1].size();
-    for (LayerMask rest = layers; rest != 0; rest &= rest - 1) {
+    for (LayerMask rest = layers; rest != 0 && count <= enough; rest &= rest - 1) {
         count += lists_[static_cast<std::size_t>(__builtin_ctz(rest))].size();
     }
     return count;
@@ -230,7 +230,10 @@ void LayeredBroadphase::RayTestLayers(const btVector3& from, const btVector3& to
         return;
     }
     passed_.clear();
-    const std::size_t count = CountOf(layers);
+    // Counted only as far as the choice needs: a ray after every layer goes the tree's way at once.
+    const std::size_t tree =
+        static_cast<std::size_t>(m_sets[0].m_leaves) + static_cast<std::size_t>(m_sets[1].m_leaves);
+    const std::size_t count = CountOf(layers, std::max(kFewProxies, tree / kShareOfTree));
     if (count <= kFewProxies) {
         ForEachProxy(layers, [&](btDbvtProxy* proxy) {
             if (Passes(*proxy, from, callback)) {

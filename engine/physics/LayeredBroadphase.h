@@ -19,7 +19,8 @@ namespace engine {
 // every proxy is also listed by the layer bit its mask holds (BulletWorld gives each object its layer's bit
 // alone), and a ray whose layers hold few proxies is answered from those: the proxies that the tree's walk
 // would hand the callback, the same bounds test on the same volumes, handed over in the very order of that
-// walk, so that the callback cannot tell the difference, ties and all.
+// walk, so that the callback cannot tell the difference, ties and all. A proxy's place in its layer's list is
+// kept in its collision object's third user index, which nothing else here uses.
 class LayeredBroadphase final : public btDbvtBroadphase {
 public:
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
@@ -39,8 +40,8 @@ public:
 
     // Every ray through the whole tree, for tests that compare the two.
     void SetShortcuts(bool on) { shortcuts_ = on; }
-    // Proxies whose masks share a bit with `layers`.
-    std::size_t CountOf(LayerMask layers) const;
+    // Proxies whose masks share a bit with `layers`; the count may stop anywhere past `enough`.
+    std::size_t CountOf(LayerMask layers, std::size_t enough = SIZE_MAX) const;
 
 private:
     // The proxies of a few layers over the ground, by the tree's volumes as they stood when it was built.
