@@ -84,7 +84,8 @@ float LargestAxis(const Vector3& v) {
 BulletWorld::BulletWorld() {
     configuration_ = std::make_unique<CollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
-    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<LayeredBroadphase>();
+    layered_ = broadphase.get();
     // Bounds of a moving object reach half its size ahead of it, so that a car driving along is re-sorted
     // into the tree (and looks for new pairs) every dozen steps, not every step; the pairs' own tests stay
     // exact.
@@ -1527,7 +1528,7 @@ std::optional<RayHit> BulletWorld::CastRay(const Vector3& origin, const Vector3&
     const btVector3 from = ToBullet(origin);
     const btVector3 to = ToBullet(origin + direction * (reach / length));
     RayQuery ray(from, to, mask, triggers == TriggerHits::Include, nullptr);
-    ray.Run(*broadphase_);
+    ray.Run(*layered_);
     CastHeld(ray, from, to, mask);
     if (!ray.hit) {
         return std::nullopt;
@@ -1544,11 +1545,15 @@ std::optional<RayHit> BulletWorld::CastRay(const Vector3& origin, const Vector3&
     return hit;
 }
 
+void BulletWorld::SetRayShortcuts(bool on) {
+    layered_->SetShortcuts(on);
+}
+
 bool BulletWorld::CastWheelRay(const btVector3& from, const btVector3& to, const btCollisionObject& self,
                                int layer, btVector3& point, btVector3& normal, btScalar& fraction) const {
     const LayerMask mask = layerMasks_[static_cast<std::size_t>(layer)];
     RayQuery ray(from, to, mask, false, &self);
-    ray.Run(*broadphase_);
+    ray.Run(*layered_);
     CastHeld(ray, from, to, mask);
     if (!ray.hit) {
         return false;

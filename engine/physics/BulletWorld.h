@@ -28,6 +28,7 @@ class Collider;
 class GameObject;
 class RigidBody;
 class RayQuery;
+class LayeredBroadphase;
 struct TriangleMesh;
 
 // Bullet takes our coordinates as they are: the same numbers, the same rotation formulas.
@@ -144,6 +145,9 @@ public:
     // For wheels: the closest solid hit between two points on layers that `layer` touches, skipping `self`.
     bool CastWheelRay(const btVector3& from, const btVector3& to, const btCollisionObject& self, int layer,
                       btVector3& point, btVector3& normal, btScalar& fraction) const;
+    // Off: every ray walks Bullet's whole tree and every cell of the held bodies' grid, for tests that
+    // compare the answers of the short ways with those of the long one.
+    void SetRayShortcuts(bool on);
 
     // Bullet's objects and the bodies held out of it.
     int ObjectCount() const { return dynamics_->getNumCollisionObjects() + static_cast<int>(held_.size()); }
@@ -212,6 +216,7 @@ private:
     std::unique_ptr<btCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
+    LayeredBroadphase* layered_ = nullptr; // the broadphase, as rays ask it
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
     std::unique_ptr<btOverlapFilterCallback> pairFilter_;

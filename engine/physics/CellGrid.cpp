@@ -79,47 +79,49 @@ void CellGrid::Build(const std::vector<Rect>& rects, float cell) {
     countZ_ = static_cast<int>(span(minZ, maxZ));
     const std::size_t cells = static_cast<std::size_t>(countX_) * static_cast<std::size_t>(countZ_);
     starts_.assign(cells + 1, 0);
-    // Counts, shifted by one, become the starts once summed; the fill then walks each start forward.
-    for (const Rect& r : rects) {
-        int x0 = 0;
-        int z0 = 0;
-        int x1 = 0;
-        int z1 = 0;
-        if (!Cells(r, x0, z0, x1, z1)) {
+    // Each rectangle's cells are worked out once, for the count and the fill. The counts, summed, become
+    // each cell's end; the fill, from the last item back, walks each end down to the cell's start, and
+    // leaves the items of every cell in their order.
+    ranges_.resize(rects.size());
+    for (std::size_t item = 0; item < rects.size(); ++item) {
+        const Rect& r = rects[item];
+        Range& range = ranges_[item];
+        bool listed = false;
+        if (r.minX == r.maxX && r.minZ == r.maxZ && Finite(r)) {
+            // A point (a held body's centre): one cell, as Cells would find it.
+            const int x = CellOf((r.minX - originX_) * perCell_, countX_);
+            const int z = CellOf((r.minZ - originZ_) * perCell_, countZ_);
+            listed = x >= 0 && z >= 0 && x < countX_ && z < countZ_;
+            range = Range{x, z, x, z};
+        } else {
+            listed = Cells(r, range.x0, range.z0, range.x1, range.z1);
+        }
+        if (!listed) {
+            range = Range{0, 0, -1, -1}; // no cell
             continue;
         }
-        for (int z = z0; z <= z1; ++z) {
-            for (int x = x0; x <= x1; ++x) {
+        for (int z = range.z0; z <= range.z1; ++z) {
+            for (int x = range.x0; x <= range.x1; ++x) {
                 ++starts_[static_cast<std::size_t>(z) * static_cast<std::size_t>(countX_) +
-                          static_cast<std::size_t>(x) + 1];
+                          static_cast<std::size_t>(x)];
             }
         }
     }
-    for (std::size_t c = 0; c < cells; ++c) {
-        starts_[c + 1] += starts_[c];
+    for (std::size_t c = 1; c < cells; ++c) {
+        starts_[c] += starts_[c - 1];
     }
+    starts_[cells] = starts_[cells - 1];
     items_.resize(static_cast<std::size_t>(starts_[cells]));
-    for (std::size_t item = 0; item < rects.size(); ++item) {
-        int x0 = 0;
-        int z0 = 0;
-        int x1 = 0;
-        int z1 = 0;
-        if (!Cells(rects[item], x0, z0, x1, z1)) {
-            continue;
-        }
-        for (int z = z0; z <= z1; ++z) {
-            for (int x = x0; x <= x1; ++x) {
+    for (std::size_t item = rects.size(); item-- > 0;) {
+        const Range& range = ranges_[item];
+        for (int z = range.z1; z >= range.z0; --z) {
+            for (int x = range.x1; x >= range.x0; --x) {
                 const std::size_t c = static_cast<std::size_t>(z) * static_cast<std::size_t>(countX_) +
                                       static_cast<std::size_t>(x);
-                items_[static_cast<std::size_t>(starts_[c]++)] = static_cast<int>(item);
+                items_[static_cast<std::size_t>(--starts_[c])] = static_cast<int>(item);
             }
         }
     }
-    // The fill moved every start to the next cell's: shift them back.
-    for (std::size_t c = cells; c > 0; --c) {
-        starts_[c] = starts_[c - 1];
-    }
-    starts_[0] = 0;
 }
 
 } // namespace engine

@@ -42,6 +42,11 @@ private:
     // starts_[c] .. starts_[c + 1] index items_ for cell c = z * countX_ + x.
     std::vector<int> starts_;
     std::vector<int> items_;
+    // Build's scratch: the cells of each rectangle.
+    struct Range {
+        int x0, z0, x1, z1;
+    };
+    std::vector<Range> ranges_;
 };
 
 template <class Visitor> void CellGrid::VisitCell(int x, int z, Visitor&& visit) const {

@@ -17,8 +17,8 @@ RayQuery::RayQuery(const btVector3& from, const btVector3& to, LayerMask mask, b
     m_lambda_max = direction.dot(to - from);
 }
 
-void RayQuery::Run(btBroadphaseInterface& broadphase) {
-    broadphase.rayTest(from_, to_, *this);
+void RayQuery::Run(LayeredBroadphase& broadphase) {
+    broadphase.RayTestLayers(from_, to_, mask_, *this);
 }
 
 bool RayQuery::process(const btBroadphaseProxy* proxy) {

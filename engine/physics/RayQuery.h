@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/physics/BulletWorld.h"
+#include "engine/physics/LayeredBroadphase.h"
 
 namespace engine {
 
@@ -14,8 +15,9 @@ public:
     RayQuery(const btVector3& from, const btVector3& to, LayerMask mask, bool hitTriggers,
              const btCollisionObject* skip);
 
-    // Runs the query through the broadphase.
-    void Run(btBroadphaseInterface& broadphase);
+    // Runs the query through the broadphase, which hands it only the proxies of the mask's layers that its
+    // tree's walk would, in the same order.
+    void Run(LayeredBroadphase& broadphase);
     bool process(const btBroadphaseProxy* proxy) override;
     // A box that the broadphase does not hold (a body held out of Bullet), as `candidate`'s part `child`,
     // with the test and the choice of the closest that every box in Bullet gets.
