@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/GridSpan.h"
+
 namespace engine {
 
 namespace {
@@ -64,19 +66,13 @@ void CellGrid::Build(const std::vector<Rect>& rects, float cell) {
         starts_.assign(1, 0);
         return;
     }
-    cell_ = cell;
-    // In double: a spread of kilometres in cells of metres must not round the count down.
-    const auto span = [&](float low, float high) {
-        return std::floor((static_cast<double>(high) - low) / cell_) + 1.0;
-    };
-    while (span(minX, maxX) * span(minZ, maxZ) > static_cast<double>(kMostCells)) {
-        cell_ *= 2.0f;
-    }
+    const GridSpan span = GridSpan::Over(minX, minZ, maxX, maxZ, cell, kMostCells);
+    cell_ = span.cell;
     perCell_ = 1.0f / cell_;
-    originX_ = minX;
-    originZ_ = minZ;
-    countX_ = static_cast<int>(span(minX, maxX));
-    countZ_ = static_cast<int>(span(minZ, maxZ));
+    originX_ = span.originX;
+    originZ_ = span.originZ;
+    countX_ = span.countX;
+    countZ_ = span.countZ;
     const std::size_t cells = static_cast<std::size_t>(countX_) * static_cast<std::size_t>(countZ_);
     starts_.assign(cells + 1, 0);
     // Each rectangle's cells are worked out once, for the count and the fill. The counts, summed, become

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/GridSpan.h"
+
 namespace engine {
 
 namespace {
@@ -120,18 +122,13 @@ void PointGrid::Relay() {
         minZ -= kMargin;
         maxX += kMargin;
         maxZ += kMargin;
-        // In double: a spread of kilometres in cells of metres must not round the count down.
-        const auto span = [&](float low, float high) {
-            return std::floor((static_cast<double>(high) - low) / cell_) + 1.0;
-        };
-        while (span(minX, maxX) * span(minZ, maxZ) > static_cast<double>(CellGrid::kMostCells)) {
-            cell_ *= 2.0f;
-        }
+        const GridSpan span = GridSpan::Over(minX, minZ, maxX, maxZ, cell_, CellGrid::kMostCells);
+        cell_ = span.cell;
         perCell_ = 1.0f / cell_;
-        originX_ = minX;
-        originZ_ = minZ;
-        countX_ = static_cast<int>(span(minX, maxX));
-        countZ_ = static_cast<int>(span(minZ, maxZ));
+        originX_ = span.originX;
+        originZ_ = span.originZ;
+        countX_ = span.countX;
+        countZ_ = span.countZ;
     }
     outside_ = countX_ * countZ_;
     heads_.assign(static_cast<std::size_t>(outside_) + 1, -1);

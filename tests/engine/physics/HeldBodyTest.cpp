@@ -25,27 +25,12 @@ using physics_test::PhysicsTest;
 
 class HeldBodies : public PhysicsTest {
 protected:
-    // A kinematic body with one box, as a traffic car is made: the box raised by its centre.
     GameObject* Car(const std::string& name, const Vector3& position, float yaw, int layer = 0,
                     const Vector3& centre = {0.0f, 0.75f, 0.0f}, engine::Transform* parent = nullptr) {
-        GameObject* object = GameObject::Create(name, parent);
-        object->SetLayer(layer);
-        object->GetTransform().SetPosition(position);
-        object->GetTransform().SetRotation(Quaternion::Euler(0.0f, yaw, 0.0f));
-        object->AddComponent<engine::BoxCollider>(Vector3{1.8f, 1.5f, 4.2f}, centre);
-        auto* body = object->AddComponent<engine::RigidBody>();
-        body->SetKinematic(true);
-        body->SetUseGravity(false);
-        return object;
+        return KinematicCar(name, layer, position, yaw, centre, parent);
     }
 
-    struct Answer {
-        bool hit = false;
-        std::string collider;
-        float distance = 0.0f;
-        Vector3 point;
-        Vector3 normal;
-    };
+    using Answer = physics_test::RayAnswer;
     struct Ray {
         const char* what;
         Vector3 origin;
@@ -54,12 +39,7 @@ protected:
         engine::LayerMask mask;
     };
     Answer Cast(const Ray& ray) {
-        Answer answer;
-        if (const std::optional<engine::RayHit> hit =
-                Physics().CastRay(ray.origin, ray.direction, ray.reach, ray.mask)) {
-            answer = {true, hit->collider->Name(), hit->distance, hit->point, hit->normal};
-        }
-        return answer;
+        return Answer::Of(Physics().CastRay(ray.origin, ray.direction, ray.reach, ray.mask));
     }
 };
 

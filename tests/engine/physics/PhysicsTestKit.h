@@ -3,14 +3,17 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayHit.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Behaviour.h"
@@ -52,6 +55,23 @@ public:
     std::vector<Seen> seen;
 };
 
+// What a ray cast answered, to compare two answers to the bit.
+struct RayAnswer {
+    bool hit = false;
+    std::string collider;
+    float distance = 0.0f;
+    engine::Vector3 point;
+    engine::Vector3 normal;
+
+    static RayAnswer Of(const std::optional<engine::RayHit>& hit) {
+        RayAnswer answer;
+        if (hit.has_value()) {
+            answer = {true, hit->collider->Name(), hit->distance, hit->point, hit->normal};
+        }
+        return answer;
+    }
+};
+
 class PhysicsTest : public testing_support::EngineTest {
 protected:
     static constexpr float kStep = 0.02f;
@@ -70,6 +90,21 @@ protected:
         ground->GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
         ground->AddComponent<engine::BoxCollider>(engine::Vector3{size, 1.0f, size});
         return ground;
+    }
+
+    // A kinematic body with one box, as a traffic car is made: the box raised by its centre.
+    engine::GameObject* KinematicCar(const std::string& name, int layer, const engine::Vector3& position,
+                                     float yaw, const engine::Vector3& centre = {0.0f, 0.75f, 0.0f},
+                                     engine::Transform* parent = nullptr) {
+        engine::GameObject* object = engine::GameObject::Create(name, parent);
+        object->SetLayer(layer);
+        object->GetTransform().SetPosition(position);
+        object->GetTransform().SetRotation(engine::Quaternion::Euler(0.0f, yaw, 0.0f));
+        object->AddComponent<engine::BoxCollider>(engine::Vector3{1.8f, 1.5f, 4.2f}, centre);
+        auto* body = object->AddComponent<engine::RigidBody>();
+        body->SetKinematic(true);
+        body->SetUseGravity(false);
+        return object;
     }
 
     engine::GameObject* Box(const std::string& name, const engine::Vector3& position,

@@ -41,29 +41,13 @@ protected:
         return object;
     }
     GameObject* Car(const std::string& name, int layer, const Vector3& position, float yaw) {
-        GameObject* car = Placed(name, layer, position, yaw);
-        car->AddComponent<engine::BoxCollider>(Vector3{1.8f, 1.5f, 4.2f}, Vector3{0.0f, 0.75f, 0.0f});
-        auto* body = car->AddComponent<engine::RigidBody>();
-        body->SetKinematic(true);
-        body->SetUseGravity(false);
-        return car;
+        return KinematicCar(name, layer, position, yaw);
     }
 
-    struct Answer {
-        bool hit = false;
-        std::string collider;
-        float distance = 0.0f;
-        Vector3 point;
-        Vector3 normal;
-    };
+    using Answer = physics_test::RayAnswer;
     Answer Cast(const Vector3& origin, const Vector3& direction, float reach, LayerMask mask,
                 engine::TriggerHits triggers) {
-        Answer answer;
-        if (const std::optional<engine::RayHit> hit =
-                Physics().CastRay(origin, direction, reach, mask, triggers)) {
-            answer = {true, hit->collider->Name(), hit->distance, hit->point, hit->normal};
-        }
-        return answer;
+        return Answer::Of(Physics().CastRay(origin, direction, reach, mask, triggers));
     }
     // Every ray cast both ways, compared to the bit; returns how many hit.
     int Compare(const std::vector<Vector3>& origins, const std::vector<Vector3>& directions,
