@@ -45,28 +45,20 @@ bool CellGrid::Cells(const Rect& area, int& x0, int& z0, int& x1, int& z1) const
 }
 
 void CellGrid::Build(const std::vector<Rect>& rects, float cell) {
-    float minX = 0.0f;
-    float minZ = 0.0f;
-    float maxX = 0.0f;
-    float maxZ = 0.0f;
-    bool any = false;
+    GroundBounds bounds;
     for (const Rect& r : rects) {
-        if (!Finite(r)) {
-            continue;
+        if (Finite(r)) {
+            bounds.Add(r.minX, r.minZ, r.maxX, r.maxZ);
         }
-        minX = any ? std::min(minX, r.minX) : r.minX;
-        minZ = any ? std::min(minZ, r.minZ) : r.minZ;
-        maxX = any ? std::max(maxX, r.maxX) : r.maxX;
-        maxZ = any ? std::max(maxZ, r.maxZ) : r.maxZ;
-        any = true;
     }
     items_.clear();
-    if (!any) {
+    if (!bounds.any) {
         countX_ = countZ_ = 0;
         starts_.assign(1, 0);
         return;
     }
-    const GridSpan span = GridSpan::Over(minX, minZ, maxX, maxZ, cell, kMostCells);
+    const GridSpan span =
+        GridSpan::Over(bounds.minX, bounds.minZ, bounds.maxX, bounds.maxZ, cell, kMostCells);
     cell_ = span.cell;
     perCell_ = 1.0f / cell_;
     originX_ = span.originX;

@@ -2,10 +2,28 @@
  * engine/physics. */
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 namespace engine {
+
+// The least ground area that holds every rectangle added; `any` stays false until one is.
+struct GroundBounds {
+    float minX = 0.0f;
+    float minZ = 0.0f;
+    float maxX = 0.0f;
+    float maxZ = 0.0f;
+    bool any = false;
+
+    void Add(float lowX, float lowZ, float highX, float highZ) {
+        minX = any ? std::min(minX, lowX) : lowX;
+        minZ = any ? std::min(minZ, lowZ) : lowZ;
+        maxX = any ? std::max(maxX, highX) : highX;
+        maxZ = any ? std::max(maxZ, highZ) : highZ;
+        any = true;
+    }
+};
 
 // The cells over [minX, maxX] x [minZ, maxZ]: the side starts at `cell` and doubles until at most `mostCells`
 // cells cover the area.

@@ -101,28 +101,17 @@ void PointGrid::Clear() {
 }
 
 void PointGrid::Relay() {
-    float minX = 0.0f;
-    float minZ = 0.0f;
-    float maxX = 0.0f;
-    float maxZ = 0.0f;
-    bool any = false;
+    GroundBounds bounds;
     for (const Point& p : points_) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.z)) {
-            continue;
+        if (std::isfinite(p.x) && std::isfinite(p.z)) {
+            bounds.Add(p.x, p.z, p.x, p.z);
         }
-        minX = any ? std::min(minX, p.x) : p.x;
-        minZ = any ? std::min(minZ, p.z) : p.z;
-        maxX = any ? std::max(maxX, p.x) : p.x;
-        maxZ = any ? std::max(maxZ, p.z) : p.z;
-        any = true;
     }
     countX_ = countZ_ = 0;
-    if (any) {
-        minX -= kMargin;
-        minZ -= kMargin;
-        maxX += kMargin;
-        maxZ += kMargin;
-        const GridSpan span = GridSpan::Over(minX, minZ, maxX, maxZ, cell_, CellGrid::kMostCells);
+    if (bounds.any) {
+        const GridSpan span =
+            GridSpan::Over(bounds.minX - kMargin, bounds.minZ - kMargin, bounds.maxX + kMargin,
+                           bounds.maxZ + kMargin, cell_, CellGrid::kMostCells);
         cell_ = span.cell;
         perCell_ = 1.0f / cell_;
         originX_ = span.originX;

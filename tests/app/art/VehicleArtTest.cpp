@@ -59,6 +59,30 @@ protected:
         return bodies;
     }
 
+    // A moving traffic car of `body` and a walking figure, both looking out for a bus at the origin.
+    struct Street {
+        GameObject* car = nullptr;
+        kestrova::art::CarLooks* carLooks = nullptr;
+        GameObject* person = nullptr;
+        kestrova::art::FigureLooks* figure = nullptr;
+    };
+    Street CarAndFigure(kestrova::art::CarBody body, const Vector3& size) {
+        GameObject* bus = GameObject::Create("Bus");
+        Street made;
+        made.car = GameObject::Create("Car");
+        auto* car = made.car->AddComponent<Traffic::TrafficCar>();
+        car->playerCar = &bus->GetTransform();
+        car->move = true;
+        car->movementSpeed = 8.0f;
+        made.carLooks = kestrova::art::BuildCarArt(made.car, body, size, engine::Color::White, car);
+        made.person = GameObject::Create("Person");
+        made.person->AddComponent<engine::Animation>();
+        auto* walker = made.person->AddComponent<Traffic::Pedestrian>();
+        walker->playerCar = &bus->GetTransform();
+        made.figure = kestrova::art::BuildFigureArt(made.person, "commuter", true, walker);
+        return made;
+    }
+
 private:
     NoPicture drawer_;
 };
@@ -205,19 +229,11 @@ TEST_F(VehicleArt, ACarsFrontWheelsSteerIntoItsTurnAndStraightenOnAStraight) {
 // Far from the bus a car is one mesh with its wheels standing in it, and a pedestrian one standing figure;
 // both come back whole as the bus nears, with their own colours on every part.
 TEST_F(VehicleArt, FarFromTheBusCarsAndPedestriansShowOneMeshAndComeBackWholeNearIt) {
-    GameObject* bus = GameObject::Create("Bus");
-    GameObject* carObject = GameObject::Create("Car");
-    auto* car = carObject->AddComponent<Traffic::TrafficCar>();
-    car->playerCar = &bus->GetTransform();
-    car->move = true;
-    car->movementSpeed = 8.0f;
-    kestrova::art::CarLooks* carLooks = kestrova::art::BuildCarArt(
-        carObject, kestrova::art::CarBody::Taxi, {1.9f, 1.5f, 4.4f}, engine::Color::White, car);
-    GameObject* person = GameObject::Create("Person");
-    person->AddComponent<engine::Animation>();
-    auto* walker = person->AddComponent<Traffic::Pedestrian>();
-    walker->playerCar = &bus->GetTransform();
-    kestrova::art::FigureLooks* figure = kestrova::art::BuildFigureArt(person, "commuter", true, walker);
+    const Street made = CarAndFigure(kestrova::art::CarBody::Taxi, {1.9f, 1.5f, 4.4f});
+    GameObject* carObject = made.car;
+    kestrova::art::CarLooks* carLooks = made.carLooks;
+    GameObject* person = made.person;
+    kestrova::art::FigureLooks* figure = made.figure;
     const auto wheelsShown = [&] {
         int shown = 0;
         for (const engine::Transform* wheel :
@@ -264,19 +280,11 @@ TEST_F(VehicleArt, FarFromTheBusCarsAndPedestriansShowOneMeshAndComeBackWholeNea
 // Frames that nothing draws leave the looks alone, whatever the car and the figure do meanwhile; the next
 // drawn frame shows them as they are then.
 TEST_F(VehicleArt, UndrawnFramesCostTheLooksNothingAndTheNextDrawnFrameShowsTheTrafficAsItIs) {
-    GameObject* bus = GameObject::Create("Bus");
-    GameObject* carObject = GameObject::Create("Car");
-    auto* car = carObject->AddComponent<Traffic::TrafficCar>();
-    car->playerCar = &bus->GetTransform();
-    car->move = true;
-    car->movementSpeed = 8.0f;
-    kestrova::art::CarLooks* carLooks = kestrova::art::BuildCarArt(
-        carObject, kestrova::art::CarBody::Saloon, {1.85f, 1.5f, 4.6f}, engine::Color::White, car);
-    GameObject* person = GameObject::Create("Person");
-    person->AddComponent<engine::Animation>();
-    auto* walker = person->AddComponent<Traffic::Pedestrian>();
-    walker->playerCar = &bus->GetTransform();
-    kestrova::art::FigureLooks* figure = kestrova::art::BuildFigureArt(person, "commuter", true, walker);
+    const Street made = CarAndFigure(kestrova::art::CarBody::Saloon, {1.85f, 1.5f, 4.6f});
+    GameObject* carObject = made.car;
+    kestrova::art::CarLooks* carLooks = made.carLooks;
+    GameObject* person = made.person;
+    kestrova::art::FigureLooks* figure = made.figure;
     carObject->GetTransform().SetPosition({5.0f, 0.0f, 0.0f});
     person->GetTransform().SetPosition({0.0f, 0.0f, 5.0f});
     RunFrames(2);
